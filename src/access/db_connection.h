@@ -1,0 +1,109 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "access/driver_library.h"
+#include "access/entry_points.h"
+#include "access/locale_services.h"
+
+namespace tabellon {
+
+class DbConnection;
+class DbPragma;
+class DbInlineSQL;
+
+using DbNotifyEvent = std::function<void(DbConnection& sender)>;
+
+// One database file opened through a driver library that is loaded at every connect and
+// released at every disconnect.
+class DbConnection {
+public:
+    DbConnection() = default;
+    // Marks the connection closed without touching the engine; owners Close() first.
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    std::string TransactionType;
+    DbPragma* PragmaSettings = nullptr;
+    std::string DefaultDir;
+    bool MustExist = false;
+    DbInlineSQL* InlineSQL = nullptr;
+    bool ExecuteInlineSQL = false;
+    DbNotifyEvent AfterConnect;
+    DbNotifyEvent BeforeConnect;
+    DbNotifyEvent AfterDisconnect;
+    DbNotifyEvent BeforeDisconnect;
+    // How long a statement keeps retrying while the engine answers busy.
+    std::chrono::milliseconds BusyTimeout{5000};
+
+    const std::string& Database() const { return database_; }
+    // Stores the value without leading and trailing blanks and control characters.
+    void SetDatabase(std::string_view value);
+    // Reading an empty value stores and answers ".sqb".
+    const std::string& DefaultExt();
+    void SetDefaultExt(std::string value) { defaultExt_ = std::move(value); }
+    // Reading an empty value stores and answers the bare library name.
+    const std::string& DriverDLL();
+    void SetDriverDLL(std::string value) { driverDll_ = std::move(value); }
+    const std::string& Version() const { return version_; }
+
+    bool Connected() const { return connected_; }
+    void SetConnected(bool value);
+
+    void Open();
+    void Close();
+    int ExecStatements(std::string_view sql);
+    [[noreturn]] void RaiseEngineError();
+
+    void BeginTransaction(std::string kind);
+    void StartTransaction();
+    void StartDeferredTransaction();
+    void StartImmediateTransaction();
+    void StartExclusiveTransaction();
+    void Commit();
+    void RollBack();
+    int RowsAffected();
+    void ExecPragma();
+
+    void RegisterCollation(const std::string& name, CollationCompare compare);
+    int RegisterFunction(const std::string& name, int argc, ScalarFunction function);
+    bool LoadLibs();
+
+    // Locale used by the user collation, uf_float_to_str and the rendering of values.
+    const LocaleServices& Locale() const { return *locale_; }
+    void SetLocale(const LocaleServices& locale) { locale_ = &locale; }
+
+    // For the result sets and companions of this layer.
+    const EntryPointTable& Api() const { return library_.Api(); }
+    sqlite3* Handle() const { return handle_; }
+    // Steps a statement, waiting in short pauses while the engine answers busy, up to
+    // BusyTimeout; then answers the busy code so the caller reports the engine's message.
+    int Step(sqlite3_stmt* statement);
+
+private:
+    std::string ComposePath();
+    void Connect();
+    void Disconnect();
+    void RunTransactionStatement(const char* sql);
+
+    std::string database_;
+    std::string defaultExt_;
+    std::string driverDll_;
+    std::string version_;
+    bool connected_ = false;
+    DriverLibrary library_;
+    sqlite3* handle_ = nullptr;
+    const LocaleServices* locale_ = &CLocale();
+};
+
+// The connection last opened with Open(); serves uf_float_to_str. None when closed.
+extern DbConnection* CurrentDB;
+
+// Compares two texts with the user's locale (user data: the LocaleServices to use).
+int UserCollation(void* userData, int length1, const void* text1, int length2, const void* text2);
+
+}  // namespace tabellon

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "access/field.h"
+#include "access/row_store.h"
+
+namespace tabellon {
+
+class DbConnection;
+class DbBlobStream;
+
+enum class BlobStreamMode { Read, Write, ReadWrite };
+
+// A named parameter found in the SQL text.
+struct DbParam {
+    std::string Name;
+    FieldType DataType = FieldType::ftString;
+    std::optional<std::string> Value;  // nullopt: never assigned
+};
+
+// A result set: opening runs the first statement of its text and fetches every row into memory.
+class DbBaseQuery {
+public:
+    DbBaseQuery() = default;
+    virtual ~DbBaseQuery() = default;
+    DbBaseQuery(const DbBaseQuery&) = delete;
+    DbBaseQuery& operator=(const DbBaseQuery&) = delete;
+
+    bool AutoCommit = false;
+    std::string TransactionType;
+    bool SQLiteDateFormat = true;
+    std::string TableDateFormat;
+    DbConnection* Connection = nullptr;
+    int MaxResults = 0;
+    int StartResult = 0;
+    bool TypeLess = false;
+    bool SQLCursor = true;
+    bool ReadOnly = false;
+    std::vector<DbParam> Params;
+
+    void Open();
+    void Close();
+    bool Active() const { return active_; }
+
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    bool AtEnd() const;
+    bool AtStart() const;
+    int RecordCount() const;
+    int CurrentRow() const { return currentRow_; }
+
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    Field& Fields(int index) { return fields_.at(index); }
+    const Field& Fields(int index) const { return fields_.at(index); }
+    // First field whose name matches without regard to ASCII case; nullptr when absent.
+    Field* FindField(std::string_view name);
+    // As FindField, but a missing field raises DbAccessError.
+    Field& FieldByName(std::string_view name);
+
+    std::unique_ptr<DbBlobStream> CreateBlobStream(Field& field, BlobStreamMode mode);
+
+    // Row store access for fields and blob streams.
+    const FResult& Rows() const { return rows_; }
+    FResult& Rows() { return rows_; }
+
+protected:
+    // The text to run at open; DbQuery builds it from its SQL lines.
+    virtual std::string TextToRun() = 0;
+    virtual void AfterClose() {}
+
+private:
+    void SQLiteExecute(const std::string& text);
+
+    bool active_ = false;
+    bool atEnd_ = true;
+    bool atStart_ = true;
+    int currentRow_ = -1;
+    std::vector<Field> fields_;
+    FResult rows_;
+};
+
+class DbQuery : public DbBaseQuery {
+public:
+    bool RawSQL = false;
+
+    const std::vector<std::string>& SQL() const { return sql_; }
+    // Replaces the lines and runs QueryChanged.
+    void SetSQL(std::vector<std::string> lines);
+    // Splits a text at line breaks (CR LF, CR or LF) and sets it.
+    void SetSQLText(std::string_view text);
+    std::string SQLText() const;
+    const std::string& EffectiveSQL() const { return effectiveSql_; }
+    // Writes the parameter values into a text as quoted literals.
+    std::string SubstituteParams(std::string text) const;
+
+protected:
+    std::string TextToRun() override;
+    void AfterClose() override { lastRun_.clear(); }
+
+private:
+    void QueryChanged();
+
+    std::vector<std::string> sql_;
+    std::string effectiveSql_;
+    std::string lastRun_;
+};
+
+}  // namespace tabellon

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "access/entry_points.h"
+
+namespace tabellon {
+
+// A driver library loaded by path with every entry point resolved, or nothing at all.
+class DriverLibrary {
+public:
+    DriverLibrary() = default;
+    ~DriverLibrary() { Release(); }
+    DriverLibrary(const DriverLibrary&) = delete;
+    DriverLibrary& operator=(const DriverLibrary&) = delete;
+
+    // Loads the library and looks up all entry points in table order. When the library cannot be
+    // loaded or one entry point is missing, the library is released and false is answered.
+    bool Load(const std::string& path);
+    void Release();
+    bool Loaded() const { return handle_ != nullptr; }
+    const EntryPointTable& Api() const { return api_; }
+
+private:
+    void* handle_ = nullptr;
+    EntryPointTable api_{};
+};
+
+}  // namespace tabellon

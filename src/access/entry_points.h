@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+
+// Opaque handles of the engine's C interface; the engine is loaded at run time, never linked.
+struct sqlite3;
+struct sqlite3_stmt;
+struct sqlite3_value;
+struct sqlite3_context;
+
+namespace tabellon {
+
+// Engine result codes the access layer looks at.
+enum EngineCode : int {
+    kSqliteOk = 0,
+    kSqliteError = 1,
+    kSqliteBusy = 5,
+    kSqliteMisuse = 21,
+    kSqliteRow = 100,
+    kSqliteDone = 101,
+};
+// sqlite3_column_type answers.
+enum EngineColumnType : int {
+    kSqliteInteger = 1,
+    kSqliteFloat = 2,
+    kSqliteText = 3,
+    kSqliteBlob = 4,
+    kSqliteNull = 5,
+};
+constexpr int kSqliteUtf8 = 1;
+
+using CollationCompare = int (*)(void* userData, int length1, const void* text1, int length2,
+                                 const void* text2);
+using ScalarFunction = void (*)(sqlite3_context* context, int argc, sqlite3_value** argv);
+using DestructorFunction = void (*)(void*);
+
+// One function address per engine entry point, in lookup order. Every one is required.
+struct EntryPointTable {
+    int (*open)(const char* path, sqlite3** handle);
+    int (*close)(sqlite3*);
+    void* exec;
+    const char* (*libversion)();
+    const char* (*errmsg)(sqlite3*);
+    void* get_table;
+    void* free_table;
+    void* free;
+    void* complete;
+    std::int64_t (*last_insert_rowid)(sqlite3*);
+    void* interrupt;
+    void* busy_timeout;
+    void* busy_handler;
+    int (*changes)(sqlite3*);
+    int (*prepare)(sqlite3*, const char* sql, int bytes, sqlite3_stmt** statement,
+                   const char** tail);
+    int (*finalize)(sqlite3_stmt*);
+    int (*reset)(sqlite3_stmt*);
+    int (*step)(sqlite3_stmt*);
+    const void* (*column_blob)(sqlite3_stmt*, int column);
+    int (*column_bytes)(sqlite3_stmt*, int column);
+    int (*column_count)(sqlite3_stmt*);
+    const char* (*column_decltype)(sqlite3_stmt*, int column);
+    double (*column_double)(sqlite3_stmt*, int column);
+    int (*column_int)(sqlite3_stmt*, int column);
+    std::int64_t (*column_int64)(sqlite3_stmt*, int column);
+    const char* (*column_name)(sqlite3_stmt*, int column);
+    const unsigned char* (*column_text)(sqlite3_stmt*, int column);
+    int (*column_type)(sqlite3_stmt*, int column);
+    int (*bind_blob)(sqlite3_stmt*, int index, const void* bytes, int size,
+                     DestructorFunction release);
+    int (*create_collation)(sqlite3*, const char* name, int representation, void* userData,
+                            CollationCompare compare);
+    int (*create_function)(sqlite3*, const char* name, int argc, int representation,
+                           void* userData, ScalarFunction function, ScalarFunction step,
+                           void (*final)(sqlite3_context*));
+    int (*value_int)(sqlite3_value*);
+    double (*value_double)(sqlite3_value*);
+    const unsigned char* (*value_text)(sqlite3_value*);
+    void (*result_int)(sqlite3_context*, int);
+    void (*result_double)(sqlite3_context*, double);
+    void (*result_text)(sqlite3_context*, const char* text, int bytes, DestructorFunction release);
+};
+
+constexpr int kEntryPointCount = 37;
+static_assert(sizeof(EntryPointTable) == kEntryPointCount * sizeof(void*));
+
+// The exported names, in the order of the table's members.
+extern const char* const kEntryPointNames[kEntryPointCount];
+
+}  // namespace tabellon

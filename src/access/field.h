@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tabellon {
+
+enum class FieldType {
+    ftUnknown,
+    ftString,
+    ftSmallint,
+    ftInteger,
+    ftWord,
+    ftBoolean,
+    ftFloat,
+    ftCurrency,
+    ftBCD,
+    ftDate,
+    ftTime,
+    ftDateTime,
+    ftAutoInc,
+    ftBlob,
+    ftMemo,
+    ftGraphic,
+    ftFmtMemo,
+    ftTimeStamp,
+    ftLargeint,
+};
+
+struct FieldInfo {
+    FieldType type = FieldType::ftString;
+    int size = 255;
+    int precision = 0;
+};
+
+// Field type, size and precision of a declared column type.
+FieldInfo GetFieldInfo(std::string_view declaredType);
+
+// True for the types whose values are byte buffers.
+bool IsBlobLike(FieldType type);
+
+class DbBaseQuery;
+
+// One result column of an open result set. Values are kept as the engine returned them (text or
+// NULL; bytes for blob-like columns) and typed readings are derived on demand from the current
+// row, so no value is ever changed by being held.
+class Field {
+public:
+    Field(DbBaseQuery& owner, int index, std::string name, FieldType type, int size,
+          int precision);
+
+    const std::string& FieldName() const { return name_; }
+    const std::string& DisplayName() const { return name_; }
+    FieldType DataType() const { return type_; }
+    int Size() const { return size_; }
+    int Precision() const { return precision_; }
+    int DisplayWidth() const;
+    int Index() const { return index_; }
+
+    bool IsNull() const;
+    // The value exactly as stored in the current row (empty for NULL or no current row).
+    std::string_view Value() const;
+    // The value as text: text fields cut to Size characters, typed fields in their rendering;
+    // a NULL reads as the empty text whatever the type.
+    std::string AsString() const;
+    std::int64_t AsInteger() const;
+    double AsFloat() const;
+
+private:
+    DbBaseQuery& owner_;
+    int index_;
+    std::string name_;
+    FieldType type_;
+    int size_;
+    int precision_;
+};
+
+}  // namespace tabellon

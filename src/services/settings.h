@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tabellon {
+
+class DataModule;
+
+// Command pane height of the next SQL command window.
+extern int Splitter3Size;
+// Start folders of the load and save dialogs.
+extern std::string LoadDir;
+extern std::string SaveDir;
+
+// Sizes the main window reads at creation and writes at close.
+struct WindowSizes {
+    int Width = 0;
+    int Height = 0;
+    int Splitter1 = 218;  // left panel width
+    int Splitter2 = 115;  // information pane height
+};
+
+// The executable's own path and folder.
+std::string ExecutablePath();
+std::string ExecutableDir();
+// The executable's path with ".ini" in place of an extension, or appended when there is none.
+std::string SettingsFilePath(const std::string& executablePath);
+// exeDir joined with the driver library name when such a file is there, else the bare name.
+std::string DefaultDriverPath(const std::string& exeDir);
+// exeDir joined with "sample.db3" when that file exists, else empty.
+std::string DefaultDatabasePath(const std::string& exeDir);
+
+// Reads the settings into the data module, the given sizes (their values are the defaults) and
+// the run-wide values. exeDir gives the default paths.
+void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
+                  WindowSizes& sizes);
+void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes);
+
+// Records a connected database at the end of the recent list (an existing path keeps its place).
+void AddRecent(const std::string& iniPath, const std::string& databaseFile);
+// Reads the recent paths in file order and rewrites the section numbered 1, 2, 3...
+std::vector<std::string> RenumberRecent(const std::string& iniPath);
+void ClearRecent(const std::string& iniPath);
+
+}  // namespace tabellon
