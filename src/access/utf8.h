@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace tabellon {
+
+// Texts are UTF-8; widths, cuts and limits count characters (code points), never bytes, so a
+// cut never splits a multi-byte sequence. Malformed bytes count one character each.
+
+// Number of characters in a text.
+std::size_t Utf8Length(std::string_view text);
+// The first `count` characters of a text (all of it when it is shorter).
+std::string_view Utf8Prefix(std::string_view text, std::size_t count);
+
+}  // namespace tabellon

@@ -1,0 +1,31 @@
+#include "services/catalogue_queries.h"
+
+#include "services/sql_quoting.h"
+
+namespace tabellon::catalogue {
+
+std::string AllObjects() { return "select * from sqlite_master order by type, tbl_name"; }
+
+std::string ObjectsOfTable(std::string_view table) {
+    return "select * from sqlite_master where tbl_name=" + QuoteLiteral(table);
+}
+
+std::string ObjectNamed(std::string_view name) {
+    return "select * from sqlite_master where name=" + QuoteLiteral(name);
+}
+
+std::string IndexesOf(std::string_view table) {
+    return "select * from sqlite_master where type='index'and tbl_name=" + QuoteLiteral(table);
+}
+
+std::string TriggersOf(std::string_view table) {
+    return "select * from sqlite_master where type='trigger'and tbl_name=" + QuoteLiteral(table);
+}
+
+std::string TableInfo(std::string_view table) {
+    return "pragma table_info(" + QuoteLiteral(table) + ")";
+}
+
+std::string SelectAll(std::string_view table) { return "select * from " + QuoteIdentifier(table); }
+
+}  // namespace tabellon::catalogue

@@ -1,0 +1,165 @@
+#include "services/result_text.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "access/errors.h"
+#include "access/text_util.h"
+#include "access/utf8.h"
+#include "services/data_module.h"
+
+namespace tabellon {
+
+namespace {
+
+constexpr int kMaxCellWidth = 128;
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+struct Column {
+    int width;
+    Alignment alignment;
+};
+
+// Widest rendering of every right-aligned column, so that numbers and dates are never cut.
+std::vector<int> LongestRightAligned(DbQuery& query, const std::vector<Column>& columns) {
+    std::vector<int> longest(columns.size(), 0);
+    for (query.First(); !query.AtEnd(); query.Next()) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].alignment != Alignment::Right) continue;
+            const int length = static_cast<int>(Utf8Length(query.Fields(i).AsString()));
+            longest[i] = std::max(longest[i], length);
+        }
+    }
+    return longest;
+}
+
+std::vector<Column> ResultColumns(DbQuery& query) {
+    std::vector<Column> columns;
+    bool anyRight = false;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        const Field& field = query.Fields(i);
+        columns.push_back({CellWidth(ColumnWidth(field)), ColumnAlignment(field.DataType())});
+        anyRight = anyRight || columns.back().alignment == Alignment::Right;
+    }
+    if (!anyRight) return columns;
+    const std::vector<int> longest = LongestRightAligned(query, columns);
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        columns[i].width = std::max(columns[i].width, std::min(longest[i], kMaxCellWidth));
+    }
+    return columns;
+}
+
+// Keeps the one-line "SELECT * FROM" text as a caption; anything else is announced plainly.
+std::string ResultsCaption(const DbQuery& query) {
+    const auto& lines = query.SQL();
+    if (lines.size() == 1 && lines.front().starts_with("SELECT * FROM ")) return lines.front();
+    return "results:";
+}
+
+}  // namespace
+
+Alignment ColumnAlignment(FieldType type) {
+    return type == FieldType::ftString || type == FieldType::ftMemo ? Alignment::Left
+                                                                     : Alignment::Right;
+}
+
+int ColumnWidth(const Field& field) {
+    return std::max(field.DisplayWidth(), static_cast<int>(Utf8Length(field.DisplayName())));
+}
+
+int CellWidth(int width) {
+    if (width < 1) return 8;
+    return std::min(width, kMaxCellWidth);
+}
+
+void AppendPadCell(std::string& line, std::string_view text, int width, Alignment alignment) {
+    width = CellWidth(width);
+    const std::string_view cut = Utf8Prefix(text, width);
+    const std::size_t padding = width - Utf8Length(cut);
+    if (alignment == Alignment::Right) line.append(padding, ' ');
+    const std::size_t start = line.size();
+    line += cut;
+    std::replace_if(
+        line.begin() + start, line.end(), [](char c) { return c == '\r' || c == '\n'; }, '~');
+    if (alignment == Alignment::Left) line.append(padding, ' ');
+    line += " | ";
+}
+
+std::string PadCell(std::string_view text, int width, Alignment alignment) {
+    std::string cell;
+    AppendPadCell(cell, text, width, alignment);
+    return cell;
+}
+
+std::string RuleLine(std::string_view header) {
+    std::string rule;
+    rule.reserve(header.size());
+    for (char c : header) {
+        if (!IsContinuationByte(c)) rule += c == '|' ? '|' : '-';
+    }
+    return rule;
+}
+
+int DataModule::ResultsToText(TextLines& results) {
+    results.clear();
+    results.push_back(ResultsCaption(query));
+    const std::vector<Column> columns = ResultColumns(query);
+    std::string header;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        AppendPadCell(header, query.Fields(i).DisplayName(), columns[i].width,
+                      columns[i].alignment);
+    }
+    results.push_back(RuleLine(header));
+    results.insert(results.end() - 1, std::move(header));
+    int rows = 0;
+    for (query.First(); !query.AtEnd(); query.Next(), ++rows) {
+        std::string line;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            AppendPadCell(line, query.Fields(i).AsString(), columns[i].width,
+                          columns[i].alignment);
+        }
+        results.push_back(std::move(line));
+    }
+    results.emplace_back();
+    return rows;
+}
+
+int DataModule::RunCommand(std::string_view text, TextLines& results) {
+    CloseQuery();
+    exec.SetSQLText(text);
+    query.SetSQLText(TrimText(text));
+    if (query.SQL().empty() || !Connect()) return 1;
+    try {
+        const std::string firstLine = AsciiUpper(query.SQL().front());
+        if (firstLine.starts_with("SELECT ") || firstLine.starts_with("PRAGMA ")) {
+            results.clear();
+            query.Open();
+            if (query.Active()) ResultsToText(results);
+        } else {
+            exec.Execute();
+            NotifySchemaChange(text);
+        }
+        CloseQuery();
+        results.emplace_back();
+        results.emplace_back("OK");
+        return 0;
+    } catch (const DbError& error) {
+        results.push_back(std::string("ERROR: ") + error.what());
+        return 1;
+    }
+}
+
+void DataModule::NotifySchemaChange(std::string_view text) {
+    if (notifier_ == nullptr) return;
+    const std::string upper = AsciiUpper(text);
+    if (upper.find("CREATE ") != std::string::npos) {
+        notifier_->PostMainNotify(MN_REFRESH, kChangeCreate);
+    } else if (upper.find("ALTER ") != std::string::npos) {
+        notifier_->PostMainNotify(MN_REFRESH, kChangeAlter);
+    } else if (upper.find("DROP ") != std::string::npos) {
+        notifier_->PostMainNotify(MN_REFRESH, kChangeDrop);
+    }
+}
+
+}  // namespace tabellon

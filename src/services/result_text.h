@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "access/field.h"
+
+namespace tabellon {
+
+// The cells of the fixed-width result text, shared by the results renderer and its tests.
+
+enum class Alignment { Left, Right };
+
+// Text and memo columns read left to right; numbers, dates and the rest line up on the right.
+Alignment ColumnAlignment(FieldType type);
+// The larger of the column's display width and the length of its name.
+int ColumnWidth(const Field& field);
+// A width as cells use it: below 1 becomes 8, above 128 becomes 128.
+int CellWidth(int width);
+// The text cut to the cell width, line breaks shown as "~", padded to the width on the side
+// the alignment asks for, followed by " | ".
+std::string PadCell(std::string_view text, int width, Alignment alignment);
+void AppendPadCell(std::string& line, std::string_view text, int width, Alignment alignment);
+// "|" under every "|" of the header, "-" under every other character.
+std::string RuleLine(std::string_view header);
+
+}  // namespace tabellon

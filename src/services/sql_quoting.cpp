@@ -1,0 +1,82 @@
+#include "services/sql_quoting.h"
+
+#include <algorithm>
+#include <array>
+
+#include "access/text_util.h"
+
+namespace tabellon {
+
+namespace {
+
+// The engine's keywords, upper case and sorted, so that a look-up is a binary search.
+constexpr std::array<std::string_view, 147> kKeywords = {
+    "ABORT",      "ACTION",       "ADD",          "AFTER",       "ALL",
+    "ALTER",      "ALWAYS",       "ANALYZE",      "AND",         "AS",
+    "ASC",        "ATTACH",       "AUTOINCREMENT", "BEFORE",     "BEGIN",
+    "BETWEEN",    "BY",           "CASCADE",      "CASE",        "CAST",
+    "CHECK",      "COLLATE",      "COLUMN",       "COMMIT",      "CONFLICT",
+    "CONSTRAINT", "CREATE",       "CROSS",        "CURRENT",     "CURRENT_DATE",
+    "CURRENT_TIME", "CURRENT_TIMESTAMP", "DATABASE", "DEFAULT",  "DEFERRABLE",
+    "DEFERRED",   "DELETE",       "DESC",         "DETACH",      "DISTINCT",
+    "DO",         "DROP",         "EACH",         "ELSE",        "END",
+    "ESCAPE",     "EXCEPT",       "EXCLUDE",      "EXCLUSIVE",   "EXISTS",
+    "EXPLAIN",    "FAIL",         "FILTER",       "FIRST",       "FOLLOWING",
+    "FOR",        "FOREIGN",      "FROM",         "FULL",        "GENERATED",
+    "GLOB",       "GROUP",        "GROUPS",       "HAVING",      "IF",
+    "IGNORE",     "IMMEDIATE",    "IN",           "INDEX",       "INDEXED",
+    "INITIALLY",  "INNER",        "INSERT",       "INSTEAD",     "INTERSECT",
+    "INTO",       "IS",           "ISNULL",       "JOIN",        "KEY",
+    "LAST",       "LEFT",         "LIKE",         "LIMIT",       "MATCH",
+    "MATERIALIZED", "NATURAL",    "NO",           "NOT",         "NOTHING",
+    "NOTNULL",    "NULL",         "NULLS",        "OF",          "OFFSET",
+    "ON",         "OR",           "ORDER",        "OTHERS",      "OUTER",
+    "OVER",       "PARTITION",    "PLAN",         "PRAGMA",      "PRECEDING",
+    "PRIMARY",    "QUERY",        "RAISE",        "RANGE",       "RECURSIVE",
+    "REFERENCES", "REGEXP",       "REINDEX",      "RELEASE",     "RENAME",
+    "REPLACE",    "RESTRICT",     "RETURNING",    "RIGHT",       "ROLLBACK",
+    "ROW",        "ROWS",         "SAVEPOINT",    "SELECT",      "SET",
+    "TABLE",      "TEMP",         "TEMPORARY",    "THEN",        "TIES",
+    "TO",         "TRANSACTION",  "TRIGGER",      "UNBOUNDED",   "UNION",
+    "UNIQUE",     "UPDATE",       "USING",        "VACUUM",      "VALUES",
+    "VIEW",       "VIRTUAL",      "WHEN",         "WHERE",       "WINDOW",
+    "WITH",       "WITHOUT",
+};
+
+bool IsIdentifierStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsIdentifierPart(char c) { return IsIdentifierStart(c) || (c >= '0' && c <= '9'); }
+
+bool IsPlainIdentifier(std::string_view name) {
+    return !name.empty() && IsIdentifierStart(name.front()) &&
+           std::all_of(name.begin(), name.end(), IsIdentifierPart);
+}
+
+std::string Enclose(std::string_view text, char quote) {
+    std::string result;
+    result.reserve(text.size() + 2);
+    result += quote;
+    for (char c : text) {
+        if (c == quote) result += quote;
+        result += c;
+    }
+    result += quote;
+    return result;
+}
+
+}  // namespace
+
+bool IsSqlKeyword(std::string_view word) {
+    return std::binary_search(kKeywords.begin(), kKeywords.end(), AsciiUpper(word));
+}
+
+std::string QuoteLiteral(std::string_view text) { return Enclose(text, '\''); }
+
+std::string QuoteIdentifier(std::string_view name) {
+    if (IsPlainIdentifier(name) && !IsSqlKeyword(name)) return std::string(name);
+    return Enclose(name, '"');
+}
+
+}  // namespace tabellon

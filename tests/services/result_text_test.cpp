@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services/result_text.h"
+#include "services_fixture.h"
+
+namespace tabellon::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class RunCommandTest : public ServicesTest {
+protected:
+    Lines Run(const std::string& text) {
+        Lines results;
+        data.RunCommand(text, results);
+        return results;
+    }
+};
+
+TEST_F(RunCommandTest, WorkedExampleByteForByte) {
+    Exec("create table t(id integer, name varchar(5));"
+         "insert into t values(1, 'abc'); insert into t values(22, NULL);");
+    EXPECT_EQ(Run("SELECT * FROM t"), (Lines{
+                                          "SELECT * FROM t",
+                                          "        id | name  | ",
+                                          "-----------|-------|-",
+                                          "         1 | abc   | ",
+                                          "        22 |       | ",
+                                          "",
+                                          "",
+                                          "OK",
+                                      }));
+    EXPECT_TRUE(notifier.posts.empty());
+}
+
+TEST_F(RunCommandTest, CaptionIsKeptOnlyForOneLineSelectStar) {
+    Exec("create table t(id integer); insert into t values(7);");
+    const struct {
+        const char* text;
+        const char* caption;
+    } cases[] = {
+        {"SELECT * FROM t", "SELECT * FROM t"},
+        {"  SELECT * FROM t  \r\n", "SELECT * FROM t"},
+        {"select * from t", "results:"},
+        {"SELECT * FROM t\r\nWHERE id = 7", "results:"},
+        {"SELECT id FROM t", "results:"},
+        {"pragma table_info(t)", "results:"},
+    };
+    for (const auto& c : cases) {
+        const Lines results = Run(c.text);
+        ASSERT_GT(results.size(), 3u) << c.text;
+        EXPECT_EQ(results[0], c.caption) << c.text;
+        EXPECT_EQ(results.back(), "OK") << c.text;
+    }
+}
+
+TEST_F(RunCommandTest, ErrorsBecomeOneLine) {
+    Exec("create table t(id integer)");
+    EXPECT_EQ(Run("SELECT * FROM nosuch"), (Lines{"ERROR: no such table: nosuch"}));
+
+    Lines results{"kept"};
+    EXPECT_EQ(data.RunCommand("insert into t values(1); insert into nosuch values(2);", results),
+              1);
+    EXPECT_EQ(results, (Lines{"kept", "ERROR: no such table: nosuch"}));
+    // Statements before the failing one stay done.
+    EXPECT_EQ(data.OpenQuery("select * from t"), 1);
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(RunCommandTest, StatementsWithoutRowsAppendOkAndNotifySchemaChanges) {
+    Exec("create table t(id integer)");
+    const struct {
+        const char* text;
+        std::vector<std::pair<int, std::intptr_t>> posts;
+    } cases[] = {
+        {"insert into t values(3,'x')", {}},
+        {"create table u(a)", {{MN_REFRESH, kChangeCreate}}},
+        {"alter table u add column b", {{MN_REFRESH, kChangeAlter}}},
+        {"drop table u", {{MN_REFRESH, kChangeDrop}}},
+        {"insert into t values(4) -- create later", {{MN_REFRESH, kChangeCreate}}},
+        {"Drop Table If Exists v", {{MN_REFRESH, kChangeDrop}}},
+    };
+    for (const auto& c : cases) {
+        notifier.posts.clear();
+        Lines results{"before"};
+        EXPECT_EQ(data.RunCommand(c.text, results), 0) << c.text;
+        EXPECT_EQ(results, (Lines{"before", "", "OK"})) << c.text;
+        EXPECT_EQ(notifier.posts, c.posts) << c.text;
+    }
+}
+
+TEST_F(RunCommandTest, NothingHappensForBlankTextOrFailedConnect) {
+    Lines results{"kept"};
+    EXPECT_EQ(data.RunCommand(" \r\n ", results), 1);
+    data.DriverLibrary = "/nonexistent/libsqlite3.so";
+    EXPECT_EQ(data.RunCommand("select 1", results), 1);
+    EXPECT_EQ(results, Lines{"kept"});
+    EXPECT_EQ(reporter.messages.size(), 1u);
+}
+
+TEST_F(RunCommandTest, EmptyResultKeepsHeaderAndRule) {
+    Exec("create table t(id integer)");
+    EXPECT_EQ(Run("SELECT * FROM t"),
+              (Lines{"SELECT * FROM t", "        id | ", "-----------|-", "", "", "OK"}));
+}
+
+TEST_F(RunCommandTest, WidthsFollowNamesSizesAndTheCap) {
+    Exec("create table t(a_rather_long_name integer, body text, v varchar(4), \"x|y\" varchar(2),"
+         " n integer, d datetime, r real);"
+         "insert into t values(NULL, '" + std::string(130, 'w') + "', 'ab' || char(13, 10) || 'cd',"
+         " 'ab', 12345678901, '2024-01-15 10:30:00', NULL);");
+    const Lines results = Run("SELECT * FROM t");
+    ASSERT_EQ(results.size(), 7u);
+    const auto blanks = [](int n) { return std::string(n, ' '); };
+    const auto dashes = [](int n) { return std::string(n, '-'); };
+    // A long name widens its column; text is capped at 128; a number or date longer than its
+    // display width widens the column rather than being cut; NULL is empty in every type.
+    EXPECT_EQ(results[1], "a_rather_long_name | body" + blanks(124) + " | v    | x|y | " +
+                              blanks(10) + "n | " + blanks(18) + "d | " + blanks(9) + "r | ");
+    EXPECT_EQ(results[2], dashes(18) + "-|-" + dashes(128) + "-|-" + dashes(4) + "-|--|--|-" +
+                              dashes(11) + "-|-" + dashes(19) + "-|-" + dashes(10) + "-|-");
+    EXPECT_EQ(results[3], blanks(18) + " | " + std::string(128, 'w') + " | ab~~ | ab  | " +
+                              "12345678901 | 2024-01-15 10:30:00 | " + blanks(10) + " | ");
+}
+
+TEST_F(RunCommandTest, WidthsCountCharactersNotBytes) {
+    Exec("create table t(\"größe\" varchar(4), k integer);"
+         "insert into t values('äöüßx', 1);");
+    const Lines results = Run("SELECT * FROM t");
+    ASSERT_GE(results.size(), 4u);
+    EXPECT_EQ(results[1], "größe |          k | ");
+    EXPECT_EQ(results[2], "------|-----------|-");
+    EXPECT_EQ(results[3], "äöüß  |          1 | ");
+}
+
+TEST(PadCell, CutsReplacesLineBreaksAndPads) {
+    const struct {
+        const char* text;
+        int width;
+        Alignment alignment;
+        const char* expected;
+    } cases[] = {
+        {"a\r\nb", 5, Alignment::Left, "a~~b  | "},
+        {"abc", 5, Alignment::Right, "  abc | "},
+        {"abcdef", 3, Alignment::Left, "abc | "},
+        {"x", 0, Alignment::Left, "x        | "},
+        {"x", -4, Alignment::Right, "       x | "},
+        {"\r\r\r", 2, Alignment::Left, "~~ | "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PadCell(c.text, c.width, c.alignment), c.expected) << c.text;
+    }
+    EXPECT_EQ(PadCell(std::string(200, 'z'), 500, Alignment::Left), std::string(128, 'z') + " | ");
+}
+
+}  // namespace
+}  // namespace tabellon::testing

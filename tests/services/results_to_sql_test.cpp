@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "services_fixture.h"
+
+namespace tabellon::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class ResultsToSqlTest : public ServicesTest {
+protected:
+    void SetUp() override {
+        Exec("create table t(id integer, name varchar(5), price float);"
+             "insert into t values(1, 'O''Hara', 2.5);"
+             "insert into t values(2, NULL, NULL);");
+    }
+
+    Lines Inserts(const std::string& sql, const std::string& table, int expectedCount) {
+        Lines lines{"stale"};
+        EXPECT_EQ(data.ResultsToInserts(sql, table, lines), expectedCount);
+        return lines;
+    }
+};
+
+TEST_F(ResultsToSqlTest, InsertsOfTheWorkedExampleWithNullsKept) {
+    EXPECT_EQ(Inserts("SELECT * FROM t", "t", 2), (Lines{
+                                                      "INSERT INTO T",
+                                                      "(id, name, price) ",
+                                                      "VALUES(1, 'O''Hara', 2.5);",
+                                                      "",
+                                                      "INSERT INTO T",
+                                                      "(id, name, price) ",
+                                                      "VALUES(2, NULL, NULL);",
+                                                      "",
+                                                  }));
+}
+
+TEST_F(ResultsToSqlTest, NoTableNameOrNoRowsGiveNothing) {
+    EXPECT_EQ(Inserts("SELECT * FROM t", "  ", 0), Lines{});
+    EXPECT_EQ(Inserts("SELECT * FROM t WHERE id > 9", "t", 0), Lines{});
+    EXPECT_EQ(Inserts("SELECT * FROM nosuch", "t", 0), Lines{});
+    EXPECT_EQ(reporter.messages.size(), 1u);
+}
+
+// Running the generated commands into a copy of the table reproduces every stored value.
+TEST_F(ResultsToSqlTest, InsertsReproduceTheStoredData) {
+    Exec("create table v(i integer, s varchar(3), f float, d date, ts datetime, b blob,"
+         " flag boolean, m memo);"
+         "create table copy as select * from v where 0;"
+         "insert into v values(9007199254740993, 'longer than three `x` ''q''', 0.1 + 0.2,"
+         " '2024-01-15', '2024-01-15 10:30:00', x'00ff27', 'yes', 'memo');"
+         "insert into v values('abc', '', 2.5e3, 'not a date', NULL, NULL, 1, NULL);"
+         "insert into v values(1.5, 'Größe', -1e-300, NULL, 'x', '', 0, '');");
+    Lines lines;
+    ASSERT_EQ(data.ResultsToInserts("select * from v", "copy", lines), 3);
+    std::string script;
+    for (const auto& line : lines) script += line + "\n";
+    EXPECT_NE(script.find("VALUES(9007199254740993, 'longer than three `x` ''q''', "),
+              std::string::npos)
+        << script;
+    Exec(script);
+    ASSERT_EQ(data.OpenQuery("select count(*) as n from (select * from v except select * from "
+                             "copy)"),
+              1);
+    EXPECT_EQ(data.FieldText("n"), "0") << script;
+    ASSERT_EQ(data.OpenQuery("select count(*) as n from v join copy on v.b is copy.b and "
+                             "typeof(v.i) = typeof(copy.i) and typeof(v.b) = typeof(copy.b)"),
+              1);
+    EXPECT_EQ(data.FieldText("n"), "3") << script;
+}
+
+TEST_F(ResultsToSqlTest, CodeSnippetOfTheWorkedExample) {
+    EXPECT_EQ(data.MakeCodeSnippet("t"),
+              "-- insert SQL\r\n"
+              "INSERT INTO t\r\n"
+              " (id,name,price)\r\n"
+              "VALUES(\r\n"
+              "  IntToStr(id) + ',' +\r\n"
+              "  #39 + name.Text + #39 + ',' +\r\n"
+              "  FloatToStr(price) + ',' +\r\n"
+              "...)\r\n"
+              "\r\n"
+              "-- update SQL\r\n"
+              "UPDATE t SET(\r\n"
+              "  'id = ' + IntToStr(id) + ',' +\r\n"
+              "  'name = ' + #39 + name.Text + #39 + ',' +\r\n"
+              "  'price = ' + FloatToStr(price) + ',' +\r\n"
+              "...)");
+}
+
+TEST_F(ResultsToSqlTest, CodeSnippetOfAnUnreadableTableHasNoColumns) {
+    EXPECT_EQ(data.MakeCodeSnippet("nosuch"),
+              "-- insert SQL\r\nINSERT INTO nosuch\r\n )\r\nVALUES(\r\n...)\r\n\r\n"
+              "-- update SQL\r\nUPDATE nosuch SET(\r\n...)");
+    EXPECT_EQ(reporter.messages.size(), 1u);
+}
+
+TEST_F(ResultsToSqlTest, CodeSnippetReadsTablesWithAwkwardNames) {
+    Exec("create table \"order items\"(qty integer)");
+    EXPECT_NE(data.MakeCodeSnippet("order items").find("IntToStr(qty)"), std::string::npos);
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+}  // namespace
+}  // namespace tabellon::testing
