@@ -59,7 +59,7 @@ void DataModule::ShowDbError(const std::string& message) { reporter_->ShowDbErro
 int DataModule::OpenQuery(std::string_view sql) {
     CloseQuery();
     query.SetSQLText(TrimText(sql));
-    if (query.SQL().empty()) return 1;
+    if (TrimText(sql).empty()) return 1;
     if (!Connect()) return 1;
     try {
         query.Open();

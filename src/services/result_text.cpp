@@ -127,9 +127,9 @@ int DataModule::ResultsToText(TextLines& results) {
 
 int DataModule::RunCommand(std::string_view text, TextLines& results) {
     CloseQuery();
-    exec.SetSQLText(text);
+    exec.SetSQL(SplitLines(text));
     query.SetSQLText(TrimText(text));
-    if (query.SQL().empty() || !Connect()) return 1;
+    if (TrimText(text).empty() || !Connect()) return 1;
     try {
         const std::string firstLine = AsciiUpper(query.SQL().front());
         if (firstLine.starts_with("SELECT ") || firstLine.starts_with("PRAGMA ")) {

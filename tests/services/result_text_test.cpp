@@ -76,7 +76,7 @@ TEST_F(RunCommandTest, StatementsWithoutRowsAppendOkAndNotifySchemaChanges) {
         const char* text;
         std::vector<std::pair<int, std::intptr_t>> posts;
     } cases[] = {
-        {"insert into t values(3,'x')", {}},
+        {"insert into t values(3)", {}},
         {"create table u(a)", {{MN_REFRESH, kChangeCreate}}},
         {"alter table u add column b", {{MN_REFRESH, kChangeAlter}}},
         {"drop table u", {{MN_REFRESH, kChangeDrop}}},
@@ -132,7 +132,7 @@ TEST_F(RunCommandTest, WidthsCountCharactersNotBytes) {
     const Lines results = Run("SELECT * FROM t");
     ASSERT_GE(results.size(), 4u);
     EXPECT_EQ(results[1], "größe |          k | ");
-    EXPECT_EQ(results[2], "------|-----------|-");
+    EXPECT_EQ(results[2], "------|------------|-");
     EXPECT_EQ(results[3], "äöüß  |          1 | ");
 }
 

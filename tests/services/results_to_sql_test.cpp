@@ -53,7 +53,7 @@ TEST_F(ResultsToSqlTest, InsertsReproduceTheStoredData) {
          "insert into v values(9007199254740993, 'longer than three `x` ''q''', 0.1 + 0.2,"
          " '2024-01-15', '2024-01-15 10:30:00', x'00ff27', 'yes', 'memo');"
          "insert into v values('abc', '', 2.5e3, 'not a date', NULL, NULL, 1, NULL);"
-         "insert into v values(1.5, 'Größe', -1e-300, NULL, 'x', '', 0, '');");
+         "insert into v values(1.5, 'Größe', -1e-300, NULL, 'x', x'', 0, '');");
     Lines lines;
     ASSERT_EQ(data.ResultsToInserts("select * from v", "copy", lines), 3);
     std::string script;

@@ -1,0 +1,64 @@
+#include "bench_support.h"
+
+#include <stdlib.h>
+
+#include <cstdio>
+
+#include "access/db_connection.h"
+
+namespace tabellon::bench {
+
+std::string MakeBenchTable(const std::filesystem::path& folder) {
+    const std::filesystem::path file = folder / "bench.db3";
+    if (std::filesystem::exists(file)) return file.string();
+    DbConnection db;
+    db.SetDatabase(file.string());
+    db.Open();
+    // A recursive select fills the table inside the engine, so building it takes a moment
+    // rather than dominating the run.
+    db.ExecStatements(
+        "create table t(i integer, s text, r real, v varchar(20), d date, b blob);"
+        "insert into t select n, 'row text number ' || n, n * 1.25, 'v' || (n % 1000),"
+        " date('2020-01-01', '+' || (n % 3650) || ' days'), randomblob(16)"
+        " from (with recursive c(n) as (select 1 union all select n + 1 from c where n < " +
+        std::to_string(kBenchRows) + ") select n from c);");
+    db.Close();
+    return file.string();
+}
+
+TempFolder::TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tabellon-bench-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+    for (const Run& run : runs) {
+        if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
+            seconds_[run.benchmark_name()] =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+    }
+    ConsoleReporter::ReportRuns(runs);
+}
+
+bool RatioReporter::PrintRatios() {
+    bool complete = true;
+    for (const Pair& pair : pairs_) {
+        const auto measured = seconds_.find(pair.measured);
+        const auto reference = seconds_.find(pair.reference);
+        if (measured == seconds_.end() || reference == seconds_.end()) {
+            complete = false;
+            continue;
+        }
+        std::printf("ratio %s / %s = %.2f (goal: at most %.2f)\n", pair.measured.c_str(),
+                    pair.reference.c_str(), measured->second / reference->second, pair.goal);
+    }
+    return complete;
+}
+
+}  // namespace tabellon::bench

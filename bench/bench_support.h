@@ -1,0 +1,52 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tabellon::bench {
+
+// Number of rows of the shared benchmark table.
+constexpr int kBenchRows = 200000;
+
+// Creates (once per folder) a database holding table t(i integer, s text, r real,
+// v varchar(20), d date, b blob) with kBenchRows rows and answers its path.
+std::string MakeBenchTable(const std::filesystem::path& folder);
+
+// A folder of its own under the system's temporary folder, removed when the object goes.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Console output plus, at the end, the time of each measured benchmark divided by the time of
+// its reference, both taken in the same run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Pair {
+        std::string measured;
+        std::string reference;
+        double goal;
+    };
+    explicit RatioReporter(std::vector<Pair> pairs) : pairs_(std::move(pairs)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override;
+    // Prints the ratios; answers false when a pair is missing.
+    bool PrintRatios();
+
+private:
+    std::vector<Pair> pairs_;
+    std::map<std::string, double> seconds_;
+};
+
+}  // namespace tabellon::bench
