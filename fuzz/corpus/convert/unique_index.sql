@@ -1,0 +1,1 @@
+CREATE UNIQUE INDEX ix_name ON customer (name)

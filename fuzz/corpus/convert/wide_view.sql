@@ -1,0 +1,1 @@
+CREATE VIEW wide AS SELECT customer.id, customer.name, customer.street, customer.city, customer.zip, customer.country FROM customer

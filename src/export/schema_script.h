@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include "services/data_module.h"
+
+namespace tabellon {
+
+// Dialect numbers of the schema script; any other number copies each statement unchanged.
+inline constexpr int kDialectSqlite = 0;
+inline constexpr int kDialectBde = 1;
+inline constexpr int kDialectFirebird = 2;
+
+// The whole schema as script entries: per table or view its statements, converted to the
+// dialect, then one entry holding a single blank. Entries may hold CR LF line breaks.
+TextLines SchemaScript(DataModule& data, int dialect);
+
+// Names of all tables, then all views, each in the engine's order of their names.
+TextLines SchemaNames(DataModule& data);
+
+// Appends the statements stored for one table or view (its own, its indexes and triggers, in the
+// engine's order) and the closing blank entry. A blank name or an unreadable catalogue adds
+// nothing.
+void SchemaStatements(DataModule& data, std::string_view name, int dialect, TextLines& script);
+
+}  // namespace tabellon

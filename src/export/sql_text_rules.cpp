@@ -1,0 +1,199 @@
+#include "export/sql_text_rules.h"
+
+#include <algorithm>
+
+namespace tabellon {
+namespace {
+
+bool IsControlOrBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+bool IsLineBreak(char c) {
+    return c == '\r' || c == '\n';
+}
+
+char UpperChar(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+char LowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return UpperChar(x) == UpperChar(y); });
+}
+
+std::string CollapseBlanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += c;
+    }
+    return out;
+}
+
+std::string DropBlanksBeforeCommas(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == ',') {
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Every "--" becomes "/*"; from there the text is lower-cased up to the next CR, in front of which
+// each comment opened since the previous CR is closed. Without a CR the comment stays open.
+std::string LineCommentsToBlocks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+            out += "/*";
+            ++open;
+            ++i;
+        } else if (text[i] == '\r') {
+            for (; open > 0; --open) out += "*/";
+            out += '\r';
+        } else {
+            out += open > 0 ? LowerChar(text[i]) : text[i];
+        }
+    }
+    return out;
+}
+
+// Index just after the CR or LF in front of `index`, or 0 when there is none.
+std::size_t LineStartBefore(std::string_view text, std::size_t index) {
+    while (index > 0 && !IsLineBreak(text[index - 1])) --index;
+    return index;
+}
+
+// The first word between the "(" or "," that opens the column definition ending at `end` and
+// `end` itself; parenthesised parts inside the definition, such as DECIMAL(15, 2), are skipped.
+std::string DefinitionHead(std::string_view text, std::size_t end) {
+    int depth = 0;
+    for (std::size_t i = end; i-- > 0;) {
+        const char c = text[i];
+        if (c == ')') {
+            ++depth;
+        } else if (c == '(' && depth > 0) {
+            --depth;
+        } else if ((c == '(' || c == ',') && depth == 0) {
+            return WordAt(1, Trim(text.substr(i + 1, end - i - 1)));
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string CommentedOut(std::string_view text) {
+    return std::string("/*") + kCrLf + std::string(text) + kCrLf + "*/";
+}
+
+std::string Trim(std::string_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && IsControlOrBlank(text[first])) ++first;
+    while (last > first && IsControlOrBlank(text[last - 1])) --last;
+    return std::string(text.substr(first, last - first));
+}
+
+std::string UpperAscii(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), UpperChar);
+    return out;
+}
+
+std::string ReplaceEveryIgnoringCase(std::string_view text, std::string_view pattern,
+                                     std::string_view replacement) {
+    if (pattern.empty()) return std::string(text);
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (i + pattern.size() <= text.size() &&
+            EqualIgnoringCase(text.substr(i, pattern.size()), pattern)) {
+            out += replacement;
+            i += pattern.size();
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+std::string CleanSql(std::string_view text) {
+    std::string s = DropBlanksBeforeCommas(CollapseBlanks(text));
+    std::replace(s.begin(), s.end(), '"', '\'');
+    return LineCommentsToBlocks(s);
+}
+
+std::size_t RemovePrimaryKeyMarker(std::string& text) {
+    constexpr std::string_view kMarker = "PRIMARY KEY";
+    const std::size_t at = text.find(kMarker);
+    if (at == std::string::npos) return 0;
+    text.erase(at, kMarker.size());
+    return at + 1;
+}
+
+std::string PrimaryKeyColumn(std::size_t position, std::string_view text) {
+    if (position == 0) return {};
+    const std::size_t markerIndex = std::min(position - 1, text.size());
+    const std::size_t lineStart = LineStartBefore(text, markerIndex);
+    // On the first line the word would be CREATE; the column is then found by its delimiters.
+    if (Trim(text.substr(0, lineStart)).empty()) return DefinitionHead(text, markerIndex);
+    // The word never reaches past the marker's line, which a name cannot span.
+    std::size_t lineEnd = lineStart;
+    while (lineEnd < text.size() && !IsLineBreak(text[lineEnd])) ++lineEnd;
+    const std::string head = Trim(text.substr(lineStart, std::min(position, lineEnd - lineStart)));
+    const std::size_t blank = head.find(' ');
+    return blank == std::string::npos ? std::string() : head.substr(0, blank);
+}
+
+std::string StripTail(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && (text[end - 1] == ' ' || IsLineBreak(text[end - 1]))) --end;
+    if (end > 0 && text[end - 1] == ')') --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string WordAt(std::size_t position, std::string_view text) {
+    const std::size_t begin = position == 0 ? 0 : position - 1;
+    if (begin >= text.size()) return {};
+    std::size_t end = begin;
+    while (end < text.size() && text[end] != ' ' && !IsLineBreak(text[end])) ++end;
+    return Trim(text.substr(begin, end - begin));
+}
+
+std::string TextBetween(std::string_view start, std::string_view end, std::string_view text) {
+    std::string s;
+    s.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            s += ' ';
+            ++i;
+        } else {
+            s += text[i];
+        }
+    }
+    const std::size_t at = s.find(start);
+    if (at == std::string::npos) return {};
+    s.erase(0, at + start.size());
+    const std::size_t stop = s.find(end);
+    if (stop != std::string::npos && stop > 0) s.erase(stop);
+    return Trim(s);
+}
+
+std::size_t LastBlank(std::string_view text) {
+    const std::size_t at = text.rfind(' ');
+    return at == std::string_view::npos ? 0 : at + 1;
+}
+
+}  // namespace tabellon

@@ -1,0 +1,145 @@
+#include "export/firebird_converter.h"
+
+#include <gtest/gtest.h>
+
+#include "lines.h"
+
+namespace tabellon {
+namespace {
+
+using testing::Lines;
+
+struct ConversionCase {
+    const char* what;
+    std::string statement;
+    std::string expected;
+};
+
+class ConvertFirebirdTest : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(ConvertFirebirdTest, ConvertsByteForByte) {
+    EXPECT_EQ(ConvertFirebird(GetParam().statement), GetParam().expected);
+}
+
+const ConversionCase kWorkedExamples[] = {
+    {"table_key_first",
+     Lines({"CREATE TABLE customer (", "  id INTEGER PRIMARY KEY,",
+            "  name VARCHAR(40) NOT NULL, -- Full Name", "  \"rate\" REAL,", "  price FLOAT", ")"}),
+     Lines({"CREATE TABLE CUSTOMER (", " ID INTEGER ,",
+            " NAME VARCHAR(40) NOT NULL, /* full name*/", " 'RATE' DECIMAL(15, 2),", " PRICE FLOAT",
+            ");", "ALTER TABLE CUSTOMER ADD PRIMARY KEY (ID);"})},
+    {"table_key_last", Lines({"CREATE TABLE t (", "  name TEXT,", "  id INTEGER PRIMARY KEY", ")"}),
+     Lines({"CREATE TABLE T (", " NAME TEXT,", " ID INTEGER ", ");",
+            "ALTER TABLE T ADD PRIMARY KEY (ID);"})},
+    {"view",
+     Lines({"CREATE VIEW sales AS", "SELECT a.x, b.y yy", "FROM a, b -- join", "WHERE a.k = b.k"}),
+     Lines({"CREATE VIEW SALES (", "A_X,", "YY)", "AS", "SELECT A.X, B.Y", "FROM A, B /* join*/",
+            "WHERE A.K = B.K;"})},
+    {"unique_index", "CREATE UNIQUE INDEX ix_name ON customer (name)",
+     "CREATE UNIQUE INDEX IX_NAME ON CUSTOMER (NAME);"},
+    {"trigger", "CREATE TRIGGER tr AFTER INSERT ON customer BEGIN SELECT 1; END",
+     Lines({"/*", "CREATE TRIGGER TR AFTER INSERT ON CUSTOMER BEGIN SELECT 1; END", "*/"})},
+    {"automatic_index", "", Lines({"/*", "", "*/"})},
+    {"wide_view",
+     "CREATE VIEW wide AS SELECT customer.id, customer.name, customer.street, customer.city, "
+     "customer.zip, customer.country FROM customer",
+     Lines({"CREATE VIEW WIDE (", "CUSTOMER_ID,", "CUSTOMER_NAME,", "CUSTOMER_STREET,",
+            "CUSTOMER_CITY,", "CUSTOMER_ZIP,", "CUSTOMER_COUNTRY)", "AS",
+            "SELECT CUSTOMER.ID, CUSTOMER.NAME, CUSTOMER.STREET, CUSTOMER.CITY, CUSTOMER.ZIP,",
+            " CUSTOMER.COUNTRY", "FROM CUSTOMER;"})},
+};
+
+const ConversionCase kEdgeCases[] = {
+    {"temp_table", "create temp table t (a -- x\r\n)",
+     Lines({"/*", "CREATE TEMP TABLE T (A -- X", ")", "*/"})},
+    {"no_key", Lines({"CREATE TABLE t (", "  a TEXT", ")"}),
+     Lines({"CREATE TABLE T (", " A TEXT", ");"})},
+    {"key_clause_on_own_line",
+     Lines({"CREATE TABLE t (", "  id INTEGER,", "  PRIMARY KEY (id)", ")"}),
+     Lines({"CREATE TABLE T (", " ID INTEGER,", "  (ID)", ");"})},
+    // The key clause's line gives no column, whatever the lines after it hold.
+    {"key_clause_before_other_constraint",
+     Lines({"CREATE TABLE t (", "  id INTEGER,", "  PRIMARY KEY (id),", "  UNIQUE (id)", ")"}),
+     Lines({"CREATE TABLE T (", " ID INTEGER,", "  (ID),", " UNIQUE (ID)", ");"})},
+    {"second_key_kept",
+     Lines({"CREATE TABLE t (", "  a INTEGER PRIMARY KEY,", "  b INTEGER PRIMARY KEY", ")"}),
+     Lines({"CREATE TABLE T (", " A INTEGER ,", " B INTEGER PRIMARY KEY", ");",
+            "ALTER TABLE T ADD PRIMARY KEY (A);"})},
+    {"lower_case_key", Lines({"create table t (", "  id integer primary key", ")"}),
+     Lines({"CREATE TABLE T (", " ID INTEGER ", ");", "ALTER TABLE T ADD PRIMARY KEY (ID);"})},
+    {"realm", Lines({"CREATE TABLE t (", "  a REALM", ")"}),
+     Lines({"CREATE TABLE T (", " A DECIMAL(15, 2)M", ");"})},
+    {"dashes_in_literal", Lines({"CREATE TABLE t (", "  a TEXT DEFAULT '--X'", ")"}),
+     Lines({"CREATE TABLE T (", " A TEXT DEFAULT '/*x'*/", ");"})},
+    {"select_star", "CREATE VIEW v AS SELECT * FROM t",
+     Lines({"CREATE VIEW V (", "*)", "AS", "SELECT *", "FROM T;"})},
+    {"view_alias_with_as", "CREATE VIEW v AS SELECT count(*) AS n, t.a FROM t",
+     Lines({"CREATE VIEW V (", "N,", "T_A)", "AS", "SELECT COUNT(*) AS, T.A", "FROM T;"})},
+    {"one_line_table", "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)",
+     Lines({"CREATE TABLE T (ID INTEGER , NAME TEXT);", "ALTER TABLE T ADD PRIMARY KEY (ID);"})},
+    {"one_line_key_after_parenthesised_type", "CREATE TABLE t (a TEXT, v REAL PRIMARY KEY)",
+     Lines({"CREATE TABLE T (A TEXT, V DECIMAL(15, 2) );", "ALTER TABLE T ADD PRIMARY KEY (V);"})},
+    {"one_line_table_constraint", "CREATE TABLE t (a INTEGER, PRIMARY KEY (a))",
+     "CREATE TABLE T (A INTEGER,  (A));"},
+    {"surrounding_whitespace", "\r\n  CREATE INDEX i ON t (a);\r\n ", "CREATE INDEX I ON T (A);"},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<ConversionCase>& info) {
+    return info.param.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertFirebirdTest, ::testing::ValuesIn(kWorkedExamples),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(EdgeCases, ConvertFirebirdTest, ::testing::ValuesIn(kEdgeCases), CaseName);
+
+TEST(IsFirebirdStatementTest, AcceptsOnlyTheFourCreateForms) {
+    EXPECT_TRUE(IsFirebirdStatement("CREATE UNIQUE INDEX I ON T (A)"));
+    EXPECT_TRUE(IsFirebirdStatement("CREATE INDEX I ON T (A)"));
+    EXPECT_TRUE(IsFirebirdStatement("CREATE TABLE T (A)"));
+    EXPECT_TRUE(IsFirebirdStatement("CREATE VIEW V AS SELECT 1"));
+    EXPECT_FALSE(IsFirebirdStatement("CREATE TRIGGER TR"));
+    EXPECT_FALSE(IsFirebirdStatement("create table t (a)"));
+    EXPECT_FALSE(IsFirebirdStatement(" CREATE TABLE T (A)"));
+}
+
+TEST(FromClauseTest, StartsAtTheFromKeyword) {
+    EXPECT_EQ(FromClause("SELECT A FROM T WHERE B"), "FROM T WHERE B");
+    EXPECT_EQ(FromClause("SELECT A\r\nFROM\r\nT"), "FROM\r\nT");
+    EXPECT_EQ(FromClause("SELECT 1"), "");
+    EXPECT_EQ(FromClause("SELECT FROMAGE"), "");
+}
+
+TEST(ColumnListTest, SplitsAtCommasAndLineBreaks) {
+    struct Case {
+        std::string list;
+        std::string names;
+        std::string items;
+    } const cases[] = {
+        {"A.X, B.Y YY", "A_X,\r\nYY", "A.X, B.Y"},
+        {"A\nB\rC", "A,\r\nB,\r\nC", "A, B, C"},
+        {" T.A  X , B ", "X,\r\nB", "T.A, B"},
+        {"*", "*", "*"},
+        {" \r\n ", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ColumnList(c.list, ColumnListMode::Names), c.names) << c.list;
+        EXPECT_EQ(ColumnList(c.list, ColumnListMode::Items), c.items) << c.list;
+    }
+}
+
+TEST(ColumnListTest, WrapsAtTheFirstCommaAfterEachMultipleOf64) {
+    // The first item runs past positions 64 and 128, so only one line ends after it; counting
+    // starts again at 192.
+    const std::string first(140, 'X');
+    const std::string third(50, 'Z');
+    EXPECT_EQ(ColumnList(first + ", B, " + third + ", C", ColumnListMode::Items),
+              first + ",\r\n B, " + third + ",\r\n C");
+    // A comma standing exactly on position 64 ends the line.
+    const std::string exact(63, 'Q');
+    EXPECT_EQ(ColumnList(exact + ", R", ColumnListMode::Items), exact + ",\r\n R");
+    EXPECT_EQ(ColumnList(std::string(62, 'Q') + ", R", ColumnListMode::Items),
+              std::string(62, 'Q') + ", R");
+}
+
+}  // namespace
+}  // namespace tabellon

@@ -1,0 +1,146 @@
+#include "export/schema_script.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "export/script_file.h"
+#include "lines.h"
+
+namespace tabellon {
+namespace {
+
+using testing::Lines;
+
+class RecordingReporter : public ErrorReporter {
+  public:
+    void ShowDbError(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+// A data module on a fresh database file of its own, using the system's engine.
+class SchemaScriptTest : public ::testing::Test {
+  protected:
+    SchemaScriptTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "schema-XXXXXX").string();
+        folder_ = ::mkdtemp(pattern.data());
+        data.DriverLibrary = "libsqlite3.so.0";
+        data.DatabaseFile = (folder_ / "test.db3").string();
+    }
+    ~SchemaScriptTest() override {
+        data.Disconnect();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void Exec(const std::string& sql) {
+        ASSERT_TRUE(data.Connect());
+        data.db.ExecStatements(sql);
+    }
+
+    std::filesystem::path folder_;
+    RecordingReporter reporter;
+    DataModule data{reporter};
+};
+
+TEST_F(SchemaScriptTest, WritesTheSqliteScriptOfTablesThenViews) {
+    Exec(
+        "CREATE VIEW big AS SELECT * FROM customer WHERE id > 100;"
+        "CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT);"
+        "CREATE INDEX ix_name ON customer (name);");
+    const std::filesystem::path file = folder_ / "schema.sql";
+
+    WriteScript(file.string(), SchemaScript(data, kDialectSqlite));
+
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              "CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT);\r\n"
+              "CREATE INDEX ix_name ON customer (name);\r\n"
+              " \r\n"
+              "CREATE VIEW big AS SELECT * FROM customer WHERE id > 100;\r\n"
+              " \r\n");
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(SchemaScriptTest, ConvertsEachStatementToTheDialect) {
+    Exec(
+        "CREATE TABLE t (\r\n  id INTEGER PRIMARY KEY,\r\n  v REAL\r\n);"
+        "CREATE UNIQUE INDEX ix ON t (v);");
+    const std::string table = "CREATE TABLE t (\r\n  id INTEGER PRIMARY KEY,\r\n  v REAL\r\n)";
+    struct Case {
+        int dialect;
+        std::vector<std::string> script;
+    } const cases[] = {
+        {kDialectSqlite, {table + ";", "CREATE UNIQUE INDEX ix ON t (v);", " "}},
+        {kDialectBde,
+         {Lines({"CREATE TABLE t (", " id INTEGER ,", " v DECIMAL(15, 4)", ",", " PRIMARY KEY(id))",
+                 "---"}),
+          Lines({"CREATE UNIQUE INDEX ix ON t (v)", "---"}), " "}},
+        {kDialectFirebird,
+         {Lines({"CREATE TABLE T (", " ID INTEGER ,", " V DECIMAL(15, 2)", ");",
+                 "ALTER TABLE T ADD PRIMARY KEY (ID);"}),
+          "CREATE UNIQUE INDEX IX ON T (V);", " "}},
+        {7, {table, "CREATE UNIQUE INDEX ix ON t (v)", " "}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SchemaScript(data, c.dialect), c.script) << c.dialect;
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(SchemaScriptTest, ExportsEngineMadeObjectsAndTriggersInTheirTablesGroup) {
+    Exec(
+        "CREATE TABLE seq (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT UNIQUE);"
+        "CREATE TRIGGER tr AFTER INSERT ON seq BEGIN SELECT 1; END;"
+        "CREATE INDEX ix ON seq (code);"
+        "CREATE TABLE \"o'brien\" (a);");
+    EXPECT_EQ(SchemaScript(data, kDialectSqlite),
+              (std::vector<std::string>{
+                  "CREATE TABLE \"o'brien\" (a);", " ",
+                  "CREATE TABLE seq (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT UNIQUE);",
+                  ";",  // the automatic index of the UNIQUE column
+                  "CREATE TRIGGER tr AFTER INSERT ON seq BEGIN SELECT 1; END;",
+                  "CREATE INDEX ix ON seq (code);", " ", "CREATE TABLE sqlite_sequence(name,seq);",
+                  " "}));
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(SchemaScriptTest, KeepsLongStatementsWhole) {
+    std::string columns = "c0 TEXT";
+    for (int i = 1; i < 600; ++i) columns += ", c" + std::to_string(i) + " TEXT";
+    const std::string table = "CREATE TABLE wide (" + columns + ")";
+    Exec(table + ";");
+    ASSERT_GT(table.size(), 4096u);
+    EXPECT_EQ(SchemaScript(data, kDialectSqlite), (std::vector<std::string>{table + ";", " "}));
+}
+
+TEST_F(SchemaScriptTest, EmptyDatabaseGivesAnEmptyScript) {
+    EXPECT_TRUE(SchemaNames(data).empty());
+    EXPECT_TRUE(SchemaScript(data, kDialectFirebird).empty());
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(SchemaScriptTest, UnreadableCatalogueReportsAndAddsNothing) {
+    data.DriverLibrary = (folder_ / "missing-driver.so").string();
+    EXPECT_TRUE(SchemaScript(data, kDialectSqlite).empty());
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0], "Could not load SQLite library\r\n" + data.DatabaseFile);
+}
+
+TEST_F(SchemaScriptTest, StatementsOfUnknownOrBlankNamesAddNothing) {
+    Exec("CREATE TABLE t (a);");
+    std::vector<std::string> script;
+    SchemaStatements(data, " \t ", kDialectSqlite, script);
+    SchemaStatements(data, "nosuch", kDialectSqlite, script);
+    EXPECT_TRUE(script.empty());
+    // The name is looked up with its blanks trimmed.
+    SchemaStatements(data, "  t ", kDialectSqlite, script);
+    EXPECT_EQ(script, (std::vector<std::string>{"CREATE TABLE t (a);", " "}));
+    EXPECT_FALSE(data.query.Active());
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+}  // namespace
+}  // namespace tabellon
