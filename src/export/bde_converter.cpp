@@ -1,5 +1,6 @@
 #include "export/bde_converter.h"
 
+#include "access/text_util.h"
 #include "export/sql_text_rules.h"
 
 namespace tabellon {
@@ -19,7 +20,7 @@ bool IsBdeStatement(std::string_view text) {
 }
 
 std::string ConvertBde(std::string_view statement) {
-    const std::string upper = Trim(UpperAscii(statement));
+    const std::string upper(TrimText(AsciiUpper(statement)));
     if (!IsBdeStatement(upper)) return CommentedOut(upper);
     // The converted statement keeps the letter case in which it was stored.
     std::string t = CleanSql(LocalTypes(CleanSql(statement)));

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "access/text_util.h"
 #include "export/sql_text_rules.h"
 
 namespace tabellon {
@@ -92,13 +93,14 @@ std::string FromClause(std::string_view text) {
 }
 
 std::string ColumnList(std::string_view selectList, ColumnListMode mode) {
-    const std::string list = Trim(selectList);
+    const std::string list(TrimText(selectList));
     if (list.empty()) return {};
     std::string joined;
     for (std::string_view item : SplitItems(list)) {
-        joined.append(Trim(ItemPart(Trim(item), mode))).append(", ");
+        joined.append(std::string(TrimText(ItemPart(std::string(TrimText(item)), mode))))
+            .append(", ");
     }
-    joined = Trim(joined);
+    joined = std::string(TrimText(joined));
     if (!joined.empty() && joined.back() == ',') joined.pop_back();
     if (mode == ColumnListMode::Items) return WrapItems(joined);
     std::string names = ReplaceEvery(joined, ", ", ",\r\n");
@@ -109,7 +111,7 @@ std::string ColumnList(std::string_view selectList, ColumnListMode mode) {
 }
 
 std::string ConvertFirebird(std::string_view statement) {
-    std::string t = Trim(UpperAscii(statement));
+    std::string t(TrimText(AsciiUpper(statement)));
     if (!IsFirebirdStatement(t)) return CommentedOut(t);
     t = CleanSql(ReplaceEveryIgnoringCase(CleanSql(t), " REAL", " DECIMAL(15, 2)"));
     if (const std::size_t at = t.find("CREATE TABLE "); at != std::string::npos) {
@@ -118,7 +120,7 @@ std::string ConvertFirebird(std::string_view statement) {
     if (const std::size_t at = t.find("CREATE VIEW "); at != std::string::npos) {
         t = ConvertView(t, at + 1);
     }
-    t = Trim(t);
+    t = std::string(TrimText(t));
     if (!t.empty() && t.back() != ';') t += ';';
     return t;
 }

@@ -1,5 +1,6 @@
 #include "export/schema_script.h"
 
+#include "access/text_util.h"
 #include "export/bde_converter.h"
 #include "export/firebird_converter.h"
 #include "export/sql_text_rules.h"
@@ -54,7 +55,7 @@ TextLines SchemaNames(DataModule& data) {
 }
 
 void SchemaStatements(DataModule& data, std::string_view name, int dialect, TextLines& script) {
-    const std::string trimmed = Trim(name);
+    const std::string trimmed(TrimText(name));
     if (trimmed.empty()) return;
     const bool opened = data.OpenQuery(catalogue::ObjectsOfTable(trimmed)) > 0;
     QueryCloser closer(data);

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
+#include "access/text_util.h"
+
 namespace tabellon {
 namespace {
-
-bool IsControlOrBlank(char c) {
-    return static_cast<unsigned char>(c) <= 32;
-}
 
 bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';
@@ -86,7 +84,7 @@ std::string DefinitionHead(std::string_view text, std::size_t end) {
         } else if (c == '(' && depth > 0) {
             --depth;
         } else if ((c == '(' || c == ',') && depth == 0) {
-            return WordAt(1, Trim(text.substr(i + 1, end - i - 1)));
+            return WordAt(1, TrimText(text.substr(i + 1, end - i - 1)));
         }
     }
     return {};
@@ -96,20 +94,6 @@ std::string DefinitionHead(std::string_view text, std::size_t end) {
 
 std::string CommentedOut(std::string_view text) {
     return std::string("/*") + kCrLf + std::string(text) + kCrLf + "*/";
-}
-
-std::string Trim(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && IsControlOrBlank(text[first])) ++first;
-    while (last > first && IsControlOrBlank(text[last - 1])) --last;
-    return std::string(text.substr(first, last - first));
-}
-
-std::string UpperAscii(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), UpperChar);
-    return out;
 }
 
 std::string ReplaceEveryIgnoringCase(std::string_view text, std::string_view pattern,
@@ -148,11 +132,12 @@ std::string PrimaryKeyColumn(std::size_t position, std::string_view text) {
     const std::size_t markerIndex = std::min(position - 1, text.size());
     const std::size_t lineStart = LineStartBefore(text, markerIndex);
     // On the first line the word would be CREATE; the column is then found by its delimiters.
-    if (Trim(text.substr(0, lineStart)).empty()) return DefinitionHead(text, markerIndex);
+    if (TrimText(text.substr(0, lineStart)).empty()) return DefinitionHead(text, markerIndex);
     // The word never reaches past the marker's line, which a name cannot span.
     std::size_t lineEnd = lineStart;
     while (lineEnd < text.size() && !IsLineBreak(text[lineEnd])) ++lineEnd;
-    const std::string head = Trim(text.substr(lineStart, std::min(position, lineEnd - lineStart)));
+    const std::string head(
+        TrimText(text.substr(lineStart, std::min(position, lineEnd - lineStart))));
     const std::size_t blank = head.find(' ');
     return blank == std::string::npos ? std::string() : head.substr(0, blank);
 }
@@ -169,7 +154,7 @@ std::string WordAt(std::size_t position, std::string_view text) {
     if (begin >= text.size()) return {};
     std::size_t end = begin;
     while (end < text.size() && text[end] != ' ' && !IsLineBreak(text[end])) ++end;
-    return Trim(text.substr(begin, end - begin));
+    return std::string(TrimText(text.substr(begin, end - begin)));
 }
 
 std::string TextBetween(std::string_view start, std::string_view end, std::string_view text) {
@@ -188,7 +173,7 @@ std::string TextBetween(std::string_view start, std::string_view end, std::strin
     s.erase(0, at + start.size());
     const std::size_t stop = s.find(end);
     if (stop != std::string::npos && stop > 0) s.erase(stop);
-    return Trim(s);
+    return std::string(TrimText(s));
 }
 
 std::size_t LastBlank(std::string_view text) {

@@ -12,10 +12,6 @@ inline constexpr char kCrLf[] = "\r\n";
 
 // The text as a block comment: "/*", the text and "*/" on lines of their own.
 std::string CommentedOut(std::string_view text);
-// Removes every character with a code from 0 to 32 from both ends.
-std::string Trim(std::string_view text);
-// Turns the ASCII letters a to z into capitals; every other character stays.
-std::string UpperAscii(std::string_view text);
 // Replaces every occurrence of a pattern, compared without regard to ASCII case, scanning left to
 // right; replaced text is not searched again.
 std::string ReplaceEveryIgnoringCase(std::string_view text, std::string_view pattern,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "access/text_util.h"
 #include "lines.h"
 
 namespace tabellon {
@@ -140,9 +141,9 @@ TEST(ReplaceEveryIgnoringCaseTest, ReplacesWithoutRescanning) {
 }
 
 TEST(TrimAndUpperTest, WorkOnAsciiAndControlCodes) {
-    EXPECT_EQ(Trim("\x01\t\r\n a b \x1f\x20"), "a b");
-    EXPECT_EQ(Trim("\xA0x\xA0"), "\xA0x\xA0");
-    EXPECT_EQ(UpperAscii("abz\xE9{`"), "ABZ\xE9{`");
+    EXPECT_EQ(TrimText("\x01\t\r\n a b \x1f\x20"), "a b");
+    EXPECT_EQ(TrimText("\xA0x\xA0"), "\xA0x\xA0");
+    EXPECT_EQ(AsciiUpper("abz\xE9{`"), "ABZ\xE9{`");
 }
 
 }  // namespace
