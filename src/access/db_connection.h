@@ -22,7 +22,7 @@ using DbNotifyEvent = std::function<void(DbConnection& sender)>;
 class DbConnection {
 public:
     DbConnection() = default;
-    // Marks the connection closed without touching the engine; owners Close() first.
+    // Owners Close() first; a connection still open is closed without notifications.
     ~DbConnection();
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
@@ -56,6 +56,8 @@ public:
 
     void Open();
     void Close();
+    // Runs every statement of the text, discarding rows; stops at the first failure with the
+    // engine's message. Needs a connected connection.
     int ExecStatements(std::string_view sql);
     [[noreturn]] void RaiseEngineError();
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "access/entry_points.h"
 #include "access/field.h"
 #include "access/row_store.h"
 
@@ -16,7 +17,7 @@ class DbBlobStream;
 
 enum class BlobStreamMode { Read, Write, ReadWrite };
 
-// A named parameter found in the SQL text.
+// A named parameter found in the SQL text. Blob parameters hold their bytes in Value.
 struct DbParam {
     std::string Name;
     FieldType DataType = FieldType::ftString;
@@ -43,6 +44,7 @@ public:
     bool ReadOnly = false;
     std::vector<DbParam> Params;
 
+    // Opening an open result set does nothing; a failure leaves it closed.
     void Open();
     void Close();
     bool Active() const { return active_; }
@@ -76,13 +78,24 @@ protected:
     virtual void AfterClose() {}
 
 private:
+    // One result column as fetched: the field it feeds, or the row key when field is -1.
+    struct ColumnFeed {
+        int field;
+        bool blob;
+    };
+
     void SQLiteExecute(const std::string& text);
+    void BindBlobParams(sqlite3_stmt* statement);
+    void DescribeColumns(sqlite3_stmt* statement);
+    void FetchRows(sqlite3_stmt* statement);
+    void AppendTextCell(sqlite3_stmt* statement, int column);
 
     bool active_ = false;
     bool atEnd_ = true;
     bool atStart_ = true;
     int currentRow_ = -1;
     std::vector<Field> fields_;
+    std::vector<ColumnFeed> feeds_;
     FResult rows_;
 };
 

@@ -69,8 +69,8 @@ struct EntryPointTable {
                      DestructorFunction release);
     int (*create_collation)(sqlite3*, const char* name, int representation, void* userData,
                             CollationCompare compare);
-    int (*create_function)(sqlite3*, const char* name, int argc, int representation,
-                           void* userData, ScalarFunction function, ScalarFunction step,
+    int (*create_function)(sqlite3*, const char* name, int argc, int representation, void* userData,
+                           ScalarFunction function, ScalarFunction step,
                            void (*final)(sqlite3_context*));
     int (*value_int)(sqlite3_value*);
     double (*value_double)(sqlite3_value*);

@@ -35,7 +35,11 @@ struct FieldInfo {
     int precision = 0;
 };
 
-// Field type, size and precision of a declared column type.
+// Size of text fields for columns declared "text"; the data module raises it at start.
+extern int TextFieldSize;
+
+// Field type, size and precision of a declared column type. A size that cannot be read gives the
+// start values (a text field of 255 characters) instead of failing.
 FieldInfo GetFieldInfo(std::string_view declaredType);
 
 // True for the types whose values are byte buffers.
@@ -44,12 +48,12 @@ bool IsBlobLike(FieldType type);
 class DbBaseQuery;
 
 // One result column of an open result set. Values are kept as the engine returned them (text or
-// NULL; bytes for blob-like columns) and typed readings are derived on demand from the current
-// row, so no value is ever changed by being held.
+// NULL; bytes for blob-like columns; reals as the shortest text that reads back the same number)
+// and typed readings are derived on demand from the current row, so no value is ever changed by
+// being held.
 class Field {
 public:
-    Field(DbBaseQuery& owner, int index, std::string name, FieldType type, int size,
-          int precision);
+    Field(DbBaseQuery& owner, int index, std::string name, FieldType type, int size, int precision);
 
     const std::string& FieldName() const { return name_; }
     const std::string& DisplayName() const { return name_; }
@@ -65,10 +69,16 @@ public:
     // The value as text: text fields cut to Size characters, typed fields in their rendering;
     // a NULL reads as the empty text whatever the type.
     std::string AsString() const;
+    // 0 for NULL; a value that is no integer gives its number cut toward zero, or 0.
     std::int64_t AsInteger() const;
+    // 0 for NULL; numbers keep their exponent, other texts are read leniently.
     double AsFloat() const;
 
 private:
+    std::string RenderFloat(std::string_view value) const;
+    std::string RenderBoolean(std::string_view value) const;
+    std::string RenderDateTime(std::string_view value) const;
+
     DbBaseQuery& owner_;
     int index_;
     std::string name_;

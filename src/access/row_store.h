@@ -1,48 +1,89 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 namespace tabellon {
 
-// The rows of a result set. Cells live in one growing byte arena so that many narrow cells cost
-// little beyond their bytes. Each row is addressed by its position in fetch order; bookmarks are
-// running numbers in the order rows were added.
+// The rows of a result set. Rows live in large byte blocks, each row as a small table of cell
+// end offsets followed by its cells' bytes, so that many narrow cells cost little beyond their
+// bytes and nothing is copied as the store grows.
+// Each row is addressed by its position in fetch order; bookmarks are running numbers in the order
+// rows were added.
 class FResult {
 public:
     explicit FResult(int columnCount = 0) : columns_(columnCount) {}
 
     int ColumnCount() const { return columns_; }
-    int Count() const { return static_cast<int>(order_.size()); }
+    int Count() const { return count_; }
 
     // Appends a row; cells are nullopt for NULL. key: the rowid, or nullopt to use the position.
     void Add(const std::vector<std::optional<std::string_view>>& cells,
              std::optional<std::int64_t> key = std::nullopt);
+    // Inserts a row before `position` (at the end when the position is past it).
     void Insert(int position, const std::vector<std::optional<std::string_view>>& cells,
                 std::optional<std::int64_t> key = std::nullopt);
     void Delete(int position);  // ignored when out of range
 
+    bool Contains(int position) const { return position >= 0 && position < Count(); }
+    // Cells of a position out of range read as NULL.
     bool IsNull(int position, int column) const;
     std::string_view Cell(int position, int column) const;
     void SetCell(int position, int column, std::optional<std::string_view> value);
     std::int64_t Key(int position) const;
-    int Bookmark(int position) const;   // -1 when out of range
+    int Bookmark(int position) const;      // -1 when out of range
     int FindBookmark(int bookmark) const;  // -1 when absent
-    std::size_t ValueBytes() const;     // bytes of the stored values, for accounting
-    std::size_t HeldBytes() const;      // bytes the store holds in all
+    std::size_t ValueBytes() const;        // bytes of the stored values of the rows present
+    std::size_t HeldBytes() const;         // bytes the store holds in all
 
     // Fast path for fetching: begin a row, append its cells in column order, finish it.
     void BeginRow();
     void AppendCell(const char* bytes, std::size_t size);
     void AppendNull();
     void EndRow(std::optional<std::int64_t> key);
+    // Gives back the spare capacity left by growing, once all rows are in.
+    void Compact();
 
 private:
+    // Where a stored row begins in its block, and its key.
+    struct StoredRow {
+        const char* base;
+        std::int64_t key;
+    };
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size;
+        std::size_t used;
+    };
+    static constexpr std::uint32_t kNullFlag = 0x80000000u;
+
+    std::size_t HeaderBytes() const { return static_cast<std::size_t>(columns_) * 4; }
+    // The stored row at a position; throws for a cell out of range.
+    const StoredRow& RowAt(int position, int column) const;
+    // A cell's end offset relative to its row's first cell byte, with the NULL flag.
+    std::uint32_t End(const char* base, int column) const;
+    void SetEnd(std::uint32_t end);
+    // Makes room for `bytes` more in the current block, moving the row being built if needed.
+    void Reserve(std::size_t bytes);
+    void AppendRow(const std::vector<std::optional<std::string_view>>& cells);
+    std::uint32_t FinishRow(std::optional<std::int64_t> key, int position);
+    // Positions map straight onto stored rows until a row is inserted or deleted.
+    std::uint32_t Stored(int position) const {
+        return reordered_ ? order_[position] : static_cast<std::uint32_t>(position);
+    }
+    void Reorder();
+
     int columns_;
-    // ...implementation-defined members
-    std::vector<std::uint32_t> order_;
+    std::vector<Block> blocks_;
+    std::size_t rowLength_ = 0;      // bytes of the row being built, its offset table included
+    int rowCells_ = 0;               // cells of the row being built
+    std::vector<StoredRow> stored_;  // index = bookmark
+    int count_ = 0;
+    bool reordered_ = false;
+    std::vector<std::uint32_t> order_;  // position -> stored row, once reordered
 };
 
 }  // namespace tabellon

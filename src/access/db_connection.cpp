@@ -1,0 +1,266 @@
+#include "access/db_connection.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <thread>
+
+#include "access/db_inline_sql.h"
+#include "access/db_pragma.h"
+#include "access/errors.h"
+#include "access/float_to_str.h"
+#include "access/text_util.h"
+
+namespace tabellon {
+
+DbConnection* CurrentDB = nullptr;
+
+namespace {
+
+constexpr auto kBusyPause = std::chrono::milliseconds(20);
+
+bool IsMemoryDatabase(const std::string& name) {
+    return AsciiUpper(name) == ":MEMORY:";
+}
+
+std::string CurrentFolder() {
+    std::string folder(4096, '\0');
+    while (getcwd(folder.data(), folder.size()) == nullptr) folder.resize(folder.size() * 2);
+    folder.resize(folder.find('\0'));
+    return folder;
+}
+
+bool FileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
+
+void DebugOut(const std::string& line) {
+    std::cerr << line << '\n';
+}
+
+}  // namespace
+
+DbConnection::~DbConnection() {
+    connected_ = false;
+    PragmaSettings = nullptr;
+    InlineSQL = nullptr;
+    if (CurrentDB == this) CurrentDB = nullptr;
+    // An owner that forgot to close would otherwise leave the file open and locked.
+    if (handle_ != nullptr && library_.Loaded()) Api().close(handle_);
+}
+
+void DbConnection::SetDatabase(std::string_view value) {
+    database_ = TrimText(value);
+}
+
+const std::string& DbConnection::DefaultExt() {
+    if (defaultExt_.empty()) defaultExt_ = ".sqb";
+    return defaultExt_;
+}
+
+const std::string& DbConnection::DriverDLL() {
+    if (driverDll_.empty()) driverDll_ = "libsqlite3.so.0";
+    return driverDll_;
+}
+
+void DbConnection::SetConnected(bool value) {
+    if (value) {
+        if (!connected_) Connect();
+    } else {
+        Disconnect();
+    }
+}
+
+bool DbConnection::LoadLibs() {
+    DebugOut("loading sqlite lib");
+    DebugOut(driverDll_);
+    return library_.Load(driverDll_);
+}
+
+std::string DbConnection::ComposePath() {
+    if (!DefaultDir.empty()) {
+        if (DefaultDir.back() != '/') DefaultDir += '/';
+        return DefaultDir + database_;
+    }
+    if (database_.find('/') != std::string::npos) return database_;
+    return CurrentFolder() + "/" + database_;
+}
+
+void DbConnection::Connect() {
+    if (database_.empty()) throw DbAccessError("Missing database property");
+    std::string path = ComposePath();
+    const bool inMemory = IsMemoryDatabase(database_);
+    if (MustExist && !inMemory && !FileExists(path)) {
+        throw EDatabaseError("Database " + path + " does not exist");
+    }
+    // The engine knows the in-memory name in lower case only; any other spelling would make a
+    // file of that name in the current folder.
+    if (inMemory) path = ":memory:";
+    if (!library_.Loaded() && !LoadLibs()) {
+        connected_ = false;
+        throw DbAccessError("Could not load SQLite library");
+    }
+    connected_ = true;
+    version_ = Api().libversion();
+    handle_ = nullptr;
+    if (BeforeConnect) BeforeConnect(*this);
+    if (Api().open(path.c_str(), &handle_) != kSqliteOk || handle_ == nullptr) {
+        const std::string message = Api().errmsg(handle_);
+        Disconnect();
+        handle_ = nullptr;
+        throw EDatabaseError(message);
+    }
+    ExecStatements("PRAGMA full_column_names=off");
+    ExecStatements("PRAGMA short_column_names=off");
+    if (AfterConnect) AfterConnect(*this);
+    if (PragmaSettings != nullptr) ExecPragma();
+}
+
+void DbConnection::Disconnect() {
+    if (!connected_) return;
+    if (library_.Loaded()) {
+        DebugOut("freeing sqlite dll");
+        if (BeforeDisconnect) BeforeDisconnect(*this);
+        Api().close(handle_);
+        library_.Release();
+        if (AfterDisconnect) AfterDisconnect(*this);
+    }
+    connected_ = false;
+}
+
+void DbConnection::Open() {
+    SetConnected(true);
+    if (!library_.Loaded()) {
+        SetConnected(false);
+        return;
+    }
+    CurrentDB = this;
+    RegisterFunction("uf_float_to_str", 3, uf_float_to_str);
+    if (ExecuteInlineSQL && InlineSQL != nullptr) {
+        BeginTransaction("");
+        ExecStatements(InlineSQL->SQLText());
+        Commit();
+    }
+}
+
+void DbConnection::Close() {
+    CurrentDB = nullptr;
+    SetConnected(false);
+}
+
+int DbConnection::Step(sqlite3_stmt* statement) {
+    int answer = Api().step(statement);
+    if (answer != kSqliteBusy) return answer;
+    const auto deadline = std::chrono::steady_clock::now() + BusyTimeout;
+    while (answer == kSqliteBusy) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) break;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(kBusyPause, deadline - now));
+        answer = Api().step(statement);
+    }
+    return answer;
+}
+
+int DbConnection::ExecStatements(std::string_view sql) {
+    // Without an engine connection there is no entry point to call.
+    if (!connected_) throw DbAccessError("Not connected");
+    const std::string text(sql);
+    const char* cursor = text.c_str();
+    while (*cursor != '\0') {
+        sqlite3_stmt* statement = nullptr;
+        const char* tail = nullptr;
+        if (Api().prepare(handle_, cursor, -1, &statement, &tail) != kSqliteOk) RaiseEngineError();
+        if (statement == nullptr) break;  // only blanks or comments were left
+        int answer;
+        while ((answer = Step(statement)) == kSqliteRow) {
+        }
+        if (answer != kSqliteDone) {
+            // The engine's message is complete only once the statement is reset.
+            Api().reset(statement);
+            const std::string message = Api().errmsg(handle_);
+            Api().finalize(statement);
+            throw EDatabaseError(message);
+        }
+        if (Api().finalize(statement) != kSqliteOk) RaiseEngineError();
+        cursor = tail;
+    }
+    return 0;
+}
+
+void DbConnection::RaiseEngineError() {
+    throw EDatabaseError(Api().errmsg(handle_));
+}
+
+void DbConnection::RunTransactionStatement(const char* sql) {
+    if (!connected_) SetConnected(true);
+    if (connected_) ExecStatements(sql);
+}
+
+void DbConnection::BeginTransaction(std::string kind) {
+    if (kind.empty()) kind = TransactionType;
+    kind = AsciiUpper(kind);
+    if (kind == "DEFERRED") {
+        StartDeferredTransaction();
+    } else if (kind == "IMMEDIATE") {
+        StartImmediateTransaction();
+    } else if (kind == "EXCLUSIVE") {
+        StartExclusiveTransaction();
+    } else {
+        StartTransaction();
+    }
+}
+
+void DbConnection::StartTransaction() {
+    RunTransactionStatement("begin transaction");
+}
+void DbConnection::StartDeferredTransaction() {
+    RunTransactionStatement("begin deferred transaction");
+}
+void DbConnection::StartImmediateTransaction() {
+    RunTransactionStatement("begin immediate transaction");
+}
+void DbConnection::StartExclusiveTransaction() {
+    RunTransactionStatement("begin exclusive transaction");
+}
+void DbConnection::Commit() {
+    RunTransactionStatement("commit transaction");
+}
+void DbConnection::RollBack() {
+    RunTransactionStatement("rollback transaction");
+}
+
+int DbConnection::RowsAffected() {
+    return connected_ ? Api().changes(handle_) : -1;
+}
+
+void DbConnection::ExecPragma() {
+    if (!connected_) SetConnected(true);
+    if (!connected_ || PragmaSettings == nullptr) return;
+    for (const std::string& statement : PragmaSettings->Statements()) ExecStatements(statement);
+}
+
+void DbConnection::RegisterCollation(const std::string& name, CollationCompare compare) {
+    const bool blank = std::all_of(name.begin(), name.end(), [](char c) { return c == ' '; });
+    if (blank || !connected_) return;
+    // The collation compares with this connection's locale.
+    Api().create_collation(handle_, name.c_str(), kSqliteUtf8, const_cast<LocaleServices*>(locale_),
+                           compare);
+}
+
+int DbConnection::RegisterFunction(const std::string& name, int argc, ScalarFunction function) {
+    if (!connected_) return kSqliteMisuse;
+    return Api().create_function(handle_, name.c_str(), argc, kSqliteUtf8, nullptr, function,
+                                 nullptr, nullptr);
+}
+
+int UserCollation(void* userData, int length1, const void* text1, int length2, const void* text2) {
+    const LocaleServices& locale =
+        userData != nullptr ? *static_cast<const LocaleServices*>(userData) : CLocale();
+    return locale.Compare(
+        std::string_view(static_cast<const char*>(text1), static_cast<std::size_t>(length1)),
+        std::string_view(static_cast<const char*>(text2), static_cast<std::size_t>(length2)));
+}
+
+}  // namespace tabellon

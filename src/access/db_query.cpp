@@ -1,0 +1,246 @@
+#include "access/db_query.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "access/db_blob_stream.h"
+#include "access/db_connection.h"
+#include "access/errors.h"
+
+namespace tabellon {
+
+namespace {
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// The shortest text that reads back as the value, marked as real by a "." or an exponent; 0 for
+// a value that is not finite.
+std::size_t RealText(double value, char (&text)[32]) {
+    if (!std::isfinite(value)) return 0;
+    const auto result = std::to_chars(text, text + sizeof text - 2, value);
+    std::size_t length = static_cast<std::size_t>(result.ptr - text);
+    if (std::string_view(text, length).find_first_of(".e") == std::string_view::npos) {
+        text[length++] = '.';
+        text[length++] = '0';
+    }
+    return length;
+}
+
+bool IsBlobParam(const DbParam& param) {
+    return param.DataType == FieldType::ftBlob || param.DataType == FieldType::ftGraphic;
+}
+
+}  // namespace
+
+void DbBaseQuery::Open() {
+    if (active_) return;
+    const std::string text = TextToRun();
+    if (Connection == nullptr) throw DbAccessError("no database connection");
+    if (!Connection->Connected()) Connection->SetConnected(true);
+    fields_.clear();
+    feeds_.clear();
+    rows_ = FResult();
+    try {
+        if (Connection->Connected()) SQLiteExecute(text);
+    } catch (...) {
+        fields_.clear();
+        feeds_.clear();
+        rows_ = FResult();
+        throw;
+    }
+    active_ = true;
+    First();
+}
+
+void DbBaseQuery::Close() {
+    fields_.clear();
+    feeds_.clear();
+    rows_ = FResult();
+    currentRow_ = -1;
+    atEnd_ = atStart_ = true;
+    active_ = false;
+    AfterClose();
+}
+
+void DbBaseQuery::SQLiteExecute(const std::string& sql) {
+    const EntryPointTable& api = Connection->Api();
+    std::string text = sql;
+    std::replace(text.begin(), text.end(), '\x02', '?');
+    sqlite3_stmt* statement = nullptr;
+    if (api.prepare(Connection->Handle(), text.c_str(), -1, &statement, nullptr) != kSqliteOk) {
+        Connection->RaiseEngineError();
+    }
+    if (statement == nullptr) return;  // nothing but blanks and comments
+    try {
+        BindBlobParams(statement);
+        DescribeColumns(statement);
+        FetchRows(statement);
+    } catch (...) {
+        api.reset(statement);
+        api.finalize(statement);
+        throw;
+    }
+    api.reset(statement);
+    const int result = api.finalize(statement);
+    if (result != kSqliteOk) throw DbAccessError("SQLiteExecute error: " + std::to_string(result));
+}
+
+void DbBaseQuery::BindBlobParams(sqlite3_stmt* statement) {
+    int placeholder = 0;
+    for (const DbParam& param : Params) {
+        if (!IsBlobParam(param)) continue;
+        const std::string* bytes = param.Value ? &*param.Value : nullptr;
+        // The parameter keeps the bytes until the statement is finalized.
+        Connection->Api().bind_blob(statement, ++placeholder, bytes ? bytes->data() : "",
+                                    bytes ? static_cast<int>(bytes->size()) : 0, nullptr);
+    }
+}
+
+void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
+    const EntryPointTable& api = Connection->Api();
+    const int count = api.column_count(statement);
+    for (int column = 0; column < count; ++column) {
+        const char* name = api.column_name(statement, column);
+        const std::string fieldName = name != nullptr ? name : "";
+        if (EqualsIgnoringAsciiCase(fieldName, "rowid")) {
+            feeds_.push_back({-1, false});
+            continue;
+        }
+        const char* declared = api.column_decltype(statement, column);
+        const FieldInfo info = GetFieldInfo(declared != nullptr ? declared : "string");
+        const FieldType type = TypeLess ? FieldType::ftString : info.type;
+        const int size = type == FieldType::ftString ? info.size : 0;
+        const int precision = type == FieldType::ftFloat ? info.precision : 0;
+        feeds_.push_back({FieldCount(), IsBlobLike(type)});
+        fields_.emplace_back(*this, FieldCount(), fieldName, type, size, precision);
+    }
+    rows_ = FResult(FieldCount());
+}
+
+void DbBaseQuery::FetchRows(sqlite3_stmt* statement) {
+    const EntryPointTable& api = Connection->Api();
+    const int columns = static_cast<int>(feeds_.size());
+    int answer;
+    while ((answer = Connection->Step(statement)) == kSqliteRow) {
+        std::optional<std::int64_t> key;
+        rows_.BeginRow();
+        for (int column = 0; column < columns; ++column) {
+            const ColumnFeed feed = feeds_[column];
+            if (feed.field < 0) {
+                key = api.column_int64(statement, column);
+            } else if (feed.blob) {
+                // No bytes stand for both NULL and the empty blob; the type tells them apart.
+                const void* bytes = api.column_blob(statement, column);
+                if (bytes != nullptr) {
+                    rows_.AppendCell(static_cast<const char*>(bytes),
+                                     api.column_bytes(statement, column));
+                } else if (api.column_type(statement, column) == kSqliteNull) {
+                    rows_.AppendNull();
+                } else {
+                    rows_.AppendCell("", 0);
+                }
+            } else {
+                AppendTextCell(statement, column);
+            }
+        }
+        rows_.EndRow(key);
+    }
+    if (answer != kSqliteDone) {
+        // The engine's message is complete only once the statement is reset.
+        api.reset(statement);
+        Connection->RaiseEngineError();
+    }
+    rows_.Compact();
+}
+
+void DbBaseQuery::AppendTextCell(sqlite3_stmt* statement, int column) {
+    const EntryPointTable& api = Connection->Api();
+    const int type = api.column_type(statement, column);
+    if (type == kSqliteNull) {
+        rows_.AppendNull();
+        return;
+    }
+    if (type == kSqliteInteger) {
+        // The same decimal text the engine would make, without its conversion round.
+        char text[24];
+        const auto end =
+            std::to_chars(text, text + sizeof text, api.column_int64(statement, column));
+        rows_.AppendCell(text, static_cast<std::size_t>(end.ptr - text));
+        return;
+    }
+    if (type == kSqliteFloat) {
+        // The engine's own text keeps 15 digits only; this one reads back as the same double.
+        char text[32];
+        const std::size_t length = RealText(api.column_double(statement, column), text);
+        if (length > 0) {
+            rows_.AppendCell(text, length);
+            return;
+        }
+    }
+    const unsigned char* value = api.column_text(statement, column);
+    rows_.AppendCell(reinterpret_cast<const char*>(value), api.column_bytes(statement, column));
+}
+
+void DbBaseQuery::First() {
+    currentRow_ = RecordCount() > 0 ? 0 : -1;
+    atStart_ = true;
+    atEnd_ = RecordCount() == 0;
+}
+
+void DbBaseQuery::Next() {
+    if (currentRow_ + 1 < RecordCount()) {
+        ++currentRow_;
+        atStart_ = false;
+    } else {
+        atEnd_ = true;
+    }
+}
+
+void DbBaseQuery::Prior() {
+    if (currentRow_ > 0) {
+        --currentRow_;
+        atEnd_ = false;
+    } else {
+        atStart_ = true;
+    }
+}
+
+void DbBaseQuery::Last() {
+    currentRow_ = RecordCount() - 1;
+    atEnd_ = true;
+    atStart_ = RecordCount() == 0;
+}
+
+bool DbBaseQuery::AtEnd() const {
+    return !active_ || atEnd_;
+}
+bool DbBaseQuery::AtStart() const {
+    return !active_ || atStart_;
+}
+int DbBaseQuery::RecordCount() const {
+    return rows_.Count();
+}
+
+Field* DbBaseQuery::FindField(std::string_view name) {
+    for (Field& field : fields_) {
+        if (EqualsIgnoringAsciiCase(field.FieldName(), name)) return &field;
+    }
+    return nullptr;
+}
+
+Field& DbBaseQuery::FieldByName(std::string_view name) {
+    if (Field* field = FindField(name)) return *field;
+    throw DbAccessError("Field '" + std::string(name) + "' not found");
+}
+
+std::unique_ptr<DbBlobStream> DbBaseQuery::CreateBlobStream(Field& field, BlobStreamMode mode) {
+    return std::make_unique<DbBlobStream>(*this, field, mode);
+}
+
+}  // namespace tabellon

@@ -1,0 +1,70 @@
+#include "access/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace tabellon {
+
+namespace {
+
+std::string_view WithoutPlus(std::string_view text) {
+    // from_chars accepts a leading minus only.
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    return text;
+}
+
+// Turns "1.5E+20" into "1.5E20" and "1E-05" into "1E-5".
+std::string TidyExponent(std::string text) {
+    const auto e = text.find('E');
+    if (e == std::string::npos) return text;
+    std::string mantissa = text.substr(0, e);
+    std::string exponent = text.substr(e + 1);
+    std::string sign;
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+        if (exponent[0] == '-') sign = "-";
+        exponent.erase(0, 1);
+    }
+    const auto digits = exponent.find_first_not_of('0');
+    exponent = digits == std::string::npos ? "0" : exponent.substr(digits);
+    return mantissa + "E" + sign + exponent;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> ParseInteger(std::string_view text) {
+    std::string_view digits = WithoutPlus(text);
+    if (digits.empty() || (digits.size() != text.size() && digits.front() == '-')) return {};
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return {};
+    return value;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+    std::string_view number = WithoutPlus(text);
+    if (number.empty() || (number.size() != text.size() && number.front() == '-')) return {};
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value,
+                                              std::chars_format::general);
+    if (error != std::errc() || end != number.data() + number.size()) return {};
+    if (!std::isfinite(value)) return {};
+    return value;
+}
+
+double TextToFloat(std::string_view text) {
+    std::string kept;
+    for (char c : text) {
+        if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') kept += c;
+    }
+    return ParseNumber(kept).value_or(0.0);
+}
+
+std::string FormatGeneral(double value, int precision) {
+    if (value == 0) return "0";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*G", precision, value);
+    return TidyExponent(text);
+}
+
+}  // namespace tabellon

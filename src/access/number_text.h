@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tabellon {
+
+// The whole text as a decimal integer with optional sign; nullopt when it is anything else.
+std::optional<std::int64_t> ParseInteger(std::string_view text);
+// The whole text as a floating-point number ("." decimal separator, exponent allowed, optional
+// sign); nullopt when it is anything else.
+std::optional<double> ParseNumber(std::string_view text);
+// Lenient reading: keeps only digits, signs and "." and converts what is left; 0 when even that
+// is no number.
+double TextToFloat(std::string_view text);
+// General number rendering with "." and at most `precision` significant digits; large and tiny
+// magnitudes use an exponent written as in 1E20 or 1E-5.
+std::string FormatGeneral(double value, int precision = 15);
+
+}  // namespace tabellon

@@ -1,0 +1,213 @@
+#include "access/row_store.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+
+namespace tabellon {
+
+namespace {
+constexpr std::size_t kFirstBlockSize = 4096;
+constexpr std::size_t kMaxBlockSize = 1 << 20;
+
+bool Within(const char* pointer, const char* begin, const char* end) {
+    return !std::less<const char*>()(pointer, begin) && !std::less<const char*>()(end, pointer);
+}
+}  // namespace
+
+void FResult::Reserve(std::size_t bytes) {
+    if (!blocks_.empty() && blocks_.back().used + bytes <= blocks_.back().size) return;
+    const std::size_t grown = blocks_.empty() ? kFirstBlockSize : blocks_.back().size * 2;
+    const std::size_t size = std::max(std::min(grown, kMaxBlockSize), rowLength_ + bytes);
+    Block block{std::make_unique_for_overwrite<char[]>(size), size, rowLength_};
+    if (rowLength_ > 0) {
+        std::memcpy(block.bytes.get(), stored_.back().base, rowLength_);
+        blocks_.back().used -= rowLength_;
+    }
+    stored_.back().base = block.bytes.get();
+    blocks_.push_back(std::move(block));
+}
+
+void FResult::BeginRow() {
+    const char* cursor =
+        blocks_.empty() ? nullptr : blocks_.back().bytes.get() + blocks_.back().used;
+    stored_.push_back({cursor, 0});
+    rowLength_ = 0;
+    rowCells_ = 0;
+    if (columns_ == 0) return;
+    Reserve(HeaderBytes());
+    blocks_.back().used += HeaderBytes();
+    rowLength_ = HeaderBytes();
+}
+
+void FResult::SetEnd(std::uint32_t end) {
+    char* slot = const_cast<char*>(stored_.back().base) + static_cast<std::size_t>(rowCells_) * 4;
+    std::memcpy(slot, &end, sizeof end);
+    ++rowCells_;
+}
+
+void FResult::AppendCell(const char* bytes, std::size_t size) {
+    if (rowLength_ + size - HeaderBytes() >= kNullFlag) throw std::length_error("row too large");
+    if (size > 0) {
+        Reserve(size);
+        Block& block = blocks_.back();
+        std::memcpy(block.bytes.get() + block.used, bytes, size);
+        block.used += size;
+        rowLength_ += size;
+    }
+    SetEnd(static_cast<std::uint32_t>(rowLength_ - HeaderBytes()));
+}
+
+void FResult::AppendNull() {
+    SetEnd(static_cast<std::uint32_t>(rowLength_ - HeaderBytes()) | kNullFlag);
+}
+
+std::uint32_t FResult::FinishRow(std::optional<std::int64_t> key, int position) {
+    stored_.back().key = key.value_or(position);
+    ++count_;
+    return static_cast<std::uint32_t>(stored_.size() - 1);
+}
+
+void FResult::EndRow(std::optional<std::int64_t> key) {
+    const std::uint32_t stored = FinishRow(key, Count());
+    if (reordered_) order_.push_back(stored);
+}
+
+void FResult::AppendRow(const std::vector<std::optional<std::string_view>>& cells) {
+    BeginRow();
+    for (int column = 0; column < columns_; ++column) {
+        const bool present = column < static_cast<int>(cells.size()) && cells[column];
+        if (present) {
+            AppendCell(cells[column]->data(), cells[column]->size());
+        } else {
+            AppendNull();
+        }
+    }
+}
+
+void FResult::Add(const std::vector<std::optional<std::string_view>>& cells,
+                  std::optional<std::int64_t> key) {
+    AppendRow(cells);
+    EndRow(key);
+}
+
+void FResult::Reorder() {
+    if (reordered_) return;
+    order_.resize(static_cast<std::size_t>(count_));
+    std::iota(order_.begin(), order_.end(), 0u);
+    reordered_ = true;
+}
+
+void FResult::Insert(int position, const std::vector<std::optional<std::string_view>>& cells,
+                     std::optional<std::int64_t> key) {
+    position = std::clamp(position, 0, Count());
+    Reorder();
+    AppendRow(cells);
+    order_.insert(order_.begin() + position, FinishRow(key, position));
+}
+
+void FResult::Delete(int position) {
+    if (!Contains(position)) return;
+    Reorder();
+    order_.erase(order_.begin() + position);
+    --count_;
+}
+
+const FResult::StoredRow& FResult::RowAt(int position, int column) const {
+    if (!Contains(position) || column < 0 || column >= columns_) {
+        throw std::out_of_range("row store cell out of range");
+    }
+    return stored_[Stored(position)];
+}
+
+std::uint32_t FResult::End(const char* base, int column) const {
+    std::uint32_t end;
+    std::memcpy(&end, base + static_cast<std::size_t>(column) * 4, sizeof end);
+    return end;
+}
+
+bool FResult::IsNull(int position, int column) const {
+    if (!Contains(position)) return true;
+    return (End(RowAt(position, column).base, column) & kNullFlag) != 0;
+}
+
+std::string_view FResult::Cell(int position, int column) const {
+    if (!Contains(position)) return {};
+    const char* base = RowAt(position, column).base;
+    const std::uint32_t begin = column == 0 ? 0 : End(base, column - 1) & ~kNullFlag;
+    const std::uint32_t end = End(base, column) & ~kNullFlag;
+    return {base + HeaderBytes() + begin, end - begin};
+}
+
+void FResult::SetCell(int position, int column, std::optional<std::string_view> value) {
+    RowAt(position, column);  // range check
+    const std::uint32_t stored = Stored(position);
+    std::vector<std::optional<std::string>> copies(columns_);
+    for (int c = 0; c < columns_; ++c) {
+        if (c == column) {
+            if (value) copies[c] = std::string(*value);
+        } else if (!IsNull(position, c)) {
+            copies[c] = std::string(Cell(position, c));
+        }
+    }
+    // Written as a new row at the end, whose place the stored row then takes.
+    std::vector<std::optional<std::string_view>> cells(copies.begin(), copies.end());
+    AppendRow(cells);
+    stored_[stored].base = stored_.back().base;
+    stored_.pop_back();
+}
+
+std::int64_t FResult::Key(int position) const {
+    return Contains(position) ? stored_[Stored(position)].key : -1;
+}
+
+int FResult::Bookmark(int position) const {
+    return Contains(position) ? static_cast<int>(Stored(position)) : -1;
+}
+
+int FResult::FindBookmark(int bookmark) const {
+    for (int position = 0; position < Count(); ++position) {
+        if (static_cast<int>(Stored(position)) == bookmark) return position;
+    }
+    return -1;
+}
+
+std::size_t FResult::ValueBytes() const {
+    std::size_t bytes = 0;
+    if (columns_ == 0) return 0;
+    for (int position = 0; position < Count(); ++position) {
+        bytes += End(stored_[Stored(position)].base, columns_ - 1) & ~kNullFlag;
+    }
+    return bytes;
+}
+
+std::size_t FResult::HeldBytes() const {
+    std::size_t blockBytes = 0;
+    for (const Block& block : blocks_) blockBytes += block.size;
+    return sizeof(*this) + blockBytes + blocks_.capacity() * sizeof(Block) +
+           stored_.capacity() * sizeof(StoredRow) + order_.capacity() * sizeof(std::uint32_t);
+}
+
+void FResult::Compact() {
+    if (!blocks_.empty() && blocks_.back().used < blocks_.back().size) {
+        // The last block is mostly empty when the rows end early in it.
+        Block& last = blocks_.back();
+        auto exact = std::make_unique_for_overwrite<char[]>(last.used);
+        std::memcpy(exact.get(), last.bytes.get(), last.used);
+        const char* begin = last.bytes.get();
+        const char* end = begin + last.size;
+        for (StoredRow& row : stored_) {
+            if (Within(row.base, begin, end)) row.base = exact.get() + (row.base - begin);
+        }
+        last.bytes = std::move(exact);
+        last.size = last.used;
+    }
+    blocks_.shrink_to_fit();
+    stored_.shrink_to_fit();
+    order_.shrink_to_fit();
+}
+
+}  // namespace tabellon

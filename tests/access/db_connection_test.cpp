@@ -1,0 +1,270 @@
+#include "access/db_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+#include "access/db_inline_sql.h"
+#include "access/db_query.h"
+#include "access/errors.h"
+#include "access_test_support.h"
+
+namespace tabellon {
+namespace {
+
+using testing::ConnectionTest;
+
+// The single value of a one-row, one-column SELECT.
+std::string ValueOf(DbConnection& db, const std::string& sql) {
+    DbQuery query;
+    query.Connection = &db;
+    query.SetSQLText(sql);
+    query.Open();
+    return query.RecordCount() > 0 ? query.Fields(0).AsString() : "<no row>";
+}
+
+TEST(DbConnection, FreshConnectionDefaults) {
+    DbConnection db;
+    EXPECT_EQ(db.DriverDLL(), "libsqlite3.so.0");
+    EXPECT_EQ(db.DefaultExt(), ".sqb");
+    EXPECT_FALSE(db.Connected());
+    EXPECT_EQ(db.RowsAffected(), -1);
+    db.SetDatabase(" \t a.db3 \r\n");
+    EXPECT_EQ(db.Database(), "a.db3");
+}
+
+TEST(DbConnection, EmptyDatabaseIsRefused) {
+    DbConnection db;
+    try {
+        db.SetConnected(true);
+        FAIL();
+    } catch (const DbAccessError& error) {
+        EXPECT_STREQ(error.what(), "Missing database property");
+    }
+}
+
+TEST_F(ConnectionTest, PathCompositionAndMustExist) {
+    const std::string dir = folder.Path().string();
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    struct Case {
+        std::string defaultDir;
+        std::string database;
+        std::string path;             // the file the engine gets
+        std::string defaultDirAfter;  // DefaultDir once connected
+    } cases[] = {
+        {dir, "a.db3", dir + "/a.db3", dir + "/"},
+        {dir + "/", "b.db3", dir + "/b.db3", dir + "/"},
+        {"", "c.db3", dir + "/c.db3", ""},
+        {"", dir + "/d.db3", dir + "/d.db3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.database);
+        db.DefaultDir = c.defaultDir;
+        db.SetDatabase(c.database);
+        db.MustExist = true;
+        try {
+            db.SetConnected(true);
+            FAIL() << "connected to a missing file";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.what(), "Database " + c.path + " does not exist");
+        }
+        EXPECT_FALSE(db.Connected());
+        EXPECT_EQ(db.DefaultDir, c.defaultDirAfter);
+
+        db.MustExist = false;
+        db.SetConnected(true);
+        db.SetConnected(false);
+        EXPECT_TRUE(std::filesystem::exists(c.path));
+        db.MustExist = true;
+        db.SetConnected(true);  // exists now
+        EXPECT_TRUE(db.Connected());
+        db.SetConnected(false);
+    }
+    std::filesystem::current_path(previous);
+}
+
+TEST_F(ConnectionTest, MemoryDatabaseReachesTheEngineUnchanged) {
+    db.DefaultDir = folder.Path().string();
+    db.SetDatabase(":MEMORY:");
+    db.MustExist = true;
+    db.SetConnected(true);
+    db.ExecStatements("create table t(a); insert into t values(7)");
+    EXPECT_EQ(ValueOf(db, "select a from t"), "7");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+TEST_F(ConnectionTest, FailedEngineOpenEndsClosed) {
+    db.SetDatabase(folder.File("missing-folder/a.db3"));
+    try {
+        db.SetConnected(true);
+        FAIL();
+    } catch (const EDatabaseError& error) {
+        EXPECT_STREQ(error.what(), "unable to open database file");
+    }
+    EXPECT_FALSE(db.Connected());
+    EXPECT_EQ(db.RowsAffected(), -1);
+}
+
+TEST_F(ConnectionTest, VersionAndEventsInOrder) {
+    std::vector<std::string> events;
+    db.BeforeConnect = [&](DbConnection&) { events.push_back("BeforeConnect"); };
+    db.AfterConnect = [&](DbConnection& sender) {
+        events.push_back(sender.Handle() ? "AfterConnect" : "AfterConnect without handle");
+    };
+    db.BeforeDisconnect = [&](DbConnection&) { events.push_back("BeforeDisconnect"); };
+    db.AfterDisconnect = [&](DbConnection&) { events.push_back("AfterDisconnect"); };
+    db.SetConnected(true);
+    db.SetConnected(false);
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeConnect", "AfterConnect", "BeforeDisconnect",
+                                                "AfterDisconnect"}));
+    EXPECT_EQ(db.Version().substr(0, 2), "3.");  // kept after disconnect
+}
+
+TEST_F(ConnectionTest, ExecStatementsStopsAtTheFailingStatement) {
+    db.SetConnected(true);
+    try {
+        db.ExecStatements(
+            "create table t(a);\r\ninsert into t values(1);\r\ninsert into nosuch values(2);\r\n"
+            "insert into t values(3)");
+        FAIL();
+    } catch (const EDatabaseError& error) {
+        EXPECT_STREQ(error.what(), "no such table: nosuch");
+    }
+    EXPECT_EQ(ValueOf(db, "select group_concat(a) from t"), "1");
+}
+
+TEST_F(ConnectionTest, ExecStatementsRunsPastEmptyStatementsAndComments) {
+    db.SetConnected(true);
+    EXPECT_EQ(db.ExecStatements("create table t(a);; -- note\n; insert into t values(1); "), 0);
+    EXPECT_EQ(ValueOf(db, "select count(*) from t"), "1");
+    db.ExecStatements("update t set a = 2 where a = 1");
+    EXPECT_EQ(db.RowsAffected(), 1);
+}
+
+TEST_F(ConnectionTest, ExecStatementsReportsErrorsWhileStepping) {
+    db.SetConnected(true);
+    db.ExecStatements("create table t(a unique); insert into t values(1)");
+    EXPECT_THROW(db.ExecStatements("insert into t values(1)"), EDatabaseError);
+    try {
+        db.ExecStatements("insert into t values(1)");
+    } catch (const EDatabaseError& error) {
+        EXPECT_STREQ(error.what(), "UNIQUE constraint failed: t.a");
+    }
+}
+
+TEST_F(ConnectionTest, TransactionsConnectAndCommitOrRollBack) {
+    db.StartTransaction();  // connects on its own
+    ASSERT_TRUE(db.Connected());
+    db.ExecStatements("create table t(a); insert into t values(1)");
+    db.Commit();
+    db.BeginTransaction("");
+    db.ExecStatements("insert into t values(2)");
+    db.RollBack();
+    EXPECT_EQ(ValueOf(db, "select count(*) from t"), "1");
+}
+
+// A second engine connection on the same file that can hold locks.
+class SecondConnection {
+public:
+    explicit SecondConnection(const std::string& file) {
+        other.SetDatabase(file);
+        other.SetDriverDLL("libsqlite3.so.0");
+        other.BusyTimeout = std::chrono::milliseconds(0);
+        other.SetConnected(true);
+    }
+    ~SecondConnection() { other.Close(); }
+    DbConnection other;
+};
+
+TEST_F(ConnectionTest, TransactionKindDecidesTheLockTaken) {
+    struct Case {
+        std::string transactionType;
+        std::string kind;
+        bool blocksWriter;
+    } cases[] = {
+        {"immediate", "", true}, {"", "EXCLUSIVE", true}, {"", "deferred", false},
+        {"", "", false},         {"", "bogus", false},
+    };
+    db.SetConnected(true);
+    db.ExecStatements("create table t(a)");
+    SecondConnection second(db.Database());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transactionType + "/" + c.kind);
+        db.TransactionType = c.transactionType;
+        db.BeginTransaction(c.kind);
+        bool blocked = false;
+        try {
+            second.other.ExecStatements("insert into t values(1)");
+        } catch (const EDatabaseError& error) {
+            blocked = std::string(error.what()) == "database is locked";
+        }
+        EXPECT_EQ(blocked, c.blocksWriter);
+        db.RollBack();
+    }
+}
+
+TEST_F(ConnectionTest, BusyDatabaseIsAnsweredWithinTheBound) {
+    db.SetConnected(true);
+    db.ExecStatements("create table t(a); insert into t values(1)");
+    SecondConnection second(db.Database());
+    second.other.ExecStatements("begin exclusive transaction");
+    db.BusyTimeout = std::chrono::milliseconds(300);
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        ValueOf(db, "select a from t");
+        FAIL() << "read through an exclusive lock";
+    } catch (const EDatabaseError& error) {
+        EXPECT_STREQ(error.what(), "database is locked");
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    // Once the lock goes, the waiting statement gets through.
+    second.other.ExecStatements("commit transaction");
+    EXPECT_EQ(ValueOf(db, "select a from t"), "1");
+}
+
+TEST_F(ConnectionTest, UserCollationComparesWithTheConnectionsLocale) {
+    struct Reversed : LocaleServices {
+        int Compare(std::string_view a, std::string_view b) const override { return b.compare(a); }
+    } reversed;
+    db.SetLocale(reversed);
+    db.Open();
+    db.RegisterCollation("   ", UserCollation);  // nothing happens
+    db.RegisterCollation("USER", UserCollation);
+    db.ExecStatements(
+        "create table t(a); insert into t values('a'); insert into t values('c');"
+        "insert into t values('b')");
+    EXPECT_EQ(ValueOf(db, "select group_concat(a) from (select a from t order by a collate USER)"),
+              "c,b,a");
+    EXPECT_THROW(ValueOf(db, "select a from t order by a collate \"   \""), EDatabaseError);
+}
+
+TEST_F(ConnectionTest, OpenRunsTheInlineSqlInATransaction) {
+    DbInlineSQL inlineSql;
+    inlineSql.SetSQL({"create table t(a);", "insert into t values(1);", "insert into t values(2)"});
+    db.InlineSQL = &inlineSql;
+    db.ExecuteInlineSQL = true;
+    db.Open();
+    EXPECT_EQ(CurrentDB, &db);
+    EXPECT_EQ(ValueOf(db, "select count(*) from t"), "2");
+    db.Close();
+    EXPECT_EQ(CurrentDB, nullptr);
+    EXPECT_FALSE(db.Connected());
+}
+
+TEST_F(ConnectionTest, DestroyingTheCurrentConnectionForgetsIt) {
+    {
+        DbConnection other;
+        other.SetDriverDLL("libsqlite3.so.0");
+        other.SetDatabase(":memory:");
+        other.Open();
+        EXPECT_EQ(CurrentDB, &other);
+    }
+    EXPECT_EQ(CurrentDB, nullptr);
+}
+
+}  // namespace
+}  // namespace tabellon

@@ -1,0 +1,47 @@
+#include "access/driver_library.h"
+
+#include <gtest/gtest.h>
+
+#include "access/errors.h"
+#include "access_test_support.h"
+
+namespace tabellon {
+namespace {
+
+TEST(DriverLibrary, LoadsEveryEntryPointOfTheEngine) {
+    DriverLibrary library;
+    ASSERT_TRUE(library.Load("libsqlite3.so.0"));
+    EXPECT_TRUE(library.Loaded());
+    EXPECT_EQ(std::string(library.Api().libversion()).substr(0, 2), "3.");
+    library.Release();
+    EXPECT_FALSE(library.Loaded());
+}
+
+TEST(DriverLibrary, FailsAsAWholeForAMissingOrIncompleteLibrary) {
+    for (const char* path : {FAKE_SQLITE_PATH, "", "/no/such/libsqlite3.so.0"}) {
+        DriverLibrary library;
+        EXPECT_FALSE(library.Load(path)) << path;
+        EXPECT_FALSE(library.Loaded()) << path;
+        EXPECT_EQ(library.Api().open, nullptr) << path;
+    }
+}
+
+TEST(DriverLibrary, ConnectingWithALibraryLackingAnEntryPointFailsEveryTime) {
+    testing::TempFolder folder;
+    DbConnection db;
+    db.SetDatabase(folder.File("a.db3"));
+    db.SetDriverDLL(FAKE_SQLITE_PATH);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            db.SetConnected(true);
+            FAIL() << "connected with an incomplete library";
+        } catch (const DbAccessError& error) {
+            EXPECT_STREQ(error.what(), "Could not load SQLite library");
+        }
+        EXPECT_FALSE(db.Connected());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("a.db3")));
+}
+
+}  // namespace
+}  // namespace tabellon

@@ -1,0 +1,40 @@
+// A driver library that exports every engine entry point but sqlite3_create_function, so
+// that loading it must fail as a whole. None of these is ever called.
+extern "C" {
+void sqlite3_open() {}
+void sqlite3_close() {}
+void sqlite3_exec() {}
+void sqlite3_libversion() {}
+void sqlite3_errmsg() {}
+void sqlite3_get_table() {}
+void sqlite3_free_table() {}
+void sqlite3_free() {}
+void sqlite3_complete() {}
+void sqlite3_last_insert_rowid() {}
+void sqlite3_interrupt() {}
+void sqlite3_busy_timeout() {}
+void sqlite3_busy_handler() {}
+void sqlite3_changes() {}
+void sqlite3_prepare() {}
+void sqlite3_finalize() {}
+void sqlite3_reset() {}
+void sqlite3_step() {}
+void sqlite3_column_blob() {}
+void sqlite3_column_bytes() {}
+void sqlite3_column_count() {}
+void sqlite3_column_decltype() {}
+void sqlite3_column_double() {}
+void sqlite3_column_int() {}
+void sqlite3_column_int64() {}
+void sqlite3_column_name() {}
+void sqlite3_column_text() {}
+void sqlite3_column_type() {}
+void sqlite3_bind_blob() {}
+void sqlite3_create_collation() {}
+void sqlite3_value_int() {}
+void sqlite3_value_double() {}
+void sqlite3_value_text() {}
+void sqlite3_result_int() {}
+void sqlite3_result_double() {}
+void sqlite3_result_text() {}
+}
