@@ -1,17 +1,11 @@
 #include "access/db_inline_sql.h"
 
 #include "access/db_connection.h"
+#include "access/text_util.h"
 
 namespace tabellon {
 
-std::string DbInlineSQL::SQLText() const {
-    std::string text;
-    for (std::size_t i = 0; i < sql_.size(); ++i) {
-        if (i > 0) text += "\r\n";
-        text += sql_[i];
-    }
-    return text;
-}
+std::string DbInlineSQL::SQLText() const { return JoinLines(sql_); }
 
 void DbInlineSQL::Execute() {
     if (Connection != nullptr) Connection->ExecStatements(SQLText());

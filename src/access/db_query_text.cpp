@@ -34,27 +34,9 @@ void DbQuery::SetSQL(std::vector<std::string> lines) {
     QueryChanged();
 }
 
-void DbQuery::SetSQLText(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
-        if (i == text.size() && start == i && !lines.empty()) break;
-        lines.emplace_back(text.substr(start, i - start));
-        if (i + 1 < text.size() && text[i] == '\r' && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    SetSQL(std::move(lines));
-}
+void DbQuery::SetSQLText(std::string_view text) { SetSQL(SplitLines(text)); }
 
-std::string DbQuery::SQLText() const {
-    std::string text;
-    for (std::size_t i = 0; i < sql_.size(); ++i) {
-        if (i > 0) text += "\r\n";
-        text += sql_[i];
-    }
-    return text;
-}
+std::string DbQuery::SQLText() const { return JoinLines(sql_); }
 
 void DbQuery::QueryChanged() {
     Close();

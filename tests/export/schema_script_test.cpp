@@ -1,7 +1,6 @@
 #include "export/schema_script.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "export/script_file.h"
+#include "data_module_fixture.h"
 #include "lines.h"
 
 namespace tabellon {
@@ -17,35 +17,7 @@ namespace {
 
 using testing::Lines;
 
-class RecordingReporter : public ErrorReporter {
-  public:
-    void ShowDbError(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
-
-// A data module on a fresh database file of its own, using the system's engine.
-class SchemaScriptTest : public ::testing::Test {
-  protected:
-    SchemaScriptTest() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "schema-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
-        data.DriverLibrary = "libsqlite3.so.0";
-        data.DatabaseFile = (folder_ / "test.db3").string();
-    }
-    ~SchemaScriptTest() override {
-        data.Disconnect();
-        std::filesystem::remove_all(folder_);
-    }
-
-    void Exec(const std::string& sql) {
-        ASSERT_TRUE(data.Connect());
-        data.db.ExecStatements(sql);
-    }
-
-    std::filesystem::path folder_;
-    RecordingReporter reporter;
-    DataModule data{reporter};
-};
+using SchemaScriptTest = testing::DataModuleFixture;
 
 TEST_F(SchemaScriptTest, WritesTheSqliteScriptOfTablesThenViews) {
     Exec(

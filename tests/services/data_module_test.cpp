@@ -5,12 +5,12 @@
 
 #include "services/catalogue_queries.h"
 #include "services/sql_quoting.h"
-#include "services_fixture.h"
+#include "data_module_fixture.h"
 
 namespace tabellon::testing {
 namespace {
 
-using DataModuleTest = ServicesTest;
+using DataModuleTest = DataModuleFixture;
 
 TEST_F(DataModuleTest, BlankTextOpensNothingAndShowsNothing) {
     EXPECT_EQ(data.OpenQuery(" \t\r\n "), 1);

@@ -4,14 +4,14 @@
 #include <vector>
 
 #include "services/result_text.h"
-#include "services_fixture.h"
+#include "data_module_fixture.h"
 
 namespace tabellon::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class RunCommandTest : public ServicesTest {
+class RunCommandTest : public DataModuleFixture {
 protected:
     Lines Run(const std::string& text) {
         Lines results;

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "services_fixture.h"
+#include "data_module_fixture.h"
 
 namespace tabellon::testing {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-class ResultsToSqlTest : public ServicesTest {
+class ResultsToSqlTest : public DataModuleFixture {
 protected:
     void SetUp() override {
         Exec("create table t(id integer, name varchar(5), price float);"

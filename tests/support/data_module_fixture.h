@@ -29,15 +29,15 @@ public:
 };
 
 // A data module on a fresh database file in a folder of its own, using the system's engine.
-class ServicesTest : public ::testing::Test {
+class DataModuleFixture : public ::testing::Test {
 protected:
-    ServicesTest() {
+    DataModuleFixture() {
         std::string pattern = (std::filesystem::temp_directory_path() / "tabellon-XXXXXX").string();
         folder_ = ::mkdtemp(pattern.data());
         data.DriverLibrary = "libsqlite3.so.0";
         data.DatabaseFile = (folder_ / "test.db3").string();
     }
-    ~ServicesTest() override {
+    ~DataModuleFixture() override {
         data.Disconnect();
         std::filesystem::remove_all(folder_);
     }
