@@ -2,17 +2,24 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tabellon {
 
 // A small ini-file reader and writer that keeps the order of sections and keys. Every call opens
 // the file, does its work and releases it; nothing is cached between calls.
-// Section names match without regard to ASCII case; key names too, except in sections created
-// with case-sensitive keys (file paths on Linux are case-sensitive).
+// Section names match without regard to ASCII case; key names too, except in the sections named
+// in caseSensitiveKeySections (file paths on Linux are case-sensitive).
+// A key that would not read back as written (it holds "=", or begins with a quote, "[" or a
+// blank) is written between double quotes, inner quotes doubled. Keys and values holding a line
+// break cannot be stored: writing one fails like any other failed write.
 class IniFile {
-public:
-    explicit IniFile(std::string path) : path_(std::move(path)) {}
+  public:
+    using Entries = std::vector<std::pair<std::string, std::string>>;
+
+    explicit IniFile(std::string path, std::vector<std::string> caseSensitiveKeySections = {})
+        : path_(std::move(path)), caseSensitive_(std::move(caseSensitiveKeySections)) {}
 
     const std::string& Path() const { return path_; }
 
@@ -22,15 +29,22 @@ public:
     // Decimal with optional sign, or hexadecimal with "$" or "0x"/"0X"; other text: the default.
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
     // An existing key keeps its place; a new one goes to the end of its section.
-    // A failed write raises std::runtime_error "Unable to write to <path>".
+    // A failed write raises std::runtime_error "Unable to write to <path>" and leaves the file as
+    // it was: the new contents go to a file beside it that then replaces it.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     // Key names of a section in file order.
     std::vector<std::string> ReadSection(std::string_view section) const;
     void EraseSection(std::string_view section);
+    // Gives the section exactly these keys and values in one write, so that a failure cannot
+    // leave it half rewritten.
+    void ReplaceSection(std::string_view section, const Entries& entries);
 
-private:
+  private:
+    bool ExactKeys(std::string_view section) const;
+
     std::string path_;
+    std::vector<std::string> caseSensitive_;
 };
 
 }  // namespace tabellon

@@ -31,6 +31,8 @@ std::string DefaultDriverPath(const std::string& exeDir);
 // exeDir joined with "sample.db3" when that file exists, else empty.
 std::string DefaultDatabasePath(const std::string& exeDir);
 
+// Every writer below raises std::runtime_error "Unable to write to <iniPath>" when it cannot
+// write; the file is then left as it was.
 // Reads the settings into the data module, the given sizes (their values are the defaults) and
 // the run-wide values. exeDir gives the default paths.
 void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
@@ -39,7 +41,10 @@ void WriteSettings(const std::string& iniPath, const DataModule& data, const Win
 
 // Records a connected database at the end of the recent list (an existing path keeps its place).
 void AddRecent(const std::string& iniPath, const std::string& databaseFile);
-// Reads the recent paths in file order and rewrites the section numbered 1, 2, 3...
+// The recent paths in file order.
+std::vector<std::string> ReadRecent(const std::string& iniPath);
+// Reads the recent paths in file order and rewrites the section numbered 1, 2, 3... in one write;
+// answers the paths, also those whose file no longer exists.
 std::vector<std::string> RenumberRecent(const std::string& iniPath);
 void ClearRecent(const std::string& iniPath);
 

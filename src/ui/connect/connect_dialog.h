@@ -1,12 +1,73 @@
 #pragma once
 
+#include <QDialog>
+#include <functional>
 #include <string>
 
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QMenu;
+class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace tabellon {
 
 class DataModule;
+class FileNameEdit;
+class LinkLabel;
+
+// Modal results of the dialog.
+constexpr int kConnectOk = 1;
+constexpr int kConnectCancel = 2;
+
+// Where the user chooses database file, driver library and collation and connects; keeps the
+// list of recently connected databases in the settings file. Controls carry their form names as
+// object names (df, CheckBox1, dll, cn, Button1, Button2, SpeedRecent, recent).
+class ConnectDialog : public QDialog {
+    Q_OBJECT
+  public:
+    using ErrorBox = std::function<void(const QString& message)>;
+
+    ConnectDialog(QWidget* parent, DataModule& data, std::string iniPath);
+
+    // Shows a settings file that cannot be written; the program's error box unless replaced.
+    void SetErrorBox(ErrorBox box) { errorBox_ = std::move(box); }
+
+    void reject() override;
+
+  protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void BuildHeader();
+    void BuildFields();
+    void BuildBottom();
+
+    void FillRecent();
+    void Button1Click();
+    void SpeedRecentClick();
+    void RecentClick(QAction* item);
+    void Clear1Click();
+    // Runs a write of the settings file; a failure is shown and the dialog goes on.
+    void WriteSettingsFile(const std::function<void()>& write);
+
+    DataModule& data_;
+    std::string iniPath_;
+    ErrorBox errorBox_;
+
+    FileNameEdit* df;
+    QCheckBox* CheckBox1;
+    FileNameEdit* dll;
+    QComboBox* cn;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QToolButton* SpeedRecent;
+    QMenu* recent;
+    LinkLabel* webLink;
+    LinkLabel* mailLink;
+};
 
 // Shows the connect dialog modally; true when the user connected. The dialog reads and rewrites
 // the recent databases in the settings file at iniPath.

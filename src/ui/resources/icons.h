@@ -4,10 +4,33 @@
 
 namespace tabellon {
 
-// Pictures of the tree's image slots (3 table, 4 view, 10 field, 11 index, 12 primary key,
-// 14 trigger); other slots give an empty icon.
+// Image slots of the object tree (the data module's image list holds 18; these are the ones the
+// tree shows).
+enum TreeImage {
+    kImageTable = 3,
+    kImageView = 4,
+    kImageField = 10,
+    kImageIndex = 11,
+    kImagePrimaryKey = 12,
+    kImageTrigger = 14,
+};
+
+// Image slots of the main window's tool buttons and pop-up entries.
+enum ToolImage {
+    kToolConnect = 0,
+    kToolRefresh = 1,
+    kToolHelp = 2,
+    kToolAbout = 3,
+    kToolDefinition = 4,
+    kToolShowData = 5,
+    kToolCodeSnippet = 6,
+    kToolNewWindow = 7,
+    kToolBuilder = 8,
+};
+
+// The picture of a tree slot; slots without one give an empty icon.
 QIcon TreeIcon(int slot);
-// Pictures of the main window's tool buttons and pop-up entries, slots 0 to 8.
+// The picture of a tool slot, 0 to 8; other slots give an empty icon.
 QIcon ToolIcon(int slot);
 // The 32 x 32 program icon.
 QIcon ProgramIcon();

@@ -1,0 +1,124 @@
+#include "services/settings.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "services/data_module.h"
+#include "services/ini_file.h"
+
+namespace tabellon {
+
+int Splitter3Size = 128;
+std::string LoadDir;
+std::string SaveDir;
+
+namespace {
+
+constexpr const char* kServer = "SERVER";
+constexpr const char* kSize = "SIZE";
+constexpr const char* kDir = "DIR";
+constexpr const char* kRecent = "RECENT";
+constexpr const char* kDriverName = "libsqlite3.so.0";
+constexpr const char* kSampleName = "sample.db3";
+
+// RECENT keys are file paths, which Linux compares with letter case.
+IniFile OpenSettings(const std::string& iniPath) {
+    return IniFile(iniPath, {kRecent});
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty() || dir.back() == '/') return dir + name;
+    return dir + '/' + name;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+bool IsBlankText(const std::string& text) {
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
+
+}  // namespace
+
+std::string ExecutablePath() {
+    std::error_code ec;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : path.string();
+}
+
+std::string ExecutableDir() {
+    return std::filesystem::path(ExecutablePath()).parent_path().string();
+}
+
+std::string SettingsFilePath(const std::string& executablePath) {
+    return std::filesystem::path(executablePath).replace_extension(".ini").string();
+}
+
+std::string DefaultDriverPath(const std::string& exeDir) {
+    const std::string beside = JoinPath(exeDir, kDriverName);
+    return FileExists(beside) ? beside : kDriverName;
+}
+
+std::string DefaultDatabasePath(const std::string& exeDir) {
+    const std::string beside = JoinPath(exeDir, kSampleName);
+    return FileExists(beside) ? beside : std::string();
+}
+
+void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
+                  WindowSizes& sizes) {
+    const IniFile ini = OpenSettings(iniPath);
+    data.DatabaseFile = ini.ReadString(kServer, "DATABASE", "");
+    if (IsBlankText(data.DatabaseFile)) data.DatabaseFile = DefaultDatabasePath(exeDir);
+    data.DriverLibrary = ini.ReadString(kServer, "DRIVER", DefaultDriverPath(exeDir));
+    data.UserCollate = ini.ReadString(kServer, "COLLATE", "");
+    sizes.Width = ini.ReadInteger(kSize, "WIDTH", sizes.Width);
+    sizes.Height = ini.ReadInteger(kSize, "HEIGHT", sizes.Height);
+    sizes.Splitter1 = ini.ReadInteger(kSize, "SPLITTER1", sizes.Splitter1);
+    sizes.Splitter2 = ini.ReadInteger(kSize, "SPLITTER2", sizes.Splitter2);
+    Splitter3Size = ini.ReadInteger(kSize, "SPLITTER3", Splitter3Size);
+    LoadDir = ini.ReadString(kDir, "LOAD", LoadDir);
+    SaveDir = ini.ReadString(kDir, "SAVE", SaveDir);
+}
+
+void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes) {
+    IniFile ini = OpenSettings(iniPath);
+    if (!data.DatabaseFile.empty()) ini.WriteString(kServer, "DATABASE", data.DatabaseFile);
+    if (!data.DriverLibrary.empty()) ini.WriteString(kServer, "DRIVER", data.DriverLibrary);
+    ini.WriteString(kServer, "COLLATE", data.UserCollate);
+    ini.WriteInteger(kSize, "WIDTH", sizes.Width);
+    ini.WriteInteger(kSize, "HEIGHT", sizes.Height);
+    ini.WriteInteger(kSize, "SPLITTER1", sizes.Splitter1);
+    ini.WriteInteger(kSize, "SPLITTER2", sizes.Splitter2);
+    ini.WriteInteger(kSize, "SPLITTER3", Splitter3Size);
+    ini.WriteString(kDir, "LOAD", LoadDir);
+    ini.WriteString(kDir, "SAVE", SaveDir);
+}
+
+void AddRecent(const std::string& iniPath, const std::string& databaseFile) {
+    OpenSettings(iniPath).WriteInteger(kRecent, databaseFile, 0);
+}
+
+std::vector<std::string> ReadRecent(const std::string& iniPath) {
+    return OpenSettings(iniPath).ReadSection(kRecent);
+}
+
+std::vector<std::string> RenumberRecent(const std::string& iniPath) {
+    IniFile ini = OpenSettings(iniPath);
+    std::vector<std::string> paths = ini.ReadSection(kRecent);
+    IniFile::Entries numbered;
+    for (const auto& path : paths) {
+        numbered.emplace_back(path, std::to_string(numbered.size() + 1));
+    }
+    ini.ReplaceSection(kRecent, numbered);
+    return paths;
+}
+
+void ClearRecent(const std::string& iniPath) {
+    OpenSettings(iniPath).EraseSection(kRecent);
+}
+
+}  // namespace tabellon

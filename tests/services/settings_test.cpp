@@ -1,0 +1,205 @@
+#include "services/settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include "services/data_module.h"
+#include "services/ini_file.h"
+
+namespace tabellon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SilentReporter : public ErrorReporter {
+  public:
+    void ShowDbError(const std::string&) override {}
+};
+
+// A folder standing for the executable's, with the settings file in it.
+class SettingsTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("tabellon_settings_" + std::to_string(::getpid()) + "_" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        exeDir_ = dir_.string();
+        ini_ = (dir_ / "tabellon.ini").string();
+        Splitter3Size = 128;
+        LoadDir.clear();
+        SaveDir.clear();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Touch(const std::string& name) {
+        const std::string path = (dir_ / name).string();
+        std::ofstream{path};
+        return path;
+    }
+    void WriteRaw(const std::string& text) { std::ofstream(ini_) << text; }
+    std::string ReadRaw() const {
+        std::ifstream in(ini_);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void Read() { ReadSettings(ini_, exeDir_, data_, sizes_); }
+
+    fs::path dir_;
+    std::string exeDir_;
+    std::string ini_;
+    SilentReporter reporter_;
+    DataModule data_{reporter_};
+    WindowSizes sizes_{900, 700, 218, 115};
+};
+
+TEST(SettingsPathTest, IniNameFollowsTheExecutable) {
+    const struct {
+        const char* executable;
+        const char* ini;
+    } cases[] = {
+        {"/opt/tabellon/tabellon", "/opt/tabellon/tabellon.ini"},
+        {"/opt/tabellon/tabellon.bin", "/opt/tabellon/tabellon.ini"},
+        {"/opt/my.apps/tabellon", "/opt/my.apps/tabellon.ini"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SettingsFilePath(c.executable), c.ini);
+    EXPECT_EQ(SettingsFilePath(ExecutablePath()), ExecutablePath() + ".ini");
+    EXPECT_EQ(ExecutableDir(), fs::path(ExecutablePath()).parent_path().string());
+}
+
+TEST_F(SettingsTest, DefaultPathsLookBesideTheExecutable) {
+    EXPECT_EQ(DefaultDriverPath(exeDir_), "libsqlite3.so.0");
+    EXPECT_EQ(DefaultDatabasePath(exeDir_), "");
+    const std::string driver = Touch("libsqlite3.so.0");
+    const std::string sample = Touch("sample.db3");
+    EXPECT_EQ(DefaultDriverPath(exeDir_), driver);
+    EXPECT_EQ(DefaultDatabasePath(exeDir_ + "/"), sample);
+}
+
+TEST_F(SettingsTest, FirstRunGivesDefaults) {
+    Read();
+    EXPECT_EQ(data_.DatabaseFile, "");
+    EXPECT_EQ(data_.DriverLibrary, "libsqlite3.so.0");
+    EXPECT_EQ(data_.UserCollate, "");
+    EXPECT_EQ(sizes_.Width, 900);
+    EXPECT_EQ(sizes_.Height, 700);
+    EXPECT_EQ(sizes_.Splitter1, 218);
+    EXPECT_EQ(sizes_.Splitter2, 115);
+    EXPECT_EQ(Splitter3Size, 128);
+    EXPECT_EQ(LoadDir, "");
+    EXPECT_EQ(SaveDir, "");
+    EXPECT_FALSE(fs::exists(ini_));
+
+    const std::string sample = Touch("sample.db3");
+    Read();
+    EXPECT_EQ(data_.DatabaseFile, sample);
+}
+
+TEST_F(SettingsTest, ReadsStoredValuesAndFallsBackOnBadOnes) {
+    const std::string sample = Touch("sample.db3");
+    const struct {
+        const char* database;
+        const char* width;
+        std::string expectedDatabase;
+        int expectedWidth;
+    } cases[] = {
+        {"/srv/missing.db3", "0x400", "/srv/missing.db3", 1024},
+        {"   ", "abc", sample, 900},
+        {"", "$10", sample, 16},
+        {"/srv/a b.db3", "-20", "/srv/a b.db3", -20},
+    };
+    for (const auto& c : cases) {
+        WriteRaw(std::string("[server]\nDatabase=") + c.database +
+                 "\nDRIVER=/lib/x.so\nCOLLATE=DOS850\n[SIZE]\nWIDTH=" + c.width +
+                 "\nHEIGHT=600\nSPLITTER1=999\nSPLITTER3=300\n[DIR]\nLOAD=/l\nSAVE=/s\n");
+        sizes_ = {900, 700, 218, 115};
+        Read();
+        EXPECT_EQ(data_.DatabaseFile, c.expectedDatabase) << c.database;
+        EXPECT_EQ(sizes_.Width, c.expectedWidth) << c.width;
+        EXPECT_EQ(data_.DriverLibrary, "/lib/x.so");
+        EXPECT_EQ(data_.UserCollate, "DOS850");
+        EXPECT_EQ(sizes_.Height, 600);
+        EXPECT_EQ(sizes_.Splitter1, 999);  // the window applies its own limits
+        EXPECT_EQ(sizes_.Splitter2, 115);
+        EXPECT_EQ(Splitter3Size, 300);
+        EXPECT_EQ(LoadDir, "/l");
+        EXPECT_EQ(SaveDir, "/s");
+    }
+}
+
+TEST_F(SettingsTest, WritingKeepsStoredPathsThatAreNowEmpty) {
+    WriteRaw("[SERVER]\nDATABASE=/old.db3\nDRIVER=/old.so\nCOLLATE=WIN1252\n");
+    data_.UserCollate = "";
+    Splitter3Size = 140;
+    LoadDir = "/load";
+    WriteSettings(ini_, data_, {1000, 800, 300, 120});
+    EXPECT_EQ(ReadRaw(),
+              "[SERVER]\nDATABASE=/old.db3\nDRIVER=/old.so\nCOLLATE=\n"
+              "[SIZE]\nWIDTH=1000\nHEIGHT=800\nSPLITTER1=300\nSPLITTER2=120\nSPLITTER3=140\n"
+              "[DIR]\nLOAD=/load\nSAVE=\n");
+
+    data_.DatabaseFile = "/new.db3";
+    data_.DriverLibrary = "/new.so";
+    data_.UserCollate = " ASCII ";
+    WriteSettings(ini_, data_, {1000, 800, 300, 120});
+    DataModule reread(reporter_);
+    WindowSizes sizes;
+    Splitter3Size = 128;
+    ReadSettings(ini_, exeDir_, reread, sizes);
+    EXPECT_EQ(reread.DatabaseFile, "/new.db3");
+    EXPECT_EQ(reread.DriverLibrary, "/new.so");
+    EXPECT_EQ(reread.UserCollate, " ASCII ");
+    EXPECT_EQ(sizes.Width, 1000);
+    EXPECT_EQ(Splitter3Size, 140);
+}
+
+TEST_F(SettingsTest, RecentListKeepsOrderRenumbersAndClears) {
+    const std::string kept = Touch("kept.db3");
+    AddRecent(ini_, "/gone/first.db3");
+    AddRecent(ini_, kept);
+    AddRecent(ini_, "/gone/first.db3");
+    AddRecent(ini_, "/gone/FIRST.db3");
+    const std::vector<std::string> expected = {"/gone/first.db3", kept, "/gone/FIRST.db3"};
+    EXPECT_EQ(RenumberRecent(ini_), expected);
+    IniFile ini(ini_, {"RECENT"});
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ini.ReadInteger("RECENT", expected[i], -1), i + 1);
+
+    AddRecent(ini_, kept);
+    AddRecent(ini_, "/gone/last.db3");
+    EXPECT_EQ(ini.ReadInteger("RECENT", kept, -1), 0);
+    auto afterRestart = RenumberRecent(ini_);
+    EXPECT_EQ(afterRestart.size(), 4u);
+    EXPECT_EQ(afterRestart[1], kept);
+    EXPECT_EQ(ini.ReadInteger("RECENT", "/gone/last.db3", -1), 4);
+
+    ClearRecent(ini_);
+    EXPECT_TRUE(RenumberRecent(ini_).empty());
+    EXPECT_EQ(ReadRaw().find("RECENT"), std::string::npos);
+}
+
+TEST_F(SettingsTest, FailedWritesRaiseTheMessageWithThePath) {
+    const std::string unwritable = (dir_ / "missing" / "tabellon.ini").string();
+    const std::function<void()> writers[] = {
+        [&] { WriteSettings(unwritable, data_, sizes_); },
+        [&] { AddRecent(unwritable, "/a.db3"); },
+    };
+    for (const auto& write : writers) {
+        try {
+            write();
+            ADD_FAILURE() << "write succeeded";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + unwritable);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tabellon

@@ -1,0 +1,360 @@
+#include "ui/connect/connect_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "services/data_module.h"
+#include "services/ini_file.h"
+#include "ui/connect/file_name_edit.h"
+#include "ui/connect/link_label.h"
+
+namespace tabellon {
+namespace {
+
+class RecordingReporter : public ErrorReporter {
+  public:
+    void ShowDbError(const std::string& message) override { messages.push_back(message); }
+    std::vector<std::string> messages;
+};
+
+// Receives the addresses handed to the desktop shell.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+  public:
+    QList<QUrl> opened;
+  public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+std::string ToStd(const QString& text) {
+    return text.toStdString();
+}
+
+QStringList Captions(const QMenu* menu) {
+    QStringList captions;
+    for (const QAction* item : menu->actions()) {
+        captions << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    }
+    return captions;
+}
+
+QAction* Item(const QMenu* menu, const QString& caption) {
+    for (QAction* item : menu->actions()) {
+        if (item->text() == caption) return item;
+    }
+    return nullptr;
+}
+
+void ClickItem(QMenu* menu, const QString& caption) {
+    QAction* item = Item(menu, caption);
+    QVERIFY2(item, qPrintable(caption));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    QCoreApplication::processEvents();
+}
+
+// Runs check on the next modal window as soon as it shows (it runs inside its event loop).
+void WhenModal(std::function<void(QWidget*)> check) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, check] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            check(modal);
+        }
+    });
+    poll->start(10);
+}
+
+void TypeInto(QLineEdit* edit, const QString& text) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class ConnectDialogTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QString PathOf(const QString& name) const { return dir_->filePath(name); }
+    QString Touch(const QString& name) const {
+        QFile file(PathOf(name));
+        file.open(QIODevice::WriteOnly);
+        return file.fileName();
+    }
+    IniFile Settings() const { return IniFile(iniPath_, {"RECENT"}); }
+    std::vector<std::string> Recent() const { return Settings().ReadSection("RECENT"); }
+    void SetRecent(const QStringList& paths) {
+        IniFile ini = Settings();
+        for (const QString& path : paths) ini.WriteInteger("RECENT", ToStd(path), 0);
+    }
+
+    std::unique_ptr<ConnectDialog> Open() {
+        auto dialog = std::make_unique<ConnectDialog>(nullptr, *data_, iniPath_);
+        dialog->SetErrorBox([this](const QString& message) { programErrors_ << message; });
+        dialog->show();
+        if (!QTest::qWaitForWindowExposed(dialog.get())) qFatal("dialog not shown");
+        return dialog;
+    }
+    static QLineEdit* Field(ConnectDialog& dialog, const char* name) {
+        return dialog.findChild<FileNameEdit*>(name)->Edit();
+    }
+    static QMenu* RecentMenu(ConnectDialog& dialog) { return dialog.findChild<QMenu*>("recent"); }
+    static void ClickButton(ConnectDialog& dialog, const char* name) {
+        QTest::mouseClick(dialog.findChild<QAbstractButton*>(name), Qt::LeftButton);
+    }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::string iniPath_;
+    RecordingReporter reporter_;
+    std::unique_ptr<DataModule> data_;
+    QStringList programErrors_;
+
+  private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        iniPath_ = ToStd(PathOf("tabellon.ini"));
+        reporter_.messages.clear();
+        programErrors_.clear();
+        data_ = std::make_unique<DataModule>(reporter_);
+        data_->DriverLibrary = "libsqlite3.so.0";
+    }
+    void cleanup() {
+        data_.reset();
+        dir_.reset();
+    }
+
+    void opening_showsTheSettingsAndRenumbersRecentInOrder() {
+        const QString first = Touch("first.db3");
+        const QString second = Touch("second.db3");
+        SetRecent({second, "/gone/missing.db3", first});
+        data_->DatabaseFile = ToStd(first);
+        data_->UserCollate = "DOS850";
+
+        auto dialog = Open();
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Connect to database"));
+        QCOMPARE(dialog->size(), QSize(472, 293));
+        QCOMPARE(Field(*dialog, "df")->text(), first);
+        QCOMPARE(Field(*dialog, "dll")->text(), QStringLiteral("libsqlite3.so.0"));
+        auto* cn = dialog->findChild<QComboBox*>("cn");
+        QCOMPARE(cn->currentText(), QStringLiteral("DOS850"));
+        QCOMPARE(cn->count(), 25);
+        QCOMPARE(cn->itemText(0), QStringLiteral("ASCII"));
+        QCOMPARE(cn->itemText(24), QStringLiteral("DOS869"));
+        QVERIFY(!dialog->findChild<QCheckBox*>("CheckBox1")->isChecked());
+
+        QMenu* menu = RecentMenu(*dialog);
+        QCOMPARE(Captions(menu), (QStringList{second, first, "-", "Clear"}));
+        QVERIFY(Item(menu, first)->isChecked());
+        QVERIFY(!Item(menu, second)->isChecked());
+
+        const std::vector<std::string> kept = {ToStd(second), "/gone/missing.db3", ToStd(first)};
+        QCOMPARE(Recent(), kept);
+        for (int i = 0; i < 3; ++i) QCOMPARE(Settings().ReadInteger("RECENT", kept[i], -1), i + 1);
+    }
+
+    void connect_createsTheFileWhenTickedAndKeepsRecentOrder() {
+        const QString old = Touch("old.db3");
+        const QString created = PathOf("new database.db3");
+        SetRecent({old});
+
+        auto dialog = Open();
+        TypeInto(Field(*dialog, "df"), created);
+        QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBox1"), Qt::LeftButton);
+        ClickButton(*dialog, "Button1");
+        QCOMPARE(dialog->result(), kConnectOk);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(QFile::exists(created));
+        QCOMPARE(data_->DatabaseFile, ToStd(created));
+        QVERIFY(data_->db.Connected());
+        QVERIFY(!data_->db.MustExist);
+        QCOMPARE(Recent(), (std::vector<std::string>{ToStd(old), ToStd(created)}));
+        QCOMPARE(Settings().ReadInteger("RECENT", ToStd(created), -1), 0);
+
+        // Connecting a listed file again leaves the list as it is; the next opening renumbers.
+        dialog = Open();
+        TypeInto(Field(*dialog, "df"), old);
+        ClickButton(*dialog, "Button1");
+        QCOMPARE(dialog->result(), kConnectOk);
+        QVERIFY(data_->db.MustExist);
+        QVERIFY(reporter_.messages.empty());
+        dialog = Open();
+        QCOMPARE(Captions(RecentMenu(*dialog)), (QStringList{old, created, "-", "Clear"}));
+        QCOMPARE(Settings().ReadInteger("RECENT", ToStd(old), -1), 1);
+        QCOMPARE(Settings().ReadInteger("RECENT", ToStd(created), -1), 2);
+    }
+
+    void failedConnect_restoresTheDatabaseFileOnly() {
+        const struct {
+            const char* name;
+            QString database;
+            QString driver;
+            bool tick;
+            bool reported;
+        } cases[] = {
+            {"blank field", "   ", "libsqlite3.so.0", true, false},
+            {"missing file, box clear", PathOf("missing.db3"), "libsqlite3.so.0", false, true},
+            {"driver not loadable", Touch("there.db3"), PathOf("libnothing.so"), true, true},
+        };
+        for (const auto& c : cases) {
+            reporter_.messages.clear();
+            data_->DatabaseFile = "/previous.db3";
+            auto dialog = Open();
+            TypeInto(Field(*dialog, "df"), c.database);
+            TypeInto(Field(*dialog, "dll"), c.driver);
+            TypeInto(dialog->findChild<QComboBox*>("cn")->lineEdit(), "WIN1252");
+            if (c.tick)
+                QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBox1"), Qt::LeftButton);
+            ClickButton(*dialog, "Button1");
+
+            QVERIFY2(dialog->isVisible(), c.name);
+            QCOMPARE(data_->DatabaseFile, std::string("/previous.db3"));
+            QCOMPARE(data_->DriverLibrary, ToStd(c.driver));
+            QCOMPARE(data_->UserCollate, std::string("WIN1252"));
+            QCOMPARE(data_->db.MustExist, !c.tick);
+            QVERIFY(!data_->db.Connected());
+            QCOMPARE(reporter_.messages.size(), std::size_t(c.reported ? 1 : 0));
+            if (c.reported) {
+                QVERIFY2(
+                    QString::fromStdString(reporter_.messages[0]).endsWith("\r\n" + c.database),
+                    reporter_.messages[0].c_str());
+            }
+            QVERIFY2(!QFile::exists(PathOf("missing.db3")), c.name);
+            QTest::keyClick(dialog.get(), Qt::Key_Escape);
+            QCOMPARE(dialog->result(), kConnectCancel);
+            QVERIFY(Recent().empty());
+        }
+    }
+
+    void recentMenu_picksClearsAndOpensOnTheDialog() {
+        const QString first = Touch("first.db3");
+        const QString second = Touch("a&b.db3");
+        SetRecent({first, second});
+        data_->DatabaseFile = ToStd(first);
+        auto dialog = Open();
+        QMenu* menu = RecentMenu(*dialog);
+        QCOMPARE(Captions(menu), (QStringList{first, PathOf("a&&b.db3"), "-", "Clear"}));
+
+        QTest::mouseClick(dialog->findChild<QToolButton*>("SpeedRecent"), Qt::LeftButton);
+        QVERIFY(menu->isVisible());
+        ClickItem(menu, PathOf("a&&b.db3"));
+        QCOMPARE(Field(*dialog, "df")->text(), second);
+        QVERIFY(Item(menu, PathOf("a&&b.db3"))->isChecked());
+        QVERIFY(!Item(menu, first)->isChecked());
+        QCOMPARE(data_->DatabaseFile, ToStd(first));
+
+        // A right click outside the text fields opens the same menu.
+        QLabel* label = dialog->findChild<QLabel*>();
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                     label->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(label, &rightClick);
+        QVERIFY(menu->isVisible());
+        ClickItem(menu, "Clear");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(Captions(menu), (QStringList{"-", "Clear"}));
+        QVERIFY(Recent().empty());
+    }
+
+    void links_openTheWebAddressAndTheMailAddress() {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler("https", &recorder, "open");
+        QDesktopServices::setUrlHandler("mailto", &recorder, "open");
+        auto dialog = Open();
+        QTest::mouseClick(dialog->findChild<LinkLabel*>("webLink"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<LinkLabel*>("mailLink"), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("mailto");
+        QCOMPARE(recorder.opened, (QList<QUrl>{QUrl("https://tabellon.example"),
+                                               QUrl("mailto:info@tabellon.example")}));
+    }
+
+    void browse_usesTheTitleAndFilterOfEachField() {
+        const struct {
+            const char* field;
+            QString title;
+            QStringList filters;
+            QString chosen;
+        } cases[] = {
+            {"df",
+             "Select database file",
+             {"database files (*.db3,*.db,*.sdb,*.ddb) (*.db3 *.db *.sdb *.ddb)",
+              "All files (*.*) (*)"},
+             PathOf("to be made.db3")},
+            {"dll",
+             "Select DLL driver",
+             {"SQLite library (libsqlite3.so*) (libsqlite3.so*)", "Any library (*.so*) (*.so*)",
+              "Any file (*) (*)"},
+             Touch("libsqlite3.so.9")},
+        };
+        // Empty fields: a name to preselect would be applied by the file dialog later on.
+        data_->DriverLibrary.clear();
+        auto dialog = Open();
+        for (const auto& c : cases) {
+            QString title;
+            QStringList filters;
+            WhenModal([&](QWidget* modal) {
+                auto* files = qobject_cast<QFileDialog*>(modal);
+                if (!files) {
+                    modal->close();
+                    return;
+                }
+                title = files->windowTitle();
+                filters = files->nameFilters();
+                files->findChild<QLineEdit*>("fileNameEdit")->setText(c.chosen);
+                static_cast<QDialog*>(files)->accept();
+            });
+            QTest::mouseClick(dialog->findChild<FileNameEdit*>(c.field)->BrowseButton(),
+                              Qt::LeftButton);
+            QCOMPARE(title, c.title);
+            QCOMPARE(filters, c.filters);
+            QCOMPARE(Field(*dialog, c.field)->text(), c.chosen);
+        }
+    }
+
+    void showConnectDialog_answersWhetherTheUserConnected() {
+        const QString file = Touch("there.db3");
+        data_->DatabaseFile = ToStd(file);
+        WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+        QVERIFY(!ShowConnectDialog(nullptr, *data_, iniPath_));
+        WhenModal([](QWidget* modal) {
+            QTest::mouseClick(modal->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        });
+        QVERIFY(ShowConnectDialog(nullptr, *data_, iniPath_));
+        QCOMPARE(Recent(), std::vector<std::string>{ToStd(file)});
+    }
+
+    void unwritableSettings_areShownAndDoNotStopTheConnect() {
+        iniPath_ = ToStd(PathOf("no folder/tabellon.ini"));
+        const QString file = Touch("there.db3");
+        auto dialog = Open();
+        QVERIFY(programErrors_.isEmpty());
+        TypeInto(Field(*dialog, "df"), file);
+        ClickButton(*dialog, "Button1");
+        QCOMPARE(programErrors_,
+                 QStringList{"Unable to write to " + QString::fromStdString(iniPath_)});
+        QCOMPARE(dialog->result(), kConnectOk);
+        QCOMPARE(data_->DatabaseFile, ToStd(file));
+    }
+};
+
+}  // namespace tabellon
+
+QTEST_MAIN(tabellon::ConnectDialogTest)
+#include "connect_dialog_test.moc"
