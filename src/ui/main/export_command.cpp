@@ -1,0 +1,30 @@
+#include "ui/main/export_command.h"
+
+#include <QFileDialog>
+#include <filesystem>
+
+#include "export/schema_script.h"
+#include "export/script_file.h"
+#include "services/settings.h"
+
+namespace tabellon {
+
+std::string ChooseScriptFile(const std::string& startDir) {
+    QFileDialog dialog(nullptr, QString(), QString::fromUtf8(startDir.c_str()),
+                       QStringLiteral("*.sql (*.sql)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("sql"));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst().toUtf8().toStdString();
+}
+
+bool ExportMetadata(DataModule& data, int dialect, const SaveFileChooser& choose) {
+    const std::string path = choose(SaveDir);
+    if (path.empty()) return false;
+    SaveDir = std::filesystem::path(path).parent_path().string();
+    WriteScript(path, SchemaScript(data, dialect));
+    return true;
+}
+
+}  // namespace tabellon

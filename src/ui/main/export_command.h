@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tabellon {
+
+class DataModule;
+
+// Asks the user for the file to write, starting in the given folder; empty on cancel.
+using SaveFileChooser = std::function<std::string(const std::string& startDir)>;
+
+// The save dialog of the export commands: filter "*.sql", suffix "sql" added to a bare name,
+// no prompt before replacing an existing file.
+std::string ChooseScriptFile(const std::string& startDir);
+
+// Writes the schema script of the dialect to the file the user chooses and remembers its
+// folder as SaveDir. False when the user cancelled. A failed write throws, after the script
+// has been released.
+bool ExportMetadata(DataModule& data, int dialect, const SaveFileChooser& choose);
+
+}  // namespace tabellon

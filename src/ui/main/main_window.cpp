@@ -1,0 +1,313 @@
+#include "ui/main/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <algorithm>
+
+#include "export/schema_script.h"
+#include "services/data_module.h"
+#include "ui/connect/connect_dialog.h"
+#include "ui/main/main_actions.h"
+#include "ui/main/main_notify_event.h"
+#include "ui/main/window_arrange.h"
+
+namespace tabellon {
+namespace {
+
+QString ToQString(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(DataModule& data, std::string iniPath, std::string exeDir, QWidget* parent)
+    : QMainWindow(parent), data_(data), iniPath_(std::move(iniPath)), exeDir_(std::move(exeDir)) {
+    CreateLayout();
+    actions_ = std::make_unique<MainActions>(*this, *toolBar_);
+    objects_ = std::make_unique<ObjectTree>(*tree_, data_);
+    SetDefaultDialogs();
+    connect(tree_, &QTreeWidget::currentItemChanged, this, &MainWindow::treeChange);
+    connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!filling_) ToolButton1Click();
+    });
+    tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
+    ApplySettings();
+    UpdateCommands(nullptr);
+}
+
+// The tree outlives this object's members while the base class destroys the widgets; it must
+// not call back into a half-destroyed window.
+MainWindow::~MainWindow() {
+    disconnect(tree_, nullptr, this, nullptr);
+}
+
+void MainWindow::SetDefaultDialogs() {
+    dialogs_.Connect = [this] { return ShowConnectDialog(this, data_, iniPath_); };
+    dialogs_.ChooseExportFile = ChooseScriptFile;
+    dialogs_.ShowError = [this](const std::string& message) {
+        QMessageBox::critical(this, QCoreApplication::applicationName(), ToQString(message));
+    };
+}
+
+void MainWindow::ApplySettings() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    WindowSizes sizes;
+    sizes.Width = screen.width() - screen.width() / 10;
+    sizes.Height = screen.height() - screen.height() / 10;
+    ReadSettings(iniPath_, exeDir_, data_, sizes);
+    // The minimum and maximum sizes of window and panel bound what the file says.
+    const QWidget& panel = *splitter1_->widget(0);
+    readSizes_ = sizes;
+    readSizes_.Splitter1 = std::clamp(sizes.Splitter1, panel.minimumWidth(), panel.maximumWidth());
+    resize(sizes.Width, sizes.Height);
+    splitter1_->setSizes({readSizes_.Splitter1, width()});
+    splitter2_->setSizes({height(), sizes.Splitter2});
+    move(screen.center() - rect().center());
+}
+
+// The panes have their real sizes only once the window has been laid out; a window closed
+// before it was ever shown keeps the sizes it read.
+WindowSizes MainWindow::CurrentSizes() const {
+    WindowSizes sizes = readSizes_;
+    sizes.Width = width();
+    sizes.Height = height();
+    if (splitter1_->isVisible()) {
+        sizes.Splitter1 = splitter1_->sizes().value(0, sizes.Splitter1);
+        sizes.Splitter2 = splitter2_->sizes().value(1, sizes.Splitter2);
+    }
+    return sizes;
+}
+
+bool MainWindow::event(QEvent* event) {
+    if (event->type() == MainNotifyEvent::kType) {
+        HandleNotify(static_cast<MainNotifyEvent&>(*event));
+        return true;
+    }
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
+        // Offered from the event loop, once the window has been shown and painted.
+        QMetaObject::invokeMethod(this, &MainWindow::ConnectAndFill, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
+}
+
+void MainWindow::ConnectAndFill() {
+    if (dialogs_.Connect()) FillTree();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (filling_) {
+        closeDeferred_ = true;
+        event->ignore();
+        return;
+    }
+    // A settings file that cannot be written is reported, but never keeps the program open.
+    try {
+        WriteSettings(iniPath_, data_, CurrentSizes());
+    } catch (const std::exception& error) {
+        dialogs_.ShowError(error.what());
+    }
+    objects_->Clear();
+    data_.Disconnect();
+    event->accept();
+}
+
+void MainWindow::FillTree() {
+    if (filling_) {
+        rebuildDeferred_ = true;
+        return;
+    }
+    {
+        // Even a failure that escapes the rebuild must give the commands back.
+        struct BusyScope {
+            MainWindow& window;
+            explicit BusyScope(MainWindow& w) : window(w) { window.SetBusy(true); }
+            ~BusyScope() { window.SetBusy(false); }
+        } busy(*this);
+        objects_->Fill();
+        status_->setText(" Database file: " + ToQString(data_.db.Database()));
+        WriteServerInfo();
+        QCoreApplication::processEvents();
+        data_.Disconnect();
+        ShowFilledTree();
+    }
+    RunDeferred();
+}
+
+void MainWindow::WriteServerInfo() {
+    const QStringList lines = {QString(),
+                               QStringLiteral("Server info"),
+                               QStringLiteral("-----------"),
+                               "Version: " + ToQString(data_.db.Version()),
+                               "User collate: " + ToQString(data_.UserCollate),
+                               "DLL driver: " + ToQString(data_.db.DriverDLL())};
+    inf_->setPlainText(lines.join(u'\n'));
+}
+
+void MainWindow::ShowFilledTree() {
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) tree_->topLevelItem(i)->setExpanded(true);
+    if (tree_->topLevelItemCount() == 0) return;
+    QTreeWidgetItem* first = tree_->topLevelItem(0);
+    if (tree_->currentItem() == first) {
+        UpdateCommands(first);  // no change event comes, yet the status text has changed
+    } else {
+        tree_->setCurrentItem(first);
+    }
+}
+
+// While the tree is rebuilt the window repaints, but menus and tool buttons take no command.
+void MainWindow::SetBusy(bool busy) {
+    filling_ = busy;
+    menuBar()->setEnabled(!busy);
+    toolBar_->setEnabled(!busy);
+}
+
+void MainWindow::RunDeferred() {
+    if (rebuildDeferred_) {
+        rebuildDeferred_ = false;
+        QCoreApplication::postEvent(this, new MainNotifyEvent(MN_REFRESH, kChangeCreate));
+    }
+    if (closeDeferred_) {
+        closeDeferred_ = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::HandleNotify(MainNotifyEvent& event) {
+    if (event.Code() == MN_REFRESH) {
+        RefreshAndReselect();
+    } else if (event.Code() == MN_RELEASE) {
+        delete event.Released();
+    }
+}
+
+void MainWindow::RefreshAndReselect() {
+    if (filling_) {
+        rebuildDeferred_ = true;
+        return;
+    }
+    const int position = NodePosition(*tree_, tree_->currentItem());
+    ToolButton6Click();
+    QTreeWidgetItem* node = NodeAtPosition(*tree_, position);
+    if (node == nullptr) return;
+    for (QTreeWidgetItem* above = node->parent(); above != nullptr; above = above->parent()) {
+        above->setExpanded(true);
+    }
+    tree_->scrollToItem(node);
+    tree_->setCurrentItem(node);
+}
+
+void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
+    const TableList* entry = EntryOf(node);
+    const int kind = entry == nullptr ? kKindNone : entry->Kind;
+    const bool opened = !status_->text().trimmed().isEmpty();
+    MainActions& a = *actions_;
+    for (QAction* action :
+         {a.ToolButton1, a.ToolButton2, a.Showtablecontent1, a.Showtabledefinition1}) {
+        action->setEnabled(kind > kKindNone);
+    }
+    // On the menu itself: a menu keeps its entry's state in step with its own.
+    a.Exportmetadata1->setEnabled(kind > kKindNone);
+    a.ToolButton7->setEnabled(kind == kKindTable);
+    for (QAction* action : {a.ToolButton5, a.ToolButton3, a.Newwindow1, a.SQLbuilder1}) {
+        action->setEnabled(opened);
+    }
+}
+
+void MainWindow::treeChange(QTreeWidgetItem* node) {
+    UpdateCommands(node);
+}
+
+void MainWindow::popupPopup() {
+    MainActions& a = *actions_;
+    a.Showtablecontent2->setEnabled(a.ToolButton1->isEnabled());
+    a.Showtabledefinition2->setEnabled(a.ToolButton2->isEnabled());
+    a.CreateDDESQLcommand1->setEnabled(a.ToolButton7->isEnabled());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        if (!filling_) ToolButton2Click();
+        return true;
+    }
+    if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) return false;
+        if (!filling_) TreeRightClick(mouse->position().toPoint());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::TreeRightClick(const QPoint& position) {
+    QTreeWidgetItem* node = tree_->itemAt(position);
+    tree_->setCurrentItem(node);
+    if (node == nullptr) tree_->clearSelection();
+    actions_->popup->popup(tree_->viewport()->mapToGlobal(position));
+}
+
+void MainWindow::Opendatabse1Click() {
+    ConnectAndFill();
+}
+
+void MainWindow::ToolButton6Click() {
+    if (!QString::fromStdString(data_.db.Database()).trimmed().isEmpty()) {
+        FillTree();
+    } else {
+        ConnectAndFill();
+    }
+}
+
+void MainWindow::Export(int dialect) {
+    // A failed write reaches the user as the application's error box, never as a crash.
+    try {
+        ExportMetadata(data_, dialect, dialogs_.ChooseExportFile);
+    } catch (const std::exception& error) {
+        dialogs_.ShowError(error.what());
+    }
+}
+
+void MainWindow::SQLite1Click() {
+    Export(kDialectSqlite);
+}
+void MainWindow::InterbaseFirebirdsyntax1Click() {
+    Export(kDialectFirebird);
+}
+void MainWindow::ParadoxBDEsyntax1Click() {
+    Export(kDialectBde);
+}
+void MainWindow::Exit1Click() {
+    close();
+}
+void MainWindow::Cascade1Click() {
+    mdi_->cascadeSubWindows();
+}
+void MainWindow::ile1Click() {
+    TileHorizontally(*mdi_);
+}
+void MainWindow::Closeall1Click() {
+    CloseAllSubWindows(*mdi_);
+}
+
+// The windows and boxes these commands open come with their own parts of the program.
+void MainWindow::Newwindow1Click() {}
+void MainWindow::ToolButton1Click() {}
+void MainWindow::ToolButton2Click() {}
+void MainWindow::ToolButton7Click() {}
+void MainWindow::SQLbuilder1Click() {}
+void MainWindow::About1Click() {}
+void MainWindow::SQLiteSQLcommands1Click() {}
+
+}  // namespace tabellon

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "services/settings.h"
+#include "ui/main/export_command.h"
+#include "ui/main/object_tree.h"
+
+class QLabel;
+class QMdiArea;
+class QPlainTextEdit;
+class QSplitter;
+
+namespace tabellon {
+
+class DataModule;
+class MainNotifyEvent;
+struct MainActions;
+
+// The dialogs the main window opens, replaceable so that its commands run without a user.
+struct MainDialogs {
+    // Offers the connect dialog; true when the user connected.
+    std::function<bool()> Connect;
+    // The save dialog of the export commands; empty on cancel.
+    SaveFileChooser ChooseExportFile;
+    // The application's error box, for failures no operation catches itself.
+    std::function<void(const std::string&)> ShowError;
+};
+
+// The multiple-document frame: object tree and information pane on the left, child windows
+// in the client area, the commands of the menus, tool buttons and the tree's pop-up menu.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // Reads the settings at iniPath into the data module, the window's sizes and the run-wide
+    // values; exeDir gives the default database and driver paths.
+    MainWindow(DataModule& data, std::string iniPath, std::string exeDir,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MainDialogs& Dialogs() { return dialogs_; }
+    bool Activated() const { return activated_; }
+    const std::vector<std::unique_ptr<TableList>>& Entries() const { return objects_->Entries(); }
+    QMdiArea& Area() const { return *mdi_; }
+
+    // Rebuilds tree, entries, information pane and status text, then disconnects. Commands
+    // wait until it has finished; a rebuild asked for meanwhile runs after it.
+    void FillTree();
+    void UpdateCommands(QTreeWidgetItem* node);
+
+  public slots:
+    void Opendatabse1Click();
+    void SQLite1Click();
+    void InterbaseFirebirdsyntax1Click();
+    void ParadoxBDEsyntax1Click();
+    void Exit1Click();
+    void Newwindow1Click();
+    void ToolButton1Click();
+    void ToolButton2Click();
+    void ToolButton7Click();
+    void SQLbuilder1Click();
+    void ToolButton6Click();
+    void Cascade1Click();
+    void ile1Click();
+    void Closeall1Click();
+    void About1Click();
+    void SQLiteSQLcommands1Click();
+    void popupPopup();
+    void treeChange(QTreeWidgetItem* node);
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void CreateLayout();
+    QWidget* CreateLeftPanel();
+    void SetDefaultDialogs();
+    void ApplySettings();
+    WindowSizes CurrentSizes() const;
+    void ConnectAndFill();
+    void WriteServerInfo();
+    void ShowFilledTree();
+    void SetBusy(bool busy);
+    void RunDeferred();
+    void HandleNotify(MainNotifyEvent& event);
+    void RefreshAndReselect();
+    void Export(int dialect);
+    void TreeRightClick(const QPoint& position);
+
+    DataModule& data_;
+    std::string iniPath_;
+    std::string exeDir_;
+    MainDialogs dialogs_;
+    WindowSizes readSizes_;
+    bool activated_ = false;
+    bool filling_ = false;
+    bool rebuildDeferred_ = false;
+    bool closeDeferred_ = false;
+
+    QMdiArea* mdi_ = nullptr;
+    QSplitter* splitter1_ = nullptr;
+    QSplitter* splitter2_ = nullptr;
+    QWidget* toolBar_ = nullptr;
+    QTreeWidget* tree_ = nullptr;
+    QPlainTextEdit* inf_ = nullptr;
+    QLabel* status_ = nullptr;
+    std::unique_ptr<MainActions> actions_;
+    std::unique_ptr<ObjectTree> objects_;
+};
+
+}  // namespace tabellon

@@ -1,0 +1,127 @@
+// The widgets of the main window and where they stand.
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "ui/main/main_window.h"
+#include "ui/resources/icons.h"
+
+namespace tabellon {
+namespace {
+
+constexpr int kMinimumWidth = 480;
+constexpr int kMinimumHeight = 300;
+constexpr int kPanelMinimumWidth = 218;
+constexpr int kPanelMaximumWidth = 450;
+constexpr int kToolBarHeight = 24;
+constexpr int kStripHeight = 8;
+constexpr int kTreeIndent = 19;
+constexpr int kFontPoints = 8;
+
+QWidget* CreateStrip() {
+    auto* strip = new QWidget;
+    strip->setObjectName(QStringLiteral("Panel2"));
+    strip->setFixedHeight(kStripHeight);
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    strip->setPalette(palette);
+    return strip;
+}
+
+QTreeWidget* CreateTree() {
+    auto* tree = new QTreeWidget;
+    tree->setObjectName(QStringLiteral("tree"));
+    tree->setHeaderHidden(true);
+    // Long captions scroll sideways instead of being cut.
+    tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tree->header()->setStretchLastSection(false);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setIndentation(kTreeIndent);
+    // The selection stays as visible when the tree loses the focus.
+    QPalette palette = tree->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    }
+    tree->setPalette(palette);
+    return tree;
+}
+
+QPlainTextEdit* CreateInformationPane() {
+    auto* inf = new QPlainTextEdit;
+    inf->setObjectName(QStringLiteral("inf"));
+    inf->setReadOnly(true);
+    inf->setLineWrapMode(QPlainTextEdit::NoWrap);
+    inf->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    inf->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(kFontPoints);
+    inf->setFont(font);
+    return inf;
+}
+
+}  // namespace
+
+void MainWindow::CreateLayout() {
+    setWindowTitle(QStringLiteral("SQLite 3"));
+    setWindowIcon(ProgramIcon());
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
+    QFont windowFont = font();
+    windowFont.setPointSize(kFontPoints);
+    setFont(windowFont);
+
+    mdi_ = new QMdiArea;
+    mdi_->setObjectName(QStringLiteral("ClientArea"));
+    mdi_->setBackground(QColor(Qt::gray));
+    splitter1_ = new QSplitter(Qt::Horizontal);
+    splitter1_->setObjectName(QStringLiteral("Splitter1"));
+    splitter1_->setHandleWidth(2);
+    splitter1_->setChildrenCollapsible(false);
+    splitter1_->addWidget(CreateLeftPanel());
+    splitter1_->addWidget(mdi_);
+    splitter1_->setStretchFactor(0, 0);
+    splitter1_->setStretchFactor(1, 1);
+    setCentralWidget(splitter1_);
+
+    status_ = new QLabel;
+    statusBar()->setObjectName(QStringLiteral("status"));
+    statusBar()->addWidget(status_, 1);
+}
+
+QWidget* MainWindow::CreateLeftPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setMinimumWidth(kPanelMinimumWidth);
+    panel->setMaximumWidth(kPanelMaximumWidth);
+    toolBar_ = new QWidget;
+    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setFixedHeight(kToolBarHeight);
+    auto* buttons = new QHBoxLayout(toolBar_);
+    buttons->setContentsMargins(1, 1, 1, 1);
+    buttons->setSpacing(0);
+    tree_ = CreateTree();
+    inf_ = CreateInformationPane();
+    splitter2_ = new QSplitter(Qt::Vertical);
+    splitter2_->setObjectName(QStringLiteral("Splitter2"));
+    splitter2_->setHandleWidth(3);
+    splitter2_->setChildrenCollapsible(false);
+    splitter2_->addWidget(tree_);
+    splitter2_->addWidget(inf_);
+    splitter2_->setStretchFactor(0, 1);
+    splitter2_->setStretchFactor(1, 0);
+
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar_);
+    layout->addWidget(CreateStrip());
+    layout->addWidget(splitter2_, 1);
+    return panel;
+}
+
+}  // namespace tabellon

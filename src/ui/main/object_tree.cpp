@@ -1,0 +1,184 @@
+#include "ui/main/object_tree.h"
+
+#include <QCoreApplication>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <cctype>
+
+#include "services/catalogue_queries.h"
+#include "services/data_module.h"
+#include "ui/resources/icons.h"
+
+namespace tabellon {
+namespace {
+
+constexpr int kEntryRole = Qt::UserRole;
+constexpr int kSlotRole = Qt::UserRole + 1;
+
+QString ToQString(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string LowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool HasPrimaryKeyFlag(const std::string& pk) {
+    return !pk.empty() && pk != "0";
+}
+
+}  // namespace
+
+TableList* EntryOf(const QTreeWidgetItem* node) {
+    if (node == nullptr) return nullptr;
+    return reinterpret_cast<TableList*>(node->data(0, kEntryRole).value<quintptr>());
+}
+
+int ImageSlotOf(const QTreeWidgetItem* node) {
+    const QVariant slot = node == nullptr ? QVariant() : node->data(0, kSlotRole);
+    return slot.isValid() ? slot.toInt() : -1;
+}
+
+int NodeKind(const QTreeWidgetItem* node) {
+    if (node == nullptr || node->parent() == nullptr || EntryOf(node) == nullptr) return okNone;
+    const QString parent = node->parent()->text(0);
+    if (parent == u"Tables") return okTable;
+    if (parent == u"Fields") return okField;
+    if (parent == u"Views") return okView;
+    if (parent == u"Triggers") return okTrigger;
+    if (parent == u"Indexes") {
+        return node->text(0).startsWith(u"PRIMARY KEY(") ? okPrimaryKey : okIndex;
+    }
+    return okNone;
+}
+
+int NodePosition(QTreeWidget& tree, const QTreeWidgetItem* node) {
+    if (node == nullptr) return -1;
+    int position = 0;
+    for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it, ++position) {
+        if (*it == node) return position;
+    }
+    return -1;
+}
+
+QTreeWidgetItem* NodeAtPosition(QTreeWidget& tree, int position) {
+    if (position < 0) return nullptr;
+    QTreeWidgetItemIterator it(&tree);
+    for (int i = 0; i < position && *it != nullptr; ++i) ++it;
+    return *it;
+}
+
+void ObjectTree::Clear() {
+    tree_.clear();
+    tables_ = views_ = triggers_ = indexes_ = nullptr;
+    entries_.clear();
+}
+
+void ObjectTree::Fill() {
+    Clear();
+    AddRoots();
+    ReadCatalogue();
+    // A pass per kind of child so that each entry's query finishes before the next one opens
+    // the shared query; the window repaints between entries.
+    for (const auto& entry : entries_) {
+        if (entry->Kind == kKindTable || entry->Kind == kKindView) ReadColumns(*entry);
+        QCoreApplication::processEvents();
+        data_.CloseQuery();
+    }
+    for (const auto& entry : entries_) {
+        if (entry->Kind == kKindTable) ReadIndexes(*entry);
+        QCoreApplication::processEvents();
+        data_.CloseQuery();
+    }
+    for (const auto& entry : entries_) {
+        if (entry->Kind == kKindTable || entry->Kind == kKindView) ReadTriggers(*entry);
+        QCoreApplication::processEvents();
+        data_.CloseQuery();
+    }
+}
+
+QTreeWidgetItem* ObjectTree::AddNode(QTreeWidgetItem* parent, const std::string& caption, int slot,
+                                     TableList* entry) {
+    auto* node = parent == nullptr ? new QTreeWidgetItem(&tree_) : new QTreeWidgetItem(parent);
+    node->setText(0, ToQString(caption));
+    node->setIcon(0, TreeIcon(slot));
+    node->setData(0, kSlotRole, slot);
+    if (entry != nullptr) node->setData(0, kEntryRole, QVariant::fromValue(quintptr(entry)));
+    return node;
+}
+
+void ObjectTree::AddRoots() {
+    tables_ = AddNode(nullptr, "Tables", kImageTable, nullptr);
+    views_ = AddNode(nullptr, "Views", kImageView, nullptr);
+    triggers_ = AddNode(nullptr, "Triggers", kImageTrigger, nullptr);
+    indexes_ = AddNode(nullptr, "Indexes", kImageIndex, nullptr);
+}
+
+template <typename RowReader>
+void ObjectTree::ReadRows(const std::string& sql, RowReader readRow) {
+    if (data_.OpenQuery(sql) <= 0) return;
+    while (!data_.AtEnd()) {
+        readRow();
+        data_.query.Next();
+    }
+}
+
+void ObjectTree::ReadCatalogue() {
+    ReadRows(catalogue::AllObjects(), [this] { AddEntry(LowerAscii(data_.FieldText("type"))); });
+    data_.CloseQuery();
+}
+
+void ObjectTree::AddEntry(const std::string& type) {
+    auto entry = std::make_unique<TableList>();
+    entry->TableName = data_.FieldText("tbl_name");
+    entry->ObjectName = data_.FieldText("name");
+    TableList* e = entry.get();
+    if (type == "view") {
+        e->Kind = kKindView;
+        e->ObjectNode = AddNode(views_, e->ObjectName, kImageView, e);
+        e->FieldsNode = AddNode(e->ObjectNode, "Fields", kImageField, nullptr);
+        e->TriggersNode = AddNode(e->ObjectNode, "Triggers", kImageTrigger, nullptr);
+    } else if (type == "trigger") {
+        e->Kind = kKindTrigger;
+        e->ObjectNode = AddNode(triggers_, e->ObjectName, kImageTrigger, e);
+    } else if (type == "table") {
+        e->Kind = kKindTable;
+        e->ObjectNode = AddNode(tables_, e->TableName, kImageTable, e);
+        e->FieldsNode = AddNode(e->ObjectNode, "Fields", kImageField, nullptr);
+        e->IndexesNode = AddNode(e->ObjectNode, "Indexes", kImageIndex, nullptr);
+        e->TriggersNode = AddNode(e->ObjectNode, "Triggers", kImageTrigger, nullptr);
+    } else if (type == "index") {
+        e->Kind = kKindIndex;
+        e->ObjectNode = AddNode(indexes_, e->ObjectName, kImageIndex, e);
+    } else {
+        return;  // a kind of object this tree does not show
+    }
+    entries_.push_back(std::move(entry));
+}
+
+void ObjectTree::ReadColumns(TableList& entry) {
+    const std::string name = entry.ObjectNode->text(0).toUtf8().toStdString();
+    ReadRows(catalogue::TableInfo(name), [this, &entry] {
+        const std::string column = data_.FieldText("name");
+        AddNode(entry.FieldsNode, column, kImageField, &entry);
+        if (entry.IndexesNode != nullptr && HasPrimaryKeyFlag(data_.FieldText("pk"))) {
+            AddNode(entry.IndexesNode, "PRIMARY KEY(" + column + ")", kImagePrimaryKey, &entry);
+        }
+    });
+}
+
+void ObjectTree::ReadIndexes(TableList& entry) {
+    ReadRows(catalogue::IndexesOf(entry.TableName), [this, &entry] {
+        AddNode(entry.IndexesNode, data_.FieldText("name"), kImageIndex, &entry);
+    });
+}
+
+void ObjectTree::ReadTriggers(TableList& entry) {
+    ReadRows(catalogue::TriggersOf(entry.TableName), [this, &entry] {
+        AddNode(entry.TriggersNode, data_.FieldText("name"), kImageTrigger, &entry);
+    });
+}
+
+}  // namespace tabellon

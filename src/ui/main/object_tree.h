@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QTreeWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabellon {
+
+class DataModule;
+
+// Catalogue kinds of an entry (the codes of the catalogue row's type).
+enum EntryKind { kKindNone = 0, kKindTable = 1, kKindView = 2, kKindTrigger = 3, kKindIndex = 5 };
+
+// What a tree node stands for, as the object commands see it.
+enum NodeKindCode {
+    okNone = 0,
+    okTable = 1,
+    okView = 2,
+    okTrigger = 3,
+    okPrimaryKey = 4,
+    okIndex = 5,
+    okField = 6,
+};
+
+// One catalogue object behind a tree node. Nodes below a table or view carry the entry of that
+// table or view, so that they act for it.
+struct TableList {
+    int Kind = kKindNone;
+    std::string TableName;
+    std::string ObjectName;
+    QTreeWidgetItem* ObjectNode = nullptr;
+    QTreeWidgetItem* FieldsNode = nullptr;
+    QTreeWidgetItem* IndexesNode = nullptr;
+    QTreeWidgetItem* TriggersNode = nullptr;
+};
+
+// The entry a node carries, or null.
+TableList* EntryOf(const QTreeWidgetItem* node);
+// The image slot a node was given, or -1.
+int ImageSlotOf(const QTreeWidgetItem* node);
+int NodeKind(const QTreeWidgetItem* node);
+// Position of a node in a depth-first walk of the whole tree (0-based), -1 for null.
+int NodePosition(QTreeWidget& tree, const QTreeWidgetItem* node);
+// The node at a depth-first position, or null when there is none.
+QTreeWidgetItem* NodeAtPosition(QTreeWidget& tree, int position);
+
+// Builds the object tree from the catalogue and owns the entries its nodes refer to.
+class ObjectTree {
+  public:
+    explicit ObjectTree(QTreeWidget& tree, DataModule& data) : tree_(tree), data_(data) {}
+
+    // Replaces tree and entries with the catalogue's objects, their columns, primary-key
+    // columns, indexes and triggers. Lets the window repaint after each entry's query.
+    void Fill();
+    // Empties the tree first, so that no node refers to a discarded entry.
+    void Clear();
+    const std::vector<std::unique_ptr<TableList>>& Entries() const { return entries_; }
+
+  private:
+    QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const std::string& caption, int slot,
+                             TableList* entry);
+    void AddRoots();
+    void ReadCatalogue();
+    void AddEntry(const std::string& type);
+    void ReadColumns(TableList& entry);
+    void ReadIndexes(TableList& entry);
+    void ReadTriggers(TableList& entry);
+    template <typename RowReader>
+    void ReadRows(const std::string& sql, RowReader readRow);
+
+    QTreeWidget& tree_;
+    DataModule& data_;
+    std::vector<std::unique_ptr<TableList>> entries_;
+    QTreeWidgetItem* tables_ = nullptr;
+    QTreeWidgetItem* views_ = nullptr;
+    QTreeWidgetItem* triggers_ = nullptr;
+    QTreeWidgetItem* indexes_ = nullptr;
+};
+
+}  // namespace tabellon

@@ -1,0 +1,161 @@
+// Export, Window menu and the release notification of the main window.
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "services/settings.h"
+#include "ui/main/main_notify_event.h"
+#include "ui/main/main_window.h"
+#include "ui_test_support.h"
+
+using namespace tabellon;
+
+namespace {
+
+QByteArray ReadFile(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A child window whose content may refuse to close.
+class Stubborn : public QWidget {
+  public:
+    bool refuse = false;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override { event->setAccepted(!refuse); }
+};
+
+QMdiSubWindow* AddChild(QMdiArea& area, bool refuse = false) {
+    auto* content = new Stubborn;
+    content->refuse = refuse;
+    QMdiSubWindow* child = area.addSubWindow(content);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->show();
+    return child;
+}
+
+}  // namespace
+
+class MainCommandsTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        fixture = std::make_unique<UiFixture>();
+        window = fixture->MakeWindow();
+        SaveDir = "/before";
+    }
+    void cleanup() {
+        window.reset();
+        fixture.reset();
+        SaveDir.clear();
+    }
+
+    void exportWritesTheScriptOfTheDialectAndRemembersTheFolder() {
+        fixture->data.DatabaseFile =
+            fixture->MakeDatabase("export.db3",
+                                  "CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT);"
+                                  "CREATE INDEX ix_name ON customer (name);"
+                                  "CREATE VIEW big AS SELECT * FROM customer WHERE id > 100;");
+        window->FillTree();
+        fixture->exportPath = fixture->Path("schema.sql");
+        QFile::remove(QString::fromStdString(fixture->exportPath));
+        window->findChild<QAction*>("SQLite1")->trigger();
+        QCOMPARE(ReadFile(fixture->exportPath),
+                 QByteArray("CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT);\r\n"
+                            "CREATE INDEX ix_name ON customer (name);\r\n"
+                            " \r\n"
+                            "CREATE VIEW big AS SELECT * FROM customer WHERE id > 100;\r\n"
+                            " \r\n"));
+        QCOMPARE(QString::fromStdString(SaveDir), fixture->dir.path());
+
+        // The other dialects write their own conversion over the same file, unasked.
+        window->findChild<QAction*>("InterbaseFirebirdsyntax1")->trigger();
+        const QByteArray firebird = ReadFile(fixture->exportPath);
+        QVERIFY(!firebird.isEmpty());
+        QVERIFY(!firebird.startsWith("CREATE TABLE customer (id INTEGER PRIMARY KEY"));
+        QVERIFY(fixture->applicationErrors.empty());
+    }
+
+    void cancelledExportWritesNothing() {
+        fixture->exportPath.clear();
+        window->findChild<QAction*>("SQLite1")->trigger();
+        QCOMPARE(SaveDir, std::string("/before"));
+        QVERIFY(QDir(fixture->dir.path()).entryList({"*.sql"}).isEmpty());
+    }
+
+    void aFailedWriteIsReportedNotSwallowed() {
+        fixture->data.DatabaseFile = fixture->MakeDatabase("w.db3", "CREATE TABLE t (a);");
+        fixture->exportPath = fixture->Path("no/such/folder/out.sql");
+        window->findChild<QAction*>("ParadoxBDEsyntax1")->trigger();
+        QCOMPARE(fixture->applicationErrors.size(), std::size_t{1});
+    }
+
+    void tileStacksTheChildrenAcrossTheFullWidth() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QMdiArea& area = window->Area();
+        for (int i = 0; i < 3; ++i) AddChild(area);
+        window->findChild<QAction*>("ile1")->trigger();
+        const QRect client = area.viewport()->rect();
+        QList<QRect> frames;
+        for (QMdiSubWindow* child : area.subWindowList()) frames << child->geometry();
+        std::sort(frames.begin(), frames.end(),
+                  [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+        QCOMPARE(frames.size(), 3);
+        int top = 0;
+        for (const QRect& frame : frames) {
+            QCOMPARE(frame.left(), 0);
+            QCOMPARE(frame.width(), client.width());
+            QCOMPARE(frame.top(), top);
+            top = frame.bottom() + 1;
+        }
+        QCOMPARE(top, client.height());
+    }
+
+    void closeAllClosesEveryChildAndStopsAtOneThatRefuses() {
+        QMdiArea& area = window->Area();
+        window->findChild<QAction*>("Closeall1")->trigger();  // none: nothing happens
+        for (int i = 0; i < 3; ++i) AddChild(area);
+        window->findChild<QAction*>("Closeall1")->trigger();
+        QTRY_VERIFY(area.subWindowList().isEmpty());
+
+        QPointer<QMdiSubWindow> stubborn = AddChild(area, true);
+        window->findChild<QAction*>("Closeall1")->trigger();
+        QVERIFY(!stubborn.isNull());
+        QCOMPARE(area.subWindowList().size(), 1);
+    }
+
+    void releaseDestroysTheObjectOnlyFromTheEventLoop() {
+        QPointer<QObject> box = new QObject;
+        QCoreApplication::postEvent(
+            window.get(), new MainNotifyEvent(MN_RELEASE, reinterpret_cast<std::intptr_t>(
+                                                              static_cast<QObject*>(box))));
+        QVERIFY(!box.isNull());
+        QTRY_VERIFY(box.isNull());
+
+        // An object already gone when the request is handled is not destroyed twice.
+        auto* gone = new QObject;
+        QCoreApplication::postEvent(
+            window.get(), new MainNotifyEvent(MN_RELEASE, reinterpret_cast<std::intptr_t>(gone)));
+        delete gone;
+        QCoreApplication::sendPostedEvents(window.get(), MainNotifyEvent::kType);
+
+        // Unknown codes are ignored.
+        QCoreApplication::postEvent(window.get(), new MainNotifyEvent(7, 0));
+        QCoreApplication::sendPostedEvents(window.get(), MainNotifyEvent::kType);
+        QCOMPARE(fixture->connectOffers, 0);
+    }
+
+  private:
+    std::unique_ptr<UiFixture> fixture;
+    std::unique_ptr<MainWindow> window;
+};
+
+QTEST_MAIN(MainCommandsTest)
+#include "main_commands_test.moc"

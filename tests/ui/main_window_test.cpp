@@ -1,0 +1,177 @@
+// Start-up, settings, activation and closing of the main window.
+#include "ui/main/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSplitter>
+#include <QTest>
+#include <QTimer>
+
+#include "services/ini_file.h"
+#include "services/settings.h"
+#include "ui_test_support.h"
+
+using namespace tabellon;
+
+namespace {
+
+bool ActionEnabled(MainWindow& window, const char* name) {
+    return window.findChild<QAction*>(QString::fromLatin1(name))->isEnabled();
+}
+
+QList<int> SplitterSizes(MainWindow& window, const char* name) {
+    return window.findChild<QSplitter*>(QString::fromLatin1(name))->sizes();
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void firstRunTakesNinetyPercentOfTheScreenCentred() {
+        UiFixture fixture;
+        auto window = fixture.MakeWindow();
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(window->size(), QSize(screen.width() - screen.width() / 10,
+                                       screen.height() - screen.height() / 10));
+        QCOMPARE(window->geometry().center(), screen.center());
+        QCOMPARE(window->windowTitle(), QStringLiteral("SQLite 3"));
+        QCOMPARE(SplitterSizes(*window, "Splitter1").value(0), 218);
+        QCOMPARE(SplitterSizes(*window, "Splitter2").value(1), 115);
+    }
+
+    void firstActivationOffersTheConnectDialogOnce() {
+        UiFixture fixture;
+        fixture.connectAnswer = false;
+        auto window = fixture.MakeWindow();
+        QVERIFY(!window->Activated());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_COMPARE(fixture.connectOffers, 1);
+
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTest::qWait(20);
+        QCOMPARE(fixture.connectOffers, 1);
+
+        // Cancelled: an empty tree, every command that needs a database disabled.
+        QCOMPARE(TreeOf(*window).topLevelItemCount(), 0);
+        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton7", "ToolButton5",
+                                 "ToolButton3", "Newwindow1", "SQLbuilder1"}) {
+            QVERIFY2(!ActionEnabled(*window, name), name);
+        }
+        // No connect was tried yet, so Refresh database offers the dialog again.
+        window->findChild<QAction*>("ToolButton6")->trigger();
+        QCOMPARE(fixture.connectOffers, 2);
+    }
+
+    void theConnectDialogItselfIsOfferedUnlessReplaced() {
+        UiFixture fixture;
+        MainWindow window(fixture.data, fixture.IniPath(), fixture.dir.path().toStdString());
+        QString offered;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                offered = modal->windowTitle();
+                modal->close();
+            }
+        });
+        closer.start(10);
+        window.show();
+        QTRY_COMPARE(offered, QStringLiteral("Connect to database"));
+        QCOMPARE(TreeOf(window).topLevelItemCount(), 0);
+    }
+
+    void firstActivationFillsTheTreeAfterAConnect() {
+        UiFixture fixture;
+        auto window = fixture.MakeWindow();
+        fixture.data.DatabaseFile = fixture.MakeDatabase("one.db3", "CREATE TABLE t (a);");
+        window->show();
+        QTRY_VERIFY(FindNode(TreeOf(*window), "Tables/t") != nullptr);
+        QVERIFY(!fixture.data.db.Connected());
+        // Refresh with a database already tried rebuilds without asking.
+        fixture.Execute(fixture.data.DatabaseFile, "CREATE TABLE u (b);");
+        window->findChild<QAction*>("ToolButton6")->trigger();
+        QVERIFY(FindNode(TreeOf(*window), "Tables/u") != nullptr);
+        QCOMPARE(fixture.connectOffers, 1);
+    }
+
+    void sizesAreReadBoundedAndWrittenBack_data() {
+        QTest::addColumn<int>("panelRead");
+        QTest::addColumn<int>("panelShown");
+        QTest::newRow("inside the limits") << 300 << 300;
+        QTest::newRow("below the minimum") << 100 << 218;
+        QTest::newRow("above the maximum") << 900 << 450;
+    }
+    void sizesAreReadBoundedAndWrittenBack() {
+        QFETCH(int, panelRead);
+        QFETCH(int, panelShown);
+        UiFixture fixture;
+        IniFile ini(fixture.IniPath());
+        ini.WriteInteger("SIZE", "WIDTH", 700);
+        ini.WriteInteger("SIZE", "HEIGHT", 100);  // below the minimum height of 300
+        ini.WriteInteger("SIZE", "SPLITTER1", panelRead);
+        ini.WriteInteger("SIZE", "SPLITTER2", 150);
+        auto window = fixture.MakeWindow();
+        fixture.connectAnswer = false;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->size(), QSize(700, 300));
+        QCOMPARE(SplitterSizes(*window, "Splitter1").value(0), panelShown);
+        QCOMPARE(SplitterSizes(*window, "Splitter2").value(1), 150);
+
+        window->close();
+        QCOMPARE(ini.ReadInteger("SIZE", "WIDTH", 0), 700);
+        QCOMPARE(ini.ReadInteger("SIZE", "HEIGHT", 0), 300);
+        QCOMPARE(ini.ReadInteger("SIZE", "SPLITTER1", 0), panelShown);
+        QCOMPARE(ini.ReadInteger("SIZE", "SPLITTER2", 0), 150);
+    }
+
+    void closeWritesPathsAndRunWideValues() {
+        UiFixture fixture;
+        IniFile ini(fixture.IniPath());
+        ini.WriteString("SERVER", "DATABASE", "/old/kept.db3");
+        auto window = fixture.MakeWindow();
+        fixture.data.DatabaseFile.clear();  // an empty path leaves the file's value
+        fixture.data.DriverLibrary = "/opt/lib/libsqlite3.so.0";
+        fixture.data.UserCollate = "";
+        Splitter3Size = 222;
+        LoadDir = "/load/here";
+        SaveDir = "/save/there";
+        window->close();
+        QCOMPARE(ini.ReadString("SERVER", "DATABASE", ""), std::string("/old/kept.db3"));
+        QCOMPARE(ini.ReadString("SERVER", "DRIVER", ""), std::string("/opt/lib/libsqlite3.so.0"));
+        QCOMPARE(ini.ReadString("SERVER", "COLLATE", "absent"), std::string(""));
+        QCOMPARE(ini.ReadInteger("SIZE", "SPLITTER3", 0), 222);
+        QCOMPARE(ini.ReadString("DIR", "LOAD", ""), std::string("/load/here"));
+        QCOMPARE(ini.ReadString("DIR", "SAVE", ""), std::string("/save/there"));
+        Splitter3Size = 128;
+        LoadDir.clear();
+        SaveDir.clear();
+    }
+
+    void anUnwritableSettingsFileIsReportedAndTheWindowStillCloses() {
+        UiFixture fixture;
+        auto window = std::make_unique<MainWindow>(fixture.data, fixture.Path("missing/x.ini"),
+                                                   fixture.dir.path().toStdString());
+        std::vector<std::string> errors;
+        window->Dialogs().Connect = [] { return false; };
+        window->Dialogs().ShowError = [&](const std::string& m) { errors.push_back(m); };
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(window->close());
+        QVERIFY(!window->isVisible());
+        QCOMPARE(errors.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(errors[0]).startsWith("Unable to write to "));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
