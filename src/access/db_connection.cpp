@@ -163,6 +163,10 @@ int DbConnection::Step(sqlite3_stmt* statement) {
     return answer;
 }
 
+int DbConnection::Prepare(const char* sql, sqlite3_stmt** statement, const char** tail) {
+    return library_.Prepare()(handle_, sql, -1, statement, tail);
+}
+
 int DbConnection::ExecStatements(std::string_view sql) {
     // Without an engine connection there is no entry point to call.
     if (!connected_) throw DbAccessError("Not connected");
@@ -171,7 +175,7 @@ int DbConnection::ExecStatements(std::string_view sql) {
     while (*cursor != '\0') {
         sqlite3_stmt* statement = nullptr;
         const char* tail = nullptr;
-        if (Api().prepare(handle_, cursor, -1, &statement, &tail) != kSqliteOk) RaiseEngineError();
+        if (Prepare(cursor, &statement, &tail) != kSqliteOk) RaiseEngineError();
         if (statement == nullptr) break;  // only blanks or comments were left
         int answer;
         while ((answer = Step(statement)) == kSqliteRow) {

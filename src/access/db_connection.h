@@ -85,6 +85,8 @@ public:
     // Steps a statement, waiting in short pauses while the engine answers busy, up to
     // BusyTimeout; then answers the busy code so the caller reports the engine's message.
     int Step(sqlite3_stmt* statement);
+    // Compiles the first statement of a text; answers the engine's result code.
+    int Prepare(const char* sql, sqlite3_stmt** statement, const char** tail);
 
 private:
     std::string ComposePath();

@@ -5,7 +5,15 @@
 
 namespace tabellon {
 
-std::string DbInlineSQL::SQLText() const { return JoinLines(sql_); }
+void DbInlineSQL::SetSQL(std::vector<std::string> lines) {
+    sql_ = std::move(lines);
+    text_ = JoinLines(sql_);
+}
+
+void DbInlineSQL::SetSQLText(std::string_view text) {
+    sql_ = SplitLines(text);
+    text_ = text;
+}
 
 void DbInlineSQL::Execute() {
     if (Connection != nullptr) Connection->ExecStatements(SQLText());

@@ -31,12 +31,15 @@ std::string Quoted(std::string_view value) {
 
 void DbQuery::SetSQL(std::vector<std::string> lines) {
     sql_ = std::move(lines);
+    text_ = JoinLines(sql_);
     QueryChanged();
 }
 
-void DbQuery::SetSQLText(std::string_view text) { SetSQL(SplitLines(text)); }
-
-std::string DbQuery::SQLText() const { return JoinLines(sql_); }
+void DbQuery::SetSQLText(std::string_view text) {
+    sql_ = SplitLines(text);
+    text_ = text;
+    QueryChanged();
+}
 
 void DbQuery::QueryChanged() {
     Close();

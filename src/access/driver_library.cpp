@@ -21,6 +21,8 @@ bool DriverLibrary::Load(const std::string& path) {
     }
     // The table is laid out as one pointer per entry point, in lookup order.
     std::memcpy(static_cast<void*>(&api_), addresses, sizeof(api_));
+    prepare_ = reinterpret_cast<PrepareFunction>(dlsym(handle_, "sqlite3_prepare_v2"));
+    if (prepare_ == nullptr) prepare_ = api_.prepare;
     return true;
 }
 
@@ -28,6 +30,7 @@ void DriverLibrary::Release() {
     if (handle_ != nullptr) dlclose(handle_);
     handle_ = nullptr;
     api_ = EntryPointTable{};
+    prepare_ = nullptr;
 }
 
 }  // namespace tabellon

@@ -6,6 +6,8 @@
 
 namespace tabellon {
 
+using PrepareFunction = decltype(EntryPointTable::prepare);
+
 // A driver library loaded by path with every entry point resolved, or nothing at all.
 class DriverLibrary {
 public:
@@ -20,10 +22,15 @@ public:
     void Release();
     bool Loaded() const { return handle_ != nullptr; }
     const EntryPointTable& Api() const { return api_; }
+    // The statement compiler to use: the engine's second one where the library has it, since
+    // that one compiles a statement anew by itself when another connection has changed the
+    // schema; the first one, which answers that case with an error, otherwise.
+    PrepareFunction Prepare() const { return prepare_; }
 
 private:
     void* handle_ = nullptr;
     EntryPointTable api_{};
+    PrepareFunction prepare_ = nullptr;
 };
 
 }  // namespace tabellon

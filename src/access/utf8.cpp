@@ -6,9 +6,9 @@ namespace {
 
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// Byte length of the character starting at `pos`: the lead byte and the continuation bytes
-// that follow it, at most three.
-std::size_t CharLength(std::string_view text, std::size_t pos) {
+}  // namespace
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
     std::size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
     std::size_t length = 1;
@@ -19,17 +19,15 @@ std::size_t CharLength(std::string_view text, std::size_t pos) {
     return length;
 }
 
-}  // namespace
-
 std::size_t Utf8Length(std::string_view text) {
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += CharLength(text, pos)) ++count;
+    for (std::size_t pos = 0; pos < text.size(); pos += Utf8CharLength(text, pos)) ++count;
     return count;
 }
 
 std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
     std::size_t pos = 0;
-    for (; count > 0 && pos < text.size(); --count) pos += CharLength(text, pos);
+    for (; count > 0 && pos < text.size(); --count) pos += Utf8CharLength(text, pos);
     return text.substr(0, pos);
 }
 

@@ -8,6 +8,9 @@ namespace tabellon {
 // Texts are UTF-8; widths, cuts and limits count characters (code points), never bytes, so a
 // cut never splits a multi-byte sequence. Malformed bytes count one character each.
 
+// Bytes of the character that starts at byte `pos`: its lead byte and the continuation bytes
+// that follow, as many as the lead byte announces.
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
 // Number of characters in a text.
 std::size_t Utf8Length(std::string_view text);
 // The first `count` characters of a text (all of it when it is shorter).

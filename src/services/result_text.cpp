@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kMaxCellWidth = 128;
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 struct Column {
     int width;
     Alignment alignment;
@@ -95,8 +93,9 @@ std::string PadCell(std::string_view text, int width, Alignment alignment) {
 std::string RuleLine(std::string_view header) {
     std::string rule;
     rule.reserve(header.size());
-    for (char c : header) {
-        if (!IsContinuationByte(c)) rule += c == '|' ? '|' : '-';
+    // Characters are counted as the cells were padded, malformed bytes included.
+    for (std::size_t pos = 0; pos < header.size(); pos += Utf8CharLength(header, pos)) {
+        rule += header[pos] == '|' ? '|' : '-';
     }
     return rule;
 }
@@ -127,7 +126,7 @@ int DataModule::ResultsToText(TextLines& results) {
 
 int DataModule::RunCommand(std::string_view text, TextLines& results) {
     CloseQuery();
-    exec.SetSQL(SplitLines(text));
+    exec.SetSQLText(text);
     query.SetSQLText(TrimText(text));
     if (TrimText(text).empty() || !Connect()) return 1;
     try {

@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "lines.h"
+#include "conversion_case.h"
 
 namespace tabellon {
 namespace {
 
+using testing::CaseName;
+using testing::ConversionCase;
 using testing::Lines;
-
-struct ConversionCase {
-    const char* what;
-    std::string statement;
-    std::string expected;
-};
 
 class ConvertBdeTest : public ::testing::TestWithParam<ConversionCase> {};
 
@@ -56,10 +52,6 @@ const ConversionCase kEdgeCases[] = {
     {"one_line_table_constraint", "CREATE TABLE t (a INTEGER, PRIMARY KEY (a))",
      Lines({"CREATE TABLE t (a INTEGER,  (a))", "---"})},
 };
-
-std::string CaseName(const ::testing::TestParamInfo<ConversionCase>& info) {
-    return info.param.what;
-}
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertBdeTest, ::testing::ValuesIn(kWorkedExamples),
                          CaseName);

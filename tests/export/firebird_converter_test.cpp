@@ -2,18 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "lines.h"
+#include "conversion_case.h"
 
 namespace tabellon {
 namespace {
 
+using testing::CaseName;
+using testing::ConversionCase;
 using testing::Lines;
-
-struct ConversionCase {
-    const char* what;
-    std::string statement;
-    std::string expected;
-};
 
 class ConvertFirebirdTest : public ::testing::TestWithParam<ConversionCase> {};
 
@@ -83,10 +79,6 @@ const ConversionCase kEdgeCases[] = {
      "CREATE TABLE T (A INTEGER,  (A));"},
     {"surrounding_whitespace", "\r\n  CREATE INDEX i ON t (a);\r\n ", "CREATE INDEX I ON T (A);"},
 };
-
-std::string CaseName(const ::testing::TestParamInfo<ConversionCase>& info) {
-    return info.param.what;
-}
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertFirebirdTest, ::testing::ValuesIn(kWorkedExamples),
                          CaseName);

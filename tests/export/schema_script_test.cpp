@@ -10,7 +10,7 @@
 
 #include "export/script_file.h"
 #include "data_module_fixture.h"
-#include "lines.h"
+#include "conversion_case.h"
 
 namespace tabellon {
 namespace {

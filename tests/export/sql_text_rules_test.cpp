@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "access/text_util.h"
-#include "lines.h"
+#include "conversion_case.h"
 
 namespace tabellon {
 namespace {

@@ -136,6 +136,17 @@ TEST_F(RunCommandTest, WidthsCountCharactersNotBytes) {
     EXPECT_EQ(results[3], "äöüß  |          1 | ");
 }
 
+// Values spanning lines reach the engine as typed, on both roads.
+TEST_F(RunCommandTest, LineBreaksInsideValuesAreKept) {
+    Exec("create table t(v text)");
+    EXPECT_EQ(Run("insert into t values('a\nb');\r\ninsert into t values('c\r\nd')").back(), "OK");
+    ASSERT_EQ(data.OpenQuery("select group_concat(hex(v), ' ') as h from t"), 1);
+    EXPECT_EQ(data.FieldText("h"), "610A62 630D0A64");
+    const Lines results = Run("SELECT count(*) AS n FROM t WHERE v = 'a\nb'");
+    ASSERT_GT(results.size(), 3u);
+    EXPECT_NE(results[3].find('1'), std::string::npos) << results[3];
+}
+
 TEST(PadCell, CutsReplacesLineBreaksAndPads) {
     const struct {
         const char* text;
@@ -154,6 +165,13 @@ TEST(PadCell, CutsReplacesLineBreaksAndPads) {
         EXPECT_EQ(PadCell(c.text, c.width, c.alignment), c.expected) << c.text;
     }
     EXPECT_EQ(PadCell(std::string(200, 'z'), 500, Alignment::Left), std::string(128, 'z') + " | ");
+}
+
+TEST(RuleLine, CountsCharactersAsTheCellsDo) {
+    EXPECT_EQ(RuleLine(PadCell("größe", 6, Alignment::Left)), "-------|-");
+    // Bytes that are not UTF-8 still count one character each, as in the padding.
+    EXPECT_EQ(RuleLine(PadCell("\xA3\xA3", 3, Alignment::Left)), "----|-");
+    EXPECT_EQ(RuleLine("a|b | "), "-|--|-");
 }
 
 }  // namespace
