@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs every test twice: first the core under
-# AddressSanitizer and UndefinedBehaviorSanitizer with clang (plus the libFuzzer target of the
-# dialect conversions), then everything with the default compiler. The output ends with the
-# summary of the last test run.
+# Sets up the machine, then builds and runs every test twice: first under AddressSanitizer and
+# UndefinedBehaviorSanitizer with clang (plus the libFuzzer target of the dialect conversions),
+# then with the default compiler. The output ends with the summary of the last test run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -11,9 +10,9 @@ jobs="$(nproc)"
 
 echo "== sanitizer build (clang, ASan + UBSan, fuzzing) =="
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug \
-  -DTABELLON_SANITIZE=ON -DTABELLON_FUZZ=ON -DTABELLON_UI=OFF -DTABELLON_BENCH=OFF >/dev/null
+  -DTABELLON_SANITIZE=ON -DTABELLON_FUZZ=ON -DTABELLON_BENCH=OFF >/dev/null
 cmake --build "$root/build-sanitize" -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=offscreen \
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
 
 echo "== release build (all tests) =="
