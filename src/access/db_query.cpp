@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 #include "access/db_blob_stream.h"
 #include "access/db_connection.h"
@@ -19,10 +20,14 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     });
 }
 
-// The shortest text that reads back as the value, marked as real by a "." or an exponent; 0 for
-// a value that is not finite.
+// The shortest text that reads back as the value, marked as real by a "." or an exponent;
+// infinities as the engine writes them.
 std::size_t RealText(double value, char (&text)[32]) {
-    if (!std::isfinite(value)) return 0;
+    if (std::isinf(value)) {
+        const std::string_view word = value < 0 ? "-Inf" : "Inf";
+        word.copy(text, word.size());
+        return word.size();
+    }
     const auto result = std::to_chars(text, text + sizeof text - 2, value);
     std::size_t length = static_cast<std::size_t>(result.ptr - text);
     if (std::string_view(text, length).find_first_of(".e") == std::string_view::npos) {
@@ -73,14 +78,17 @@ void DbBaseQuery::SQLiteExecute(const std::string& sql) {
     std::string text = sql;
     std::replace(text.begin(), text.end(), '\x02', '?');
     sqlite3_stmt* statement = nullptr;
-    if (api.prepare(Connection->Handle(), text.c_str(), -1, &statement, nullptr) != kSqliteOk) {
+    if (Connection->Prepare(text.c_str(), &statement, nullptr) != kSqliteOk) {
         Connection->RaiseEngineError();
     }
     if (statement == nullptr) return;  // nothing but blanks and comments
     try {
         BindBlobParams(statement);
+        // Stepping compiles the statement anew when another connection changed the schema
+        // since it was prepared, so its columns are known only after the first step.
+        const int firstAnswer = Connection->Step(statement);
         DescribeColumns(statement);
-        FetchRows(statement);
+        FetchRows(statement, firstAnswer);
     } catch (...) {
         api.reset(statement);
         api.finalize(statement);
@@ -109,7 +117,7 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
         const char* name = api.column_name(statement, column);
         const std::string fieldName = name != nullptr ? name : "";
         if (EqualsIgnoringAsciiCase(fieldName, "rowid")) {
-            feeds_.push_back({-1, false});
+            feeds_.push_back(-1);
             continue;
         }
         const char* declared = api.column_decltype(statement, column);
@@ -117,39 +125,30 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
         const FieldType type = TypeLess ? FieldType::ftString : info.type;
         const int size = type == FieldType::ftString ? info.size : 0;
         const int precision = type == FieldType::ftFloat ? info.precision : 0;
-        feeds_.push_back({FieldCount(), IsBlobLike(type)});
+        feeds_.push_back(FieldCount());
         fields_.emplace_back(*this, FieldCount(), fieldName, type, size, precision);
     }
     rows_ = FResult(FieldCount());
 }
 
-void DbBaseQuery::FetchRows(sqlite3_stmt* statement) {
+void DbBaseQuery::FetchRows(sqlite3_stmt* statement, int answer) {
     const EntryPointTable& api = Connection->Api();
     const int columns = static_cast<int>(feeds_.size());
-    int answer;
-    while ((answer = Connection->Step(statement)) == kSqliteRow) {
-        std::optional<std::int64_t> key;
-        rows_.BeginRow();
-        for (int column = 0; column < columns; ++column) {
-            const ColumnFeed feed = feeds_[column];
-            if (feed.field < 0) {
-                key = api.column_int64(statement, column);
-            } else if (feed.blob) {
-                // No bytes stand for both NULL and the empty blob; the type tells them apart.
-                const void* bytes = api.column_blob(statement, column);
-                if (bytes != nullptr) {
-                    rows_.AppendCell(static_cast<const char*>(bytes),
-                                     api.column_bytes(statement, column));
-                } else if (api.column_type(statement, column) == kSqliteNull) {
-                    rows_.AppendNull();
+    try {
+        for (; answer == kSqliteRow; answer = Connection->Step(statement)) {
+            std::optional<std::int64_t> key;
+            rows_.BeginRow();
+            for (int column = 0; column < columns; ++column) {
+                if (feeds_[column] < 0) {
+                    key = api.column_int64(statement, column);
                 } else {
-                    rows_.AppendCell("", 0);
+                    AppendCell(statement, column);
                 }
-            } else {
-                AppendTextCell(statement, column);
             }
+            rows_.EndRow(key);
         }
-        rows_.EndRow(key);
+    } catch (const std::length_error&) {
+        throw DbAccessError("Result row too large to hold in memory");
     }
     if (answer != kSqliteDone) {
         // The engine's message is complete only once the statement is reset.
@@ -159,32 +158,42 @@ void DbBaseQuery::FetchRows(sqlite3_stmt* statement) {
     rows_.Compact();
 }
 
-void DbBaseQuery::AppendTextCell(sqlite3_stmt* statement, int column) {
+void DbBaseQuery::AppendCell(sqlite3_stmt* statement, int column) {
     const EntryPointTable& api = Connection->Api();
-    const int type = api.column_type(statement, column);
-    if (type == kSqliteNull) {
-        rows_.AppendNull();
-        return;
-    }
-    if (type == kSqliteInteger) {
-        // The same decimal text the engine would make, without its conversion round.
-        char text[24];
-        const auto end =
-            std::to_chars(text, text + sizeof text, api.column_int64(statement, column));
-        rows_.AppendCell(text, static_cast<std::size_t>(end.ptr - text));
-        return;
-    }
-    if (type == kSqliteFloat) {
-        // The engine's own text keeps 15 digits only; this one reads back as the same double.
-        char text[32];
-        const std::size_t length = RealText(api.column_double(statement, column), text);
-        if (length > 0) {
-            rows_.AppendCell(text, length);
+    switch (api.column_type(statement, column)) {
+        case kSqliteNull:
+            rows_.AppendNull();
+            return;
+        case kSqliteInteger: {
+            // The same decimal text the engine would make, without its conversion round.
+            char text[24];
+            const auto end =
+                std::to_chars(text, text + sizeof text, api.column_int64(statement, column));
+            rows_.AppendCell(text, static_cast<std::size_t>(end.ptr - text),
+                             StorageClass::Integer);
             return;
         }
+        case kSqliteFloat: {
+            // The engine's own text keeps 15 digits only; this one reads back as the same double.
+            char text[32];
+            const std::size_t length = RealText(api.column_double(statement, column), text);
+            rows_.AppendCell(text, length, StorageClass::Real);
+            return;
+        }
+        case kSqliteBlob: {
+            // Bytes in any column type: a blob may hold zero bytes anywhere.
+            const void* bytes = api.column_blob(statement, column);
+            rows_.AppendCell(bytes != nullptr ? static_cast<const char*>(bytes) : "",
+                             static_cast<std::size_t>(api.column_bytes(statement, column)),
+                             StorageClass::Blob);
+            return;
+        }
+        default: {
+            const unsigned char* value = api.column_text(statement, column);
+            rows_.AppendCell(value != nullptr ? reinterpret_cast<const char*>(value) : "",
+                             static_cast<std::size_t>(api.column_bytes(statement, column)));
+        }
     }
-    const unsigned char* value = api.column_text(statement, column);
-    rows_.AppendCell(reinterpret_cast<const char*>(value), api.column_bytes(statement, column));
 }
 
 void DbBaseQuery::First() {

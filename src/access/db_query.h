@@ -78,24 +78,20 @@ protected:
     virtual void AfterClose() {}
 
 private:
-    // One result column as fetched: the field it feeds, or the row key when field is -1.
-    struct ColumnFeed {
-        int field;
-        bool blob;
-    };
-
     void SQLiteExecute(const std::string& text);
     void BindBlobParams(sqlite3_stmt* statement);
     void DescribeColumns(sqlite3_stmt* statement);
-    void FetchRows(sqlite3_stmt* statement);
-    void AppendTextCell(sqlite3_stmt* statement, int column);
+    // Holds the rows from the one the engine's first answer gave on.
+    void FetchRows(sqlite3_stmt* statement, int answer);
+    // Appends the column's value of the current row with its storage class.
+    void AppendCell(sqlite3_stmt* statement, int column);
 
     bool active_ = false;
     bool atEnd_ = true;
     bool atStart_ = true;
     int currentRow_ = -1;
     std::vector<Field> fields_;
-    std::vector<ColumnFeed> feeds_;
+    std::vector<int> feeds_;  // per result column: the field it feeds, or -1 for the row key
     FResult rows_;
 };
 
@@ -108,7 +104,9 @@ public:
     void SetSQL(std::vector<std::string> lines);
     // Splits a text at line breaks (CR LF, CR or LF) and sets it.
     void SetSQLText(std::string_view text);
-    std::string SQLText() const;
+    // The text as it was set, line breaks and all, so that values spanning lines reach the
+    // engine unchanged.
+    const std::string& SQLText() const { return text_; }
     const std::string& EffectiveSQL() const { return effectiveSql_; }
     // Writes the parameter values into a text as quoted literals.
     std::string SubstituteParams(std::string text) const;
@@ -121,6 +119,7 @@ private:
     void QueryChanged();
 
     std::vector<std::string> sql_;
+    std::string text_;
     std::string effectiveSql_;
     std::string lastRun_;
 };

@@ -1,5 +1,6 @@
 #include "access/field.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -45,11 +46,11 @@ std::optional<FieldInfo> SizedType(std::string_view base, std::string_view inner
         auto separator = inner.find('.');
         if (separator == std::string_view::npos) separator = inner.find(',');
         if (separator == std::string_view::npos) {
-            const auto size = ReadSizeNumber(inner, false);
+            const auto size = ReadSizeNumber(inner, true);
             if (!size) return {};
             return FieldInfo{FieldType::ftFloat, *size, 0};
         }
-        const auto size = ReadSizeNumber(inner.substr(0, separator), false);
+        const auto size = ReadSizeNumber(inner.substr(0, separator), true);
         const auto precision = ReadSizeNumber(inner.substr(separator + 1, 2), true);
         if (!size || !precision) return {};
         return FieldInfo{FieldType::ftFloat, *size, *precision};
@@ -75,6 +76,13 @@ constexpr NamedType kNamedTypes[] = {
     {"clob", FieldType::ftMemo, 4},           {"memo", FieldType::ftMemo, 4},
     {"longtext", FieldType::ftMemo, 4},
 };
+
+// A stored real; its text always reads back, infinities included.
+double StoredReal(std::string_view value) {
+    double number = 0;
+    std::from_chars(value.data(), value.data() + value.size(), number);
+    return number;
+}
 
 }  // namespace
 
@@ -132,6 +140,10 @@ bool Field::IsNull() const {
     return owner_.Rows().IsNull(owner_.CurrentRow(), index_);
 }
 
+tabellon::StorageClass Field::StorageClass() const {
+    return owner_.Rows().Class(owner_.CurrentRow(), index_);
+}
+
 std::string_view Field::Value() const {
     return owner_.Rows().Cell(owner_.CurrentRow(), index_);
 }
@@ -142,31 +154,33 @@ std::string Field::AsString() const {
     switch (type_) {
         case FieldType::ftString: {
             // A text counts up to its first zero character.
-            const std::string_view text = value.substr(0, value.find('\0'));
+            const std::string shown = ShownValue(value);
+            const std::string_view text = std::string_view(shown).substr(0, shown.find('\0'));
             return std::string(Utf8Prefix(text, size_ < 0 ? 0 : static_cast<std::size_t>(size_)));
         }
         case FieldType::ftSmallint:
         case FieldType::ftInteger: {
             const auto number = ParseInteger(value);
-            return number ? std::to_string(*number) : std::string(value);
+            return number ? std::to_string(*number) : ShownValue(value);
         }
         case FieldType::ftBoolean:
             return RenderBoolean(value);
         case FieldType::ftFloat:
         case FieldType::ftCurrency:
         case FieldType::ftBCD:
-            return RenderFloat(value);
+            return FormatGeneral(AsFloat());
         case FieldType::ftDate:
         case FieldType::ftTime:
         case FieldType::ftDateTime:
             return RenderDateTime(value);
         default:
-            return std::string(value);
+            return ShownValue(value);
     }
 }
 
-std::string Field::RenderFloat(std::string_view value) const {
-    return FormatGeneral(ParseNumber(value).value_or(TextToFloat(value)));
+std::string Field::ShownValue(std::string_view value) const {
+    if (StorageClass() == tabellon::StorageClass::Real) return EngineRealText(StoredReal(value));
+    return std::string(value);
 }
 
 std::string Field::RenderBoolean(std::string_view value) const {
@@ -181,7 +195,7 @@ std::string Field::RenderBoolean(std::string_view value) const {
 std::string Field::RenderDateTime(std::string_view value) const {
     const bool sqliteFormat = type_ == FieldType::ftDateTime && owner_.SQLiteDateFormat;
     const auto parts = sqliteFormat ? ReadSQLiteDateTime(value) : ReadDateTime(value);
-    if (!parts || (type_ == FieldType::ftDate && !parts->hasDate)) return std::string(value);
+    if (!parts || (type_ == FieldType::ftDate && !parts->hasDate)) return ShownValue(value);
     const LocaleServices& locale =
         owner_.Connection != nullptr ? owner_.Connection->Locale() : CLocale();
     const std::string date = locale.FormatDate(parts->year, parts->month, parts->day);
@@ -208,6 +222,7 @@ std::int64_t Field::AsInteger() const {
 double Field::AsFloat() const {
     if (IsNull()) return 0;
     const std::string_view value = Value();
+    if (StorageClass() == tabellon::StorageClass::Real) return StoredReal(value);
     return ParseNumber(value).value_or(TextToFloat(value));
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "access/row_store.h"
+
 namespace tabellon {
 
 enum class FieldType {
@@ -47,10 +49,10 @@ bool IsBlobLike(FieldType type);
 
 class DbBaseQuery;
 
-// One result column of an open result set. Values are kept as the engine returned them (text or
-// NULL; bytes for blob-like columns; reals as the shortest text that reads back the same number)
-// and typed readings are derived on demand from the current row, so no value is ever changed by
-// being held.
+// One result column of an open result set. Values are kept as the engine returned them, with
+// their storage class (texts as text, blobs as their bytes, integers in decimal, reals as the
+// shortest text that reads back the same number) and typed readings are derived on demand from
+// the current row, so no value is ever changed by being held.
 class Field {
 public:
     Field(DbBaseQuery& owner, int index, std::string name, FieldType type, int size, int precision);
@@ -64,18 +66,23 @@ public:
     int Index() const { return index_; }
 
     bool IsNull() const;
+    // The engine's storage class of the value in the current row (Null without a current row).
+    tabellon::StorageClass StorageClass() const;
     // The value exactly as stored in the current row (empty for NULL or no current row).
     std::string_view Value() const;
     // The value as text: text fields cut to Size characters, typed fields in their rendering;
-    // a NULL reads as the empty text whatever the type.
+    // a NULL reads as the empty text whatever the type. A real shown as it is stored appears as
+    // the engine shows it ("3.3" for 1.1*3, "2.0", "1.0e+20").
     std::string AsString() const;
     // 0 for NULL; a value that is no integer gives its number cut toward zero, or 0.
     std::int64_t AsInteger() const;
-    // 0 for NULL; numbers keep their exponent, other texts are read leniently.
+    // 0 for NULL; numbers keep their exponent, infinite reals stay infinite, other texts are
+    // read leniently.
     double AsFloat() const;
 
 private:
-    std::string RenderFloat(std::string_view value) const;
+    // The stored text as shown: a real in the engine's rendering, anything else unchanged.
+    std::string ShownValue(std::string_view value) const;
     std::string RenderBoolean(std::string_view value) const;
     std::string RenderDateTime(std::string_view value) const;
 

@@ -67,4 +67,16 @@ std::string FormatGeneral(double value, int precision) {
     return TidyExponent(text);
 }
 
+std::string EngineRealText(double value) {
+    if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", value);
+    std::string shown(text);
+    if (shown.find('.') == std::string::npos) {
+        const auto exponent = shown.find('e');
+        shown.insert(exponent == std::string::npos ? shown.size() : exponent, ".0");
+    }
+    return shown;
+}
+
 }  // namespace tabellon

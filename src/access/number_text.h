@@ -18,5 +18,8 @@ double TextToFloat(std::string_view text);
 // General number rendering with "." and at most `precision` significant digits; large and tiny
 // magnitudes use an exponent written as in 1E20 or 1E-5.
 std::string FormatGeneral(double value, int precision = 15);
+// A real as the engine writes it as text: 15 significant digits, always with a "." in the
+// mantissa ("2.0", "1.0e+20"), infinities as "Inf" and "-Inf".
+std::string EngineRealText(double value);
 
 }  // namespace tabellon

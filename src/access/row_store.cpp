@@ -5,13 +5,19 @@
 #include <functional>
 #include <numeric>
 #include <stdexcept>
-#include <string>
 
 namespace tabellon {
 
 namespace {
 constexpr std::size_t kFirstBlockSize = 4096;
 constexpr std::size_t kMaxBlockSize = 1 << 20;
+
+// Classes of values by their offset bits; the text class is 0 so that plain rows need no bits.
+constexpr StorageClass kValueClasses[] = {StorageClass::Text, StorageClass::Integer,
+                                          StorageClass::Real, StorageClass::Blob};
+
+// Offset bits of each class, indexed by the class (NULL has its own flag instead).
+constexpr std::uint32_t kClassCodes[] = {0, 1, 2, 0, 3};
 
 bool Within(const char* pointer, const char* begin, const char* end) {
     return !std::less<const char*>()(pointer, begin) && !std::less<const char*>()(end, pointer);
@@ -49,8 +55,15 @@ void FResult::SetEnd(std::uint32_t end) {
     ++rowCells_;
 }
 
-void FResult::AppendCell(const char* bytes, std::size_t size) {
-    if (rowLength_ + size - HeaderBytes() >= kNullFlag) throw std::length_error("row too large");
+void FResult::AppendCell(const char* bytes, std::size_t size, StorageClass kind) {
+    if (kind == StorageClass::Null) {
+        AppendNull();
+        return;
+    }
+    // Checked before anything moves, and without a sum that could wrap.
+    if (size >= kOffsetLimit - (rowLength_ - HeaderBytes())) {
+        throw std::length_error("row too large");
+    }
     if (size > 0) {
         Reserve(size);
         Block& block = blocks_.back();
@@ -58,11 +71,19 @@ void FResult::AppendCell(const char* bytes, std::size_t size) {
         block.used += size;
         rowLength_ += size;
     }
-    SetEnd(static_cast<std::uint32_t>(rowLength_ - HeaderBytes()));
+    SetEnd(static_cast<std::uint32_t>(rowLength_ - HeaderBytes()) |
+           kClassCodes[static_cast<int>(kind)] << kClassShift);
 }
 
 void FResult::AppendNull() {
     SetEnd(static_cast<std::uint32_t>(rowLength_ - HeaderBytes()) | kNullFlag);
+}
+
+void FResult::AbandonRow() {
+    if (rowLength_ > 0) blocks_.back().used -= rowLength_;
+    stored_.pop_back();
+    rowLength_ = 0;
+    rowCells_ = 0;
 }
 
 std::uint32_t FResult::FinishRow(std::optional<std::int64_t> key, int position) {
@@ -78,13 +99,18 @@ void FResult::EndRow(std::optional<std::int64_t> key) {
 
 void FResult::AppendRow(const std::vector<std::optional<std::string_view>>& cells) {
     BeginRow();
-    for (int column = 0; column < columns_; ++column) {
-        const bool present = column < static_cast<int>(cells.size()) && cells[column];
-        if (present) {
-            AppendCell(cells[column]->data(), cells[column]->size());
-        } else {
-            AppendNull();
+    try {
+        for (int column = 0; column < columns_; ++column) {
+            const bool present = column < static_cast<int>(cells.size()) && cells[column];
+            if (present) {
+                AppendCell(cells[column]->data(), cells[column]->size());
+            } else {
+                AppendNull();
+            }
         }
+    } catch (...) {
+        AbandonRow();
+        throw;
     }
 }
 
@@ -130,32 +156,48 @@ std::uint32_t FResult::End(const char* base, int column) const {
 }
 
 bool FResult::IsNull(int position, int column) const {
-    if (!Contains(position)) return true;
-    return (End(RowAt(position, column).base, column) & kNullFlag) != 0;
+    return Class(position, column) == StorageClass::Null;
+}
+
+StorageClass FResult::Class(int position, int column) const {
+    if (!Contains(position)) return StorageClass::Null;
+    const std::uint32_t end = End(RowAt(position, column).base, column);
+    if ((end & kNullFlag) != 0) return StorageClass::Null;
+    return kValueClasses[(end >> kClassShift) & 3];
 }
 
 std::string_view FResult::Cell(int position, int column) const {
     if (!Contains(position)) return {};
     const char* base = RowAt(position, column).base;
-    const std::uint32_t begin = column == 0 ? 0 : End(base, column - 1) & ~kNullFlag;
-    const std::uint32_t end = End(base, column) & ~kNullFlag;
+    const std::uint32_t begin = column == 0 ? 0 : End(base, column - 1) & kOffsetMask;
+    const std::uint32_t end = End(base, column) & kOffsetMask;
     return {base + HeaderBytes() + begin, end - begin};
 }
 
 void FResult::SetCell(int position, int column, std::optional<std::string_view> value) {
     RowAt(position, column);  // range check
+    const StorageClass replaced = Class(position, column);
     const std::uint32_t stored = Stored(position);
-    std::vector<std::optional<std::string>> copies(columns_);
-    for (int c = 0; c < columns_; ++c) {
-        if (c == column) {
-            if (value) copies[c] = std::string(*value);
-        } else if (!IsNull(position, c)) {
-            copies[c] = std::string(Cell(position, c));
+    // Written as a new row at the end, whose place the stored row then takes. The cells read
+    // stay valid meanwhile: blocks never move while rows are added.
+    BeginRow();
+    try {
+        for (int c = 0; c < columns_; ++c) {
+            if (c == column && !value) {
+                AppendNull();
+            } else if (c == column) {
+                const StorageClass kind =
+                    replaced == StorageClass::Null ? StorageClass::Blob : replaced;
+                AppendCell(value->data(), value->size(), kind);
+            } else {
+                const std::string_view cell = Cell(position, c);
+                AppendCell(cell.data(), cell.size(), Class(position, c));
+            }
         }
+    } catch (...) {
+        AbandonRow();
+        throw;
     }
-    // Written as a new row at the end, whose place the stored row then takes.
-    std::vector<std::optional<std::string_view>> cells(copies.begin(), copies.end());
-    AppendRow(cells);
     stored_[stored].base = stored_.back().base;
     stored_.pop_back();
 }
@@ -179,7 +221,7 @@ std::size_t FResult::ValueBytes() const {
     std::size_t bytes = 0;
     if (columns_ == 0) return 0;
     for (int position = 0; position < Count(); ++position) {
-        bytes += End(stored_[Stored(position)].base, columns_ - 1) & ~kNullFlag;
+        bytes += End(stored_[Stored(position)].base, columns_ - 1) & kOffsetMask;
     }
     return bytes;
 }

@@ -8,9 +8,14 @@
 
 namespace tabellon {
 
+// The engine's storage class of a value, kept so that values are shown and written back as the
+// engine holds them whatever the declared column type.
+enum class StorageClass { Null, Integer, Real, Text, Blob };
+
 // The rows of a result set. Rows live in large byte blocks, each row as a small table of cell
 // end offsets followed by its cells' bytes, so that many narrow cells cost little beyond their
-// bytes and nothing is copied as the store grows.
+// bytes and nothing is copied as the store grows. An offset carries its cell's storage class in
+// its top bits, which limits a row to 512 MiB of values.
 // Each row is addressed by its position in fetch order; bookmarks are running numbers in the order
 // rows were added.
 class FResult {
@@ -20,7 +25,8 @@ public:
     int ColumnCount() const { return columns_; }
     int Count() const { return count_; }
 
-    // Appends a row; cells are nullopt for NULL. key: the rowid, or nullopt to use the position.
+    // Appends a row of texts; cells are nullopt for NULL. key: the rowid, or nullopt to use the
+    // position.
     void Add(const std::vector<std::optional<std::string_view>>& cells,
              std::optional<std::int64_t> key = std::nullopt);
     // Inserts a row before `position` (at the end when the position is past it).
@@ -32,6 +38,9 @@ public:
     // Cells of a position out of range read as NULL.
     bool IsNull(int position, int column) const;
     std::string_view Cell(int position, int column) const;
+    StorageClass Class(int position, int column) const;
+    // Replaces one cell; the value keeps the class of the cell it replaces (a blob in place of a
+    // NULL), as the values written in place are those of blob streams.
     void SetCell(int position, int column, std::optional<std::string_view> value);
     std::int64_t Key(int position) const;
     int Bookmark(int position) const;      // -1 when out of range
@@ -39,9 +48,10 @@ public:
     std::size_t ValueBytes() const;        // bytes of the stored values of the rows present
     std::size_t HeldBytes() const;         // bytes the store holds in all
 
-    // Fast path for fetching: begin a row, append its cells in column order, finish it.
+    // Fast path for fetching: begin a row, append its cells in column order, finish it. A row
+    // whose values pass the limit throws length_error; the store is then to be discarded.
     void BeginRow();
-    void AppendCell(const char* bytes, std::size_t size);
+    void AppendCell(const char* bytes, std::size_t size, StorageClass kind = StorageClass::Text);
     void AppendNull();
     void EndRow(std::optional<std::int64_t> key);
     // Gives back the spare capacity left by growing, once all rows are in.
@@ -58,17 +68,23 @@ private:
         std::size_t size;
         std::size_t used;
     };
+    // Cell end offset: bit 31 marks NULL, bits 29-30 hold the class of a value.
     static constexpr std::uint32_t kNullFlag = 0x80000000u;
+    static constexpr int kClassShift = 29;
+    static constexpr std::uint32_t kOffsetLimit = 1u << kClassShift;
+    static constexpr std::uint32_t kOffsetMask = kOffsetLimit - 1;
 
     std::size_t HeaderBytes() const { return static_cast<std::size_t>(columns_) * 4; }
     // The stored row at a position; throws for a cell out of range.
     const StoredRow& RowAt(int position, int column) const;
-    // A cell's end offset relative to its row's first cell byte, with the NULL flag.
+    // A cell's end offset relative to its row's first cell byte, with the flags.
     std::uint32_t End(const char* base, int column) const;
     void SetEnd(std::uint32_t end);
     // Makes room for `bytes` more in the current block, moving the row being built if needed.
     void Reserve(std::size_t bytes);
     void AppendRow(const std::vector<std::optional<std::string_view>>& cells);
+    // Drops the row being built, leaving the store as it was before BeginRow.
+    void AbandonRow();
     std::uint32_t FinishRow(std::optional<std::int64_t> key, int position);
     // Positions map straight onto stored rows until a row is inserted or deleted.
     std::uint32_t Stored(int position) const {

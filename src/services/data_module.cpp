@@ -1,6 +1,7 @@
 #include "services/data_module.h"
 
 #include "access/errors.h"
+#include "access/number_text.h"
 #include "access/text_util.h"
 
 namespace tabellon {
@@ -78,7 +79,10 @@ std::string DataModule::FieldText(std::string_view name) {
     try {
         const Field* field = query.FindField(name);
         if (field == nullptr) return {};
-        if (ReadsInFull(field->DataType())) return std::string(field->Value());
+        if (ReadsInFull(field->DataType())) {
+            if (field->StorageClass() == StorageClass::Real) return EngineRealText(field->AsFloat());
+            return std::string(field->Value());
+        }
         return field->AsString();
     } catch (const DbError& error) {
         ShowDbError(error.what());

@@ -1,6 +1,6 @@
 #include "services/results_to_sql.h"
 
-#include <cctype>
+#include <cmath>
 
 #include "access/text_util.h"
 #include "services/catalogue_queries.h"
@@ -9,50 +9,6 @@
 namespace tabellon {
 
 namespace {
-
-enum class ValueKind { Number, Text, Bytes };
-
-ValueKind KindOf(FieldType type) {
-    switch (type) {
-        case FieldType::ftInteger:
-        case FieldType::ftWord:
-        case FieldType::ftAutoInc:
-        case FieldType::ftBoolean:
-        case FieldType::ftFloat:
-        case FieldType::ftCurrency:
-        case FieldType::ftBCD:
-            return ValueKind::Number;
-        case FieldType::ftBlob:
-        case FieldType::ftGraphic:
-            return ValueKind::Bytes;
-        default:
-            return ValueKind::Text;
-    }
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::size_t SkipDigits(std::string_view text, std::size_t pos) {
-    while (pos < text.size() && IsDigit(text[pos])) ++pos;
-    return pos;
-}
-
-// An SQL numeric literal, optionally signed: what may stand unquoted in a VALUES list. A
-// number column holding anything else (text, "inf") keeps its value by being quoted.
-bool IsNumericLiteral(std::string_view text) {
-    std::size_t pos = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-    const std::size_t intEnd = SkipDigits(text, pos);
-    std::size_t end = intEnd;
-    if (end < text.size() && text[end] == '.') end = SkipDigits(text, end + 1);
-    if (end - pos < 1 || (end == intEnd + 1 && intEnd == pos)) return false;
-    if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
-        std::size_t exp = end + 1;
-        if (exp < text.size() && (text[exp] == '-' || text[exp] == '+')) ++exp;
-        end = SkipDigits(text, exp);
-        if (end == exp) return false;
-    }
-    return end == text.size();
-}
 
 std::string HexLiteral(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -77,16 +33,24 @@ std::string QuoteText(std::string_view text) {
 }
 
 std::string SqlValue(const Field& field) {
-    if (field.IsNull()) return "NULL";
     const std::string_view stored = field.Value();
-    switch (KindOf(field.DataType())) {
-        case ValueKind::Number:
-            if (IsNumericLiteral(stored)) return std::string(stored);
-            break;
-        case ValueKind::Bytes:
+    switch (field.StorageClass()) {
+        case StorageClass::Null:
+            return "NULL";
+        case StorageClass::Integer:
+            return std::string(stored);
+        case StorageClass::Real:
+            // The only literals the engine reads back as infinities.
+            if (std::isinf(field.AsFloat())) return field.AsFloat() < 0 ? "-9e999" : "9e999";
+            return std::string(stored);
+        case StorageClass::Blob:
             return HexLiteral(stored);
-        case ValueKind::Text:
+        case StorageClass::Text:
             break;
+    }
+    // A zero character would end the command text early; hex keeps such a text whole.
+    if (stored.find('\0') != std::string_view::npos) {
+        return "CAST(" + HexLiteral(stored) + " AS TEXT)";
     }
     return "'" + QuoteText(stored) + "'";
 }

@@ -7,8 +7,10 @@
 
 namespace tabellon {
 
-// One column's value of the current row as written in a VALUES list: NULL for a NULL, numbers
-// unquoted as stored, blobs as X'..' hex literals, everything else quoted in full.
+// One column's value of the current row as written in a VALUES list, by the engine's storage
+// class of the value whatever the column type: NULL for a NULL, integers and reals unquoted as
+// stored (infinities as 9e999 and -9e999), blobs as X'..' hex literals, texts quoted in full (one
+// holding a zero character as a hex literal cast to text).
 std::string SqlValue(const Field& field);
 // Each apostrophe doubled.
 std::string QuoteText(std::string_view text);

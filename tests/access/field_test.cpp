@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "access/db_query.h"
 #include "access/utf8.h"
 #include "access_test_support.h"
@@ -34,6 +36,7 @@ TEST(GetFieldInfo, DeclaredTypes) {
         {"numeric(8,345)", FT::ftFloat, 8, 34},
         {"numeric(6)", FT::ftFloat, 6, 0},
         {"numeric(10, 2)", FT::ftFloat, 10, 2},
+        {"numeric(0,2)", FT::ftFloat, 0, 2},
         {"decimal(10,2)", FT::ftString, 255, 0},
         {"double", FT::ftString, 255, 0},
         {"varchar(", FT::ftString, 256, 0},
@@ -160,6 +163,65 @@ TEST_F(FieldValueTest, TypedReadingsKeepTheValue) {
     EXPECT_EQ(sum.AsString(), "0.3");
     EXPECT_EQ(Stored("", "2500.0").Value(), "2500.0");
     EXPECT_EQ(Stored("", "-1e-300").Value(), "-1e-300");
+}
+
+// Every value keeps the engine's storage class whatever the column type; reals are held so that
+// they read back as the same number, and text-like fields show them as the engine does.
+TEST_F(FieldValueTest, StorageClassAndRealsAsTheEngineShowsThem) {
+    using SC = StorageClass;
+    struct Case {
+        const char* declared;
+        const char* literal;
+        SC kind;
+        std::string_view value;
+        const char* asString;
+    } cases[] = {
+        {"", "NULL", SC::Null, "", ""},
+        {"", "7", SC::Integer, "7", "7"},
+        {"", "'7'", SC::Text, "7", "7"},
+        {"", "1.1*3", SC::Real, "3.3000000000000003", "3.3"},
+        {"", "2.0", SC::Real, "2.0", "2.0"},
+        {"", "1e20", SC::Real, "1e+20", "1.0e+20"},
+        {"", "1e-7", SC::Real, "1e-07", "1.0e-07"},
+        {"", "-0.5e-300", SC::Real, "-5e-301", "-5.0e-301"},
+        {"", "123456789012345678.0", SC::Real, "123456789012345680.0",
+         "1.23456789012346e+17"},
+        {"", "1e999", SC::Real, "Inf", "Inf"},
+        {"", "-1e999", SC::Real, "-Inf", "-Inf"},
+        {"", "x'610062'", SC::Blob, std::string_view("a\0b", 3), "a"},
+        {"double", "2", SC::Real, "2.0", "2.0"},
+        {"numeric", "2.0", SC::Integer, "2", "2"},
+        {"numeric", "1.1*3", SC::Real, "3.3000000000000003", "3.3"},
+        {"varchar(2)", "x'616263'", SC::Blob, "abc", "ab"},
+        {"integer", "1e20", SC::Real, "1e+20", "1.0e+20"},
+        {"memo", "0.1+0.2", SC::Real, "0.30000000000000004", "0.3"},
+        {"blob", "'abc'", SC::Text, "abc", "abc"},
+        {"blob", "7", SC::Integer, "7", "7"},
+        {"float", "1.1*3", SC::Real, "3.3000000000000003", "3.3"},
+        {"float", "1e999", SC::Real, "Inf", "INF"},
+        {"money", "-1e999", SC::Real, "-Inf", "-INF"},
+        {"float", "'abc'", SC::Text, "abc", "0"},
+    };
+    TextFieldSize = 4096;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.declared) + " " + c.literal);
+        Field& field = Stored(c.declared, c.literal);
+        EXPECT_EQ(field.StorageClass(), c.kind);
+        EXPECT_EQ(field.Value(), c.value);
+        EXPECT_EQ(field.AsString(), c.asString);
+    }
+    TextFieldSize = 64;
+    EXPECT_EQ(Stored("float", "-1e999").AsFloat(), -std::numeric_limits<double>::infinity());
+}
+
+TEST_F(FieldValueTest, ExpressionsShowTheEnginesText) {
+    query.SetSQLText("select 1.1*3, avg(x), 10/4.0, 1e999 from (select 1 x union select 0.3)");
+    query.Open();
+    const char* expected[] = {"3.3", "0.65", "2.5", "Inf"};
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        EXPECT_EQ(query.Fields(i).DataType(), FT::ftString);
+        EXPECT_EQ(query.Fields(i).AsString(), expected[i]) << i;
+    }
 }
 
 TEST_F(FieldValueTest, CutTextKeepsTheFullValue) {

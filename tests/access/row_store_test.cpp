@@ -61,6 +61,69 @@ TEST(FResult, SetCellChangesOneCellOnly) {
     EXPECT_EQ(rows.Cell(1, 1), "2");
 }
 
+TEST(FResult, KeepsTheStorageClassOfEveryCell) {
+    using SC = StorageClass;
+    struct Case {
+        std::string_view bytes;
+        SC kind;
+    } cases[] = {
+        {"", SC::Null},
+        {"-12", SC::Integer},
+        {"0.30000000000000004", SC::Real},
+        {"Inf", SC::Real},
+        {"text", SC::Text},
+        {"", SC::Text},
+        {std::string_view("a\0b", 3), SC::Blob},
+        {"", SC::Blob},
+    };
+    const int columns = static_cast<int>(std::size(cases));
+    FResult rows(columns);
+    for (int row = 0; row < 2; ++row) {
+        rows.BeginRow();
+        for (const Case& c : cases) rows.AppendCell(c.bytes.data(), c.bytes.size(), c.kind);
+        rows.EndRow(std::nullopt);
+    }
+    rows.Compact();
+    for (int column = 0; column < columns; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(rows.Class(1, column), cases[column].kind);
+        EXPECT_EQ(rows.IsNull(1, column), cases[column].kind == SC::Null);
+        EXPECT_EQ(rows.Cell(1, column), cases[column].bytes);
+    }
+    EXPECT_EQ(rows.Class(2, 0), SC::Null);
+
+    // A value written in place keeps the class of the one it replaces; a NULL gives way to bytes.
+    rows.SetCell(0, 1, "99");
+    rows.SetCell(0, 0, std::string_view("\0", 1));
+    EXPECT_EQ(rows.Class(0, 1), SC::Integer);
+    EXPECT_EQ(rows.Class(0, 0), SC::Blob);
+    for (int column = 2; column < columns; ++column) {
+        EXPECT_EQ(rows.Class(0, column), cases[column].kind) << column;
+        EXPECT_EQ(rows.Cell(0, column), cases[column].bytes) << column;
+    }
+}
+
+// A row past the size the offsets can address is refused before anything is read or changed;
+// the huge values below are never read, so they need no bytes behind them.
+TEST(FResult, RefusesATooLargeRowAndStaysUsable) {
+    const char small[] = "s";
+    const std::string_view tooLarge(small, std::size_t{1} << 29);
+    const std::string_view togetherTooLarge(small, (std::size_t{1} << 29) - 2);
+    FResult rows(2);
+    rows.Add({"a", "b"});
+    EXPECT_THROW(rows.Add({"x", tooLarge}), std::length_error);
+    EXPECT_THROW(rows.Add({"xy", togetherTooLarge}), std::length_error);
+    EXPECT_THROW(rows.SetCell(0, 1, tooLarge), std::length_error);
+    EXPECT_EQ(rows.Count(), 1);
+    EXPECT_EQ(rows.Cell(0, 0), "a");
+    EXPECT_EQ(rows.Cell(0, 1), "b");
+    rows.Add({"c", "d"});
+    rows.SetCell(1, 0, "e");
+    EXPECT_EQ(Firsts(rows), "ae");
+    EXPECT_EQ(rows.Bookmark(1), 1);
+    EXPECT_EQ(rows.ValueBytes(), 4u);
+}
+
 TEST(FResult, HoldsLittleBeyondTheValues) {
     FResult rows(6);
     const std::string value(20, 'v');

@@ -66,6 +66,8 @@ TEST_F(DataModuleTest, FieldTextFindsColumnsWithoutRegardToCase) {
     EXPECT_EQ(data.FieldText("nosuch"), "");
     EXPECT_EQ(data.OpenQuery("select 2.5 as half"), 1);
     EXPECT_EQ(data.FieldText("half"), "2.5");
+    EXPECT_EQ(data.OpenQuery("select 1.1 * 3 as product"), 1);
+    EXPECT_EQ(data.FieldText("product"), "3.3");
     EXPECT_TRUE(reporter.messages.empty());
 }
 
