@@ -19,50 +19,48 @@ QIcon LoadIcon(const char* name) {
                  QStringLiteral(".svg"));
 }
 
+struct SlotPicture {
+    int slot;
+    const char* name;
+};
+
+constexpr SlotPicture kTreePictures[] = {
+    {kImageTable, "tree_table"},
+    {kImageView, "tree_view"},
+    {kImageField, "tree_field"},
+    {kImageIndex, "tree_index"},
+    {kImagePrimaryKey, "tree_primary_key"},
+    {kImageTrigger, "tree_trigger"},
+};
+
+constexpr SlotPicture kToolPictures[] = {
+    {kToolConnect, "tool_connect"},
+    {kToolRefresh, "tool_refresh"},
+    {kToolHelp, "tool_help"},
+    {kToolAbout, "tool_about"},
+    {kToolDefinition, "tool_definition"},
+    {kToolShowData, "tool_show_data"},
+    {kToolCodeSnippet, "tool_code_snippet"},
+    {kToolNewWindow, "tool_new_window"},
+    {kToolBuilder, "tool_builder"},
+};
+
+template <std::size_t N>
+QIcon PictureOf(const SlotPicture (&pictures)[N], int slot) {
+    for (const SlotPicture& picture : pictures) {
+        if (picture.slot == slot) return LoadIcon(picture.name);
+    }
+    return QIcon();
+}
+
 }  // namespace
 
 QIcon TreeIcon(int slot) {
-    switch (slot) {
-        case kImageTable:
-            return LoadIcon("tree_table");
-        case kImageView:
-            return LoadIcon("tree_view");
-        case kImageField:
-            return LoadIcon("tree_field");
-        case kImageIndex:
-            return LoadIcon("tree_index");
-        case kImagePrimaryKey:
-            return LoadIcon("tree_primary_key");
-        case kImageTrigger:
-            return LoadIcon("tree_trigger");
-        default:
-            return QIcon();
-    }
+    return PictureOf(kTreePictures, slot);
 }
 
 QIcon ToolIcon(int slot) {
-    switch (slot) {
-        case kToolConnect:
-            return LoadIcon("tool_connect");
-        case kToolRefresh:
-            return LoadIcon("tool_refresh");
-        case kToolHelp:
-            return LoadIcon("tool_help");
-        case kToolAbout:
-            return LoadIcon("tool_about");
-        case kToolDefinition:
-            return LoadIcon("tool_definition");
-        case kToolShowData:
-            return LoadIcon("tool_show_data");
-        case kToolCodeSnippet:
-            return LoadIcon("tool_code_snippet");
-        case kToolNewWindow:
-            return LoadIcon("tool_new_window");
-        case kToolBuilder:
-            return LoadIcon("tool_builder");
-        default:
-            return QIcon();
-    }
+    return PictureOf(kToolPictures, slot);
 }
 
 QIcon ProgramIcon() {
