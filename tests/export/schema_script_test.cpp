@@ -24,7 +24,7 @@ TEST_F(SchemaScriptTest, WritesTheSqliteScriptOfTablesThenViews) {
         "CREATE VIEW big AS SELECT * FROM customer WHERE id > 100;"
         "CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT);"
         "CREATE INDEX ix_name ON customer (name);");
-    const std::filesystem::path file = folder_ / "schema.sql";
+    const std::filesystem::path file = folder.Path() / "schema.sql";
 
     WriteScript(file.string(), SchemaScript(data, kDialectSqlite));
 
@@ -95,7 +95,7 @@ TEST_F(SchemaScriptTest, EmptyDatabaseGivesAnEmptyScript) {
 }
 
 TEST_F(SchemaScriptTest, UnreadableCatalogueReportsAndAddsNothing) {
-    data.DriverLibrary = (folder_ / "missing-driver.so").string();
+    data.DriverLibrary = (folder.Path() / "missing-driver.so").string();
     EXPECT_TRUE(SchemaScript(data, kDialectSqlite).empty());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0], "Could not load SQLite library\r\n" + data.DatabaseFile);

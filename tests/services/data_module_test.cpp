@@ -32,7 +32,7 @@ TEST_F(DataModuleTest, OpenQueryCountsRowsAndReportsEngineErrors) {
 }
 
 TEST_F(DataModuleTest, FailedConnectNamesTheDatabaseOnItsOwnLineAndStaysClosed) {
-    data.DriverLibrary = (folder_ / "missing-driver.so").string();
+    data.DriverLibrary = (folder.Path() / "missing-driver.so").string();
     EXPECT_FALSE(data.Connect());
     EXPECT_FALSE(data.db.Connected());
     ASSERT_EQ(reporter.messages.size(), 1u);

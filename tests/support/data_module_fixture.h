@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "services/data_module.h"
+#include "temp_folder.h"
 
 namespace tabellon::testing {
 
@@ -32,15 +31,10 @@ public:
 class DataModuleFixture : public ::testing::Test {
 protected:
     DataModuleFixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tabellon-XXXXXX").string();
-        folder_ = ::mkdtemp(pattern.data());
         data.DriverLibrary = "libsqlite3.so.0";
-        data.DatabaseFile = (folder_ / "test.db3").string();
+        data.DatabaseFile = folder.File("test.db3");
     }
-    ~DataModuleFixture() override {
-        data.Disconnect();
-        std::filesystem::remove_all(folder_);
-    }
+    ~DataModuleFixture() override { data.Disconnect(); }
 
     // Runs setup statements; a failure ends the test.
     void Exec(const std::string& sql) {
@@ -48,7 +42,7 @@ protected:
         data.db.ExecStatements(sql);
     }
 
-    std::filesystem::path folder_;
+    TempFolder folder;
     RecordingReporter reporter;
     RecordingNotifier notifier;
     DataModule data{reporter, &notifier};
