@@ -46,6 +46,9 @@ int main(int argc, char* argv[]) {
     QtMainNotifier notifier(window);
     module.SetNotifier(&notifier);
     window.show();
+    // Without a window manager (a virtual display) nothing activates the window, and its first
+    // activation is what offers the connect dialog.
+    window.activateWindow();
     const int result = Application::exec();
 
     module.SetNotifier(nullptr);

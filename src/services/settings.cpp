@@ -55,7 +55,7 @@ std::string ExecutableDir() {
 }
 
 std::string SettingsFilePath(const std::string& executablePath) {
-    return std::filesystem::path(executablePath).replace_extension(".ini").string();
+    return executablePath + ".ini";
 }
 
 std::string DefaultDriverPath(const std::string& exeDir) {

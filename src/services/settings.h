@@ -24,7 +24,8 @@ struct WindowSizes {
 // The executable's own path and folder.
 std::string ExecutablePath();
 std::string ExecutableDir();
-// The executable's path with ".ini" in place of an extension, or appended when there is none.
+// The executable's path with ".ini" appended (program files on Linux have no extension, and a
+// dot in the name is part of it).
 std::string SettingsFilePath(const std::string& executablePath);
 // exeDir joined with the driver library name when such a file is there, else the bare name.
 std::string DefaultDriverPath(const std::string& exeDir);

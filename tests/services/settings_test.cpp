@@ -67,7 +67,7 @@ TEST(SettingsPathTest, IniNameFollowsTheExecutable) {
         const char* ini;
     } cases[] = {
         {"/opt/tabellon/tabellon", "/opt/tabellon/tabellon.ini"},
-        {"/opt/tabellon/tabellon.bin", "/opt/tabellon/tabellon.ini"},
+        {"/opt/tabellon/tabellon-1.2", "/opt/tabellon/tabellon-1.2.ini"},
         {"/opt/my.apps/tabellon", "/opt/my.apps/tabellon.ini"},
     };
     for (const auto& c : cases) EXPECT_EQ(SettingsFilePath(c.executable), c.ini);

@@ -114,10 +114,14 @@ class ObjectTreeTest : public QObject {
     }
 
     void emptyDatabaseGivesFourEmptyRoots() {
-        fixture->data.DatabaseFile = fixture->MakeDatabase("empty.db3", "");
+        // A file name that looks like markup is shown as it is.
+        fixture->data.DatabaseFile = fixture->MakeDatabase("<b>empty.db3", "");
         window->FillTree();
         QCOMPARE(DumpTree(TreeOf(*window)), QStringList({"Tables [3] - 0", "Views [4] - 0",
                                                          "Triggers [14] - 0", "Indexes [11] - 0"}));
+        const QLabel* status = window->statusBar()->findChild<QLabel*>();
+        QCOMPARE(status->textFormat(), Qt::PlainText);
+        QVERIFY(status->text().endsWith(QStringLiteral("/<b>empty.db3")));
         QVERIFY(ActionEnabled(*window, "ToolButton5"));
         QVERIFY(!ActionEnabled(*window, "ToolButton1"));
     }

@@ -9,8 +9,8 @@
 
 namespace tabellon {
 
-std::string ChooseScriptFile(const std::string& startDir) {
-    QFileDialog dialog(nullptr, QString(), QString::fromUtf8(startDir.c_str()),
+std::string ChooseScriptFile(QWidget* parent, const std::string& startDir) {
+    QFileDialog dialog(parent, QString(), QString::fromUtf8(startDir.c_str()),
                        QStringLiteral("*.sql (*.sql)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("sql"));

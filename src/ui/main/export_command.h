@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+class QWidget;
+
 namespace tabellon {
 
 class DataModule;
@@ -12,7 +14,7 @@ using SaveFileChooser = std::function<std::string(const std::string& startDir)>;
 
 // The save dialog of the export commands: filter "*.sql", suffix "sql" added to a bare name,
 // no prompt before replacing an existing file.
-std::string ChooseScriptFile(const std::string& startDir);
+std::string ChooseScriptFile(QWidget* parent, const std::string& startDir);
 
 // Writes the schema script of the dialect to the file the user chooses and remembers its
 // folder as SaveDir. False when the user cancelled. A failed write throws, after the script

@@ -53,7 +53,9 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SetDefaultDialogs() {
     dialogs_.Connect = [this] { return ShowConnectDialog(this, data_, iniPath_); };
-    dialogs_.ChooseExportFile = ChooseScriptFile;
+    dialogs_.ChooseExportFile = [this](const std::string& startDir) {
+        return ChooseScriptFile(this, startDir);
+    };
     dialogs_.ShowError = [this](const std::string& message) {
         QMessageBox::critical(this, QCoreApplication::applicationName(), ToQString(message));
     };
@@ -170,6 +172,9 @@ void MainWindow::SetBusy(bool busy) {
     filling_ = busy;
     menuBar()->setEnabled(!busy);
     toolBar_->setEnabled(!busy);
+    // The tree's pop-up is a window of its own: one left open would still run commands.
+    if (busy) actions_->popup->close();
+    actions_->popup->setEnabled(!busy);
 }
 
 void MainWindow::RunDeferred() {

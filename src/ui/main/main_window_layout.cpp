@@ -89,6 +89,8 @@ void MainWindow::CreateLayout() {
     setCentralWidget(splitter1_);
 
     status_ = new QLabel;
+    // A path is shown as it is, never read as markup.
+    status_->setTextFormat(Qt::PlainText);
     statusBar()->setObjectName(QStringLiteral("status"));
     statusBar()->addWidget(status_, 1);
 }
