@@ -2,6 +2,9 @@
 #include "ui/main/main_window.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,6 +24,19 @@ bool ActionEnabled(MainWindow& window, const char* name) {
     return window.findChild<QAction*>(QString::fromLatin1(name))->isEnabled();
 }
 
+// Every entry of a menu as "Menu/Entry", sub-menus as "Menu/Sub/Entry", separators as "-".
+void DumpMenu(const QString& path, const QMenu& menu, QStringList& out) {
+    for (const QAction* action : menu.actions()) {
+        if (action->isSeparator()) {
+            out << path + "/-";
+        } else if (action->menu() != nullptr) {
+            DumpMenu(path + "/" + action->text(), *action->menu(), out);
+        } else {
+            out << path + "/" + action->text();
+        }
+    }
+}
+
 QList<int> SplitterSizes(MainWindow& window, const char* name) {
     return window.findChild<QSplitter*>(QString::fromLatin1(name))->sizes();
 }
@@ -31,6 +47,59 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void menusButtonsAndPopupReadAsTheUserSeesThem() {
+        UiFixture fixture;
+        auto window = fixture.MakeWindow();
+        QStringList menus;
+        for (const QMenu* menu : window->menuBar()->findChildren<QMenu*>(
+                 QString(), Qt::FindDirectChildrenOnly)) {
+            DumpMenu(menu->title(), *menu, menus);
+        }
+        QCOMPARE(menus, QStringList({
+                            "File/Open or Create database",
+                            "File/Export metadata/SQLite syntax",
+                            "File/Export metadata/Interbase/Firebird syntax",
+                            "File/Export metadata/Paradox BDE syntax",
+                            "File/-",
+                            "File/Exit",
+                            "SQL/New window",
+                            "SQL/-",
+                            "SQL/Show table content",
+                            "SQL/Show table definition",
+                            "SQL/-",
+                            "SQL/SQL builder",
+                            "Window/Cascade",
+                            "Window/Tile",
+                            "Window/-",
+                            "Window/Close all",
+                            "Help/About",
+                            "Help/SQLite SQL commands",
+                        }));
+
+        QStringList buttons;
+        for (const QToolButton* button : window->findChildren<QToolButton*>()) {
+            if (button->defaultAction() == nullptr) continue;
+            QVERIFY(!button->icon().isNull());
+            buttons << button->defaultAction()->objectName() + ": " + button->toolTip();
+        }
+        QCOMPARE(buttons, QStringList({
+                              "ToolButton8: Connect to databse",
+                              "ToolButton5: New window",
+                              "ToolButton1: Show data",
+                              "ToolButton2: Show object definition",
+                              "ToolButton7: Create  DDE SQL command",
+                              "ToolButton3: SQL builder",
+                              "ToolButton6: Refresh database",
+                              "ToolButton10: ",
+                              "ToolButton11: ",
+                          }));
+
+        QStringList popup;
+        DumpMenu("popup", *window->findChild<QMenu*>("popup"), popup);
+        QCOMPARE(popup, QStringList({"popup/Show data", "popup/Show object definition",
+                                     "popup/Create  DDE SQL command"}));
+    }
+
     void firstRunTakesNinetyPercentOfTheScreenCentred() {
         UiFixture fixture;
         auto window = fixture.MakeWindow();
@@ -132,6 +201,18 @@ class MainWindowTest : public QObject {
         QCOMPARE(ini.ReadInteger("SIZE", "HEIGHT", 0), 300);
         QCOMPARE(ini.ReadInteger("SIZE", "SPLITTER1", 0), panelShown);
         QCOMPARE(ini.ReadInteger("SIZE", "SPLITTER2", 0), 150);
+    }
+
+    void firstRunWritesItsSizesAndTheDatabaseAtClose() {
+        UiFixture fixture;
+        auto window = fixture.MakeWindow();
+        const QSize size = window->size();
+        fixture.data.DatabaseFile = "/data/shop.db3";
+        window->close();
+        IniFile ini(fixture.IniPath());
+        QCOMPARE(ini.ReadInteger("SIZE", "WIDTH", 0), size.width());
+        QCOMPARE(ini.ReadInteger("SIZE", "HEIGHT", 0), size.height());
+        QCOMPARE(ini.ReadString("SERVER", "DATABASE", ""), std::string("/data/shop.db3"));
     }
 
     void closeWritesPathsAndRunWideValues() {

@@ -18,13 +18,14 @@ using namespace tabellon;
 namespace {
 
 // A multi-column primary key, an index of each of two tables (the index of the table that sorts
-// first has the name that sorts last), a table whose name holds a blank, and a view with an
-// INSTEAD OF trigger.
+// first has the name that sorts last), a table whose name holds a blank, a trigger of a table,
+// and a view with an INSTEAD OF trigger.
 const char* const kShop =
     "CREATE TABLE customers (id INTEGER, region TEXT, name TEXT, PRIMARY KEY (region, id));"
     "CREATE INDEX zz_name ON customers (name);"
     "CREATE TABLE \"order items\" (item TEXT, qty INTEGER);"
     "CREATE INDEX aa_qty ON \"order items\" (qty);"
+    "CREATE TRIGGER customers_added AFTER INSERT ON customers BEGIN SELECT 1; END;"
     "CREATE VIEW big AS SELECT id, name FROM customers;"
     "CREATE TRIGGER big_insert INSTEAD OF INSERT ON big BEGIN "
     "INSERT INTO customers (id, region, name) VALUES (new.id, 'x', new.name); END;";
@@ -64,6 +65,7 @@ class ObjectTreeTest : public QObject {
             "      sqlite_autoindex_customers_1 [11] 1 5",
             "      zz_name [11] 1 5",
             "    Triggers [14] - 0",
+            "      customers_added [14] 1 3",
             "  order items [3] 1 1",
             "    Fields [10] - 0",
             "      item [10] 1 6",
@@ -80,6 +82,7 @@ class ObjectTreeTest : public QObject {
             "      big_insert [14] 2 3",
             "Triggers [14] - 0",
             "  big_insert [14] 3 3",
+            "  customers_added [14] 3 3",
             "Indexes [11] - 0",
             "  sqlite_autoindex_customers_1 [11] 5 5",
             "  zz_name [11] 5 5",
@@ -137,6 +140,9 @@ class ObjectTreeTest : public QObject {
         QTest::newRow("primary key") << "Tables/customers/Indexes/PRIMARY KEY(id)" << true << true;
         QTest::newRow("index of table") << "Tables/customers/Indexes/zz_name" << true << true;
         QTest::newRow("index under root") << "Indexes/zz_name" << true << false;
+        QTest::newRow("trigger of table")
+            << "Tables/customers/Triggers/customers_added" << true << true;
+        QTest::newRow("table trigger under root") << "Triggers/customers_added" << true << false;
         QTest::newRow("view") << "Views/big" << true << false;
         QTest::newRow("view column") << "Views/big/Fields/name" << true << false;
         QTest::newRow("trigger of view") << "Views/big/Triggers/big_insert" << true << false;
@@ -231,10 +237,10 @@ class ObjectTreeTest : public QObject {
         });
         window->FillTree();
         QTreeWidget& tree = TreeOf(*window);
-        QCOMPARE(window->Entries().size(), std::size_t{7});
+        QCOMPARE(window->Entries().size(), std::size_t{8});
         QVERIFY(FindNode(tree, "Tables/aardvark") == nullptr);
         QTRY_VERIFY(FindNode(tree, "Tables/aardvark") != nullptr);
-        QCOMPARE(window->Entries().size(), std::size_t{8});
+        QCOMPARE(window->Entries().size(), std::size_t{9});
         QVERIFY(fixture->reporter.messages.empty());
         fixture->data.SetNotifier(nullptr);
     }
@@ -244,7 +250,7 @@ class ObjectTreeTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection);
         window->FillTree();
-        QCOMPARE(window->Entries().size(), std::size_t{7});
+        QCOMPARE(window->Entries().size(), std::size_t{8});
         QTRY_VERIFY(!window->isVisible());
         QVERIFY(window->Entries().empty());
         QVERIFY(QFile::exists(QString::fromStdString(fixture->IniPath())));
