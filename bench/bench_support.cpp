@@ -28,7 +28,8 @@ std::string MakeBenchTable(const std::filesystem::path& folder) {
 }
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tabellon-bench-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tabellon-bench-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
 }
 

@@ -18,21 +18,21 @@ std::string MakeBenchTable(const std::filesystem::path& folder);
 
 // A folder of its own under the system's temporary folder, removed when the object goes.
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& Path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Console output plus, at the end, the time of each measured benchmark divided by the time of
 // its reference, both taken in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     struct Pair {
         std::string measured;
         std::string reference;
@@ -44,7 +44,7 @@ public:
     // Prints the ratios; answers false when a pair is missing.
     bool PrintRatios();
 
-private:
+  private:
     std::vector<Pair> pairs_;
     std::map<std::string, double> seconds_;
 };

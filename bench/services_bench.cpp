@@ -14,7 +14,7 @@ namespace tabellon::bench {
 namespace {
 
 class SilentReporter : public ErrorReporter {
-public:
+  public:
     void ShowDbError(const std::string& message) override {
         std::fprintf(stderr, "DB error: %s\n", message.c_str());
     }

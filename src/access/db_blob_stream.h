@@ -13,7 +13,7 @@ enum class SeekOrigin { Begin, Current, End };
 // In-memory byte access to the value of a field in the current row of its result set. Written
 // bytes replace the row's value when the stream is destroyed.
 class DbBlobStream {
-public:
+  public:
     // Unless write-only, starts with the current row's bytes of the field.
     DbBlobStream(DbBaseQuery& query, Field& field, BlobStreamMode mode);
     ~DbBlobStream();
@@ -29,7 +29,7 @@ public:
     bool Modified() const { return modified_; }
     BlobStreamMode Mode() const { return mode_; }
 
-private:
+  private:
     DbBaseQuery& query_;
     Field& field_;
     BlobStreamMode mode_;

@@ -20,7 +20,7 @@ using DbNotifyEvent = std::function<void(DbConnection& sender)>;
 // One database file opened through a driver library that is loaded at every connect and
 // released at every disconnect.
 class DbConnection {
-public:
+  public:
     DbConnection() = default;
     // Owners Close() first; a connection still open is closed without notifications.
     ~DbConnection();
@@ -88,7 +88,7 @@ public:
     // Compiles the first statement of a text; answers the engine's result code.
     int Prepare(const char* sql, sqlite3_stmt** statement, const char** tail);
 
-private:
+  private:
     std::string ComposePath();
     void Connect();
     void Disconnect();

@@ -10,7 +10,7 @@ class DbConnection;
 
 // A SQL text of any number of statements, run on its connection.
 class DbInlineSQL {
-public:
+  public:
     DbConnection* Connection = nullptr;
 
     const std::vector<std::string>& SQL() const { return sql_; }
@@ -24,7 +24,7 @@ public:
     // connection nothing happens.
     void Execute();
 
-private:
+  private:
     std::vector<std::string> sql_;
     std::string text_;
 };

@@ -8,7 +8,7 @@ namespace tabellon {
 // Engine settings that a connection applies at every connect. Unset values (0, empty) are
 // skipped; texts are passed to the engine as they are.
 class DbPragma {
-public:
+  public:
     int TempCacheSize = 0;
     int DefaultCacheSize = 0;
     std::string DefaultSynchronous;

@@ -169,8 +169,7 @@ void DbBaseQuery::AppendCell(sqlite3_stmt* statement, int column) {
             char text[24];
             const auto end =
                 std::to_chars(text, text + sizeof text, api.column_int64(statement, column));
-            rows_.AppendCell(text, static_cast<std::size_t>(end.ptr - text),
-                             StorageClass::Integer);
+            rows_.AppendCell(text, static_cast<std::size_t>(end.ptr - text), StorageClass::Integer);
             return;
         }
         case kSqliteFloat: {

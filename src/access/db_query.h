@@ -26,7 +26,7 @@ struct DbParam {
 
 // A result set: opening runs the first statement of its text and fetches every row into memory.
 class DbBaseQuery {
-public:
+  public:
     DbBaseQuery() = default;
     virtual ~DbBaseQuery() = default;
     DbBaseQuery(const DbBaseQuery&) = delete;
@@ -72,12 +72,12 @@ public:
     const FResult& Rows() const { return rows_; }
     FResult& Rows() { return rows_; }
 
-protected:
+  protected:
     // The text to run at open; DbQuery builds it from its SQL lines.
     virtual std::string TextToRun() = 0;
     virtual void AfterClose() {}
 
-private:
+  private:
     void SQLiteExecute(const std::string& text);
     void BindBlobParams(sqlite3_stmt* statement);
     void DescribeColumns(sqlite3_stmt* statement);
@@ -96,7 +96,7 @@ private:
 };
 
 class DbQuery : public DbBaseQuery {
-public:
+  public:
     bool RawSQL = false;
 
     const std::vector<std::string>& SQL() const { return sql_; }
@@ -111,11 +111,11 @@ public:
     // Writes the parameter values into a text as quoted literals.
     std::string SubstituteParams(std::string text) const;
 
-protected:
+  protected:
     std::string TextToRun() override;
     void AfterClose() override { lastRun_.clear(); }
 
-private:
+  private:
     void QueryChanged();
 
     std::vector<std::string> sql_;

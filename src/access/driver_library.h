@@ -10,7 +10,7 @@ using PrepareFunction = decltype(EntryPointTable::prepare);
 
 // A driver library loaded by path with every entry point resolved, or nothing at all.
 class DriverLibrary {
-public:
+  public:
     DriverLibrary() = default;
     ~DriverLibrary() { Release(); }
     DriverLibrary(const DriverLibrary&) = delete;
@@ -27,7 +27,7 @@ public:
     // schema; the first one, which answers that case with an error, otherwise.
     PrepareFunction Prepare() const { return prepare_; }
 
-private:
+  private:
     void* handle_ = nullptr;
     EntryPointTable api_{};
     PrepareFunction prepare_ = nullptr;

@@ -54,7 +54,7 @@ class DbBaseQuery;
 // shortest text that reads back the same number) and typed readings are derived on demand from
 // the current row, so no value is ever changed by being held.
 class Field {
-public:
+  public:
     Field(DbBaseQuery& owner, int index, std::string name, FieldType type, int size, int precision);
 
     const std::string& FieldName() const { return name_; }
@@ -80,7 +80,7 @@ public:
     // read leniently.
     double AsFloat() const;
 
-private:
+  private:
     // The stored text as shown: a real in the engine's rendering, anything else unchanged.
     std::string ShownValue(std::string_view value) const;
     std::string RenderBoolean(std::string_view value) const;

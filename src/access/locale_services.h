@@ -8,7 +8,7 @@ namespace tabellon {
 // What the core needs of the user's locale. The application fills it from the system locale at
 // start-up; the base class is the C/POSIX locale, which tests use or override.
 class LocaleServices {
-public:
+  public:
     virtual ~LocaleServices() = default;
 
     // Case-sensitive comparison in the locale's collation order: <0, 0 or >0.

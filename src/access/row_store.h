@@ -19,7 +19,7 @@ enum class StorageClass { Null, Integer, Real, Text, Blob };
 // Each row is addressed by its position in fetch order; bookmarks are running numbers in the order
 // rows were added.
 class FResult {
-public:
+  public:
     explicit FResult(int columnCount = 0) : columns_(columnCount) {}
 
     int ColumnCount() const { return columns_; }
@@ -57,7 +57,7 @@ public:
     // Gives back the spare capacity left by growing, once all rows are in.
     void Compact();
 
-private:
+  private:
     // Where a stored row begins in its block, and its key.
     struct StoredRow {
         const char* base;

@@ -4,7 +4,9 @@
 
 namespace tabellon::catalogue {
 
-std::string AllObjects() { return "select * from sqlite_master order by type, tbl_name"; }
+std::string AllObjects() {
+    return "select * from sqlite_master order by type, tbl_name";
+}
 
 std::string ObjectsOfTable(std::string_view table) {
     return "select * from sqlite_master where tbl_name=" + QuoteLiteral(table);
@@ -26,6 +28,8 @@ std::string TableInfo(std::string_view table) {
     return "pragma table_info(" + QuoteLiteral(table) + ")";
 }
 
-std::string SelectAll(std::string_view table) { return "select * from " + QuoteIdentifier(table); }
+std::string SelectAll(std::string_view table) {
+    return "select * from " + QuoteIdentifier(table);
+}
 
 }  // namespace tabellon::catalogue

@@ -12,7 +12,9 @@ namespace {
 
 // Catalogue readers reproduce statements and names, so these are read in full rather than cut
 // to the column's display size.
-bool ReadsInFull(FieldType type) { return type == FieldType::ftString || type == FieldType::ftMemo; }
+bool ReadsInFull(FieldType type) {
+    return type == FieldType::ftString || type == FieldType::ftMemo;
+}
 
 }  // namespace
 
@@ -26,7 +28,9 @@ DataModule::DataModule(ErrorReporter& reporter, MainNotifier* notifier)
     exec.Connection = &db;
 }
 
-DataModule::~DataModule() { Disconnect(); }
+DataModule::~DataModule() {
+    Disconnect();
+}
 
 bool DataModule::Connect() {
     if (db.Connected()) return true;
@@ -55,7 +59,9 @@ bool DataModule::Disconnect() {
     return true;
 }
 
-void DataModule::ShowDbError(const std::string& message) { reporter_->ShowDbError(message); }
+void DataModule::ShowDbError(const std::string& message) {
+    reporter_->ShowDbError(message);
+}
 
 int DataModule::OpenQuery(std::string_view sql) {
     CloseQuery();
@@ -80,7 +86,8 @@ std::string DataModule::FieldText(std::string_view name) {
         const Field* field = query.FindField(name);
         if (field == nullptr) return {};
         if (ReadsInFull(field->DataType())) {
-            if (field->StorageClass() == StorageClass::Real) return EngineRealText(field->AsFloat());
+            if (field->StorageClass() == StorageClass::Real)
+                return EngineRealText(field->AsFloat());
             return std::string(field->Value());
         }
         return field->AsString();
@@ -90,6 +97,8 @@ std::string DataModule::FieldText(std::string_view name) {
     }
 }
 
-bool DataModule::AtEnd() const { return !query.Active() || query.AtEnd(); }
+bool DataModule::AtEnd() const {
+    return !query.Active() || query.AtEnd();
+}
 
 }  // namespace tabellon

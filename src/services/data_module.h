@@ -17,7 +17,7 @@ using TextLines = std::vector<std::string>;
 // query and the executor for statements without rows; connects on demand and reports failures
 // uniformly.
 class DataModule {
-public:
+  public:
     // Sets the text field size for columns declared text and empties the settings values.
     explicit DataModule(ErrorReporter& reporter, MainNotifier* notifier = nullptr);
     // Disconnects.
@@ -58,7 +58,7 @@ public:
     // An INSERT and UPDATE template in program source form for one table.
     std::string MakeCodeSnippet(std::string_view table);
 
-private:
+  private:
     void NotifySchemaChange(std::string_view text);
 
     ErrorReporter* reporter_;

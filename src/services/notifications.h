@@ -16,14 +16,14 @@ constexpr int kChangeAlter = 2;
 
 // Shows a database error to the user; the UI shows the modal "DB error" box.
 class ErrorReporter {
-public:
+  public:
     virtual ~ErrorReporter() = default;
     virtual void ShowDbError(const std::string& message) = 0;
 };
 
 // Posts WM_MAINNOTIFY to the main window; never delivers synchronously.
 class MainNotifier {
-public:
+  public:
     virtual ~MainNotifier() = default;
     virtual void PostMainNotify(int code, std::intptr_t param) = 0;
 };

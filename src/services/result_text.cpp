@@ -59,7 +59,7 @@ std::string ResultsCaption(const DbQuery& query) {
 
 Alignment ColumnAlignment(FieldType type) {
     return type == FieldType::ftString || type == FieldType::ftMemo ? Alignment::Left
-                                                                     : Alignment::Right;
+                                                                    : Alignment::Right;
 }
 
 int ColumnWidth(const Field& field) {
@@ -115,8 +115,7 @@ int DataModule::ResultsToText(TextLines& results) {
     for (query.First(); !query.AtEnd(); query.Next(), ++rows) {
         std::string line;
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            AppendPadCell(line, query.Fields(i).AsString(), columns[i].width,
-                          columns[i].alignment);
+            AppendPadCell(line, query.Fields(i).AsString(), columns[i].width, columns[i].alignment);
         }
         results.push_back(std::move(line));
     }

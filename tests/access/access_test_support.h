@@ -13,7 +13,7 @@ namespace tabellon::testing {
 
 // A connection to a database file in a fresh folder, through the system's engine.
 class ConnectionTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         db.SetDriverDLL("libsqlite3.so.0");
         db.SetDatabase(folder.File("test.db3"));
@@ -28,7 +28,7 @@ protected:
     TempFolder folder;
     DbConnection db;
 
-private:
+  private:
     int textFieldSize_ = 0;
 };
 

@@ -167,7 +167,7 @@ TEST_F(ConnectionTest, TransactionsConnectAndCommitOrRollBack) {
 
 // A second engine connection on the same file that can hold locks.
 class SecondConnection {
-public:
+  public:
     explicit SecondConnection(const std::string& file) {
         other.SetDatabase(file);
         other.SetDriverDLL("libsqlite3.so.0");

@@ -9,7 +9,7 @@ namespace tabellon {
 namespace {
 
 class DbQueryTest : public testing::ConnectionTest {
-protected:
+  protected:
     void SetUp() override {
         ConnectionTest::SetUp();
         db.SetConnected(true);

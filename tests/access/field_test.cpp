@@ -81,7 +81,7 @@ TEST(Utf8Prefix, NeverSplitsASequence) {
 }
 
 class FieldValueTest : public testing::ConnectionTest {
-protected:
+  protected:
     void SetUp() override {
         ConnectionTest::SetUp();
         db.SetDatabase(":memory:");
@@ -184,8 +184,7 @@ TEST_F(FieldValueTest, StorageClassAndRealsAsTheEngineShowsThem) {
         {"", "1e20", SC::Real, "1e+20", "1.0e+20"},
         {"", "1e-7", SC::Real, "1e-07", "1.0e-07"},
         {"", "-0.5e-300", SC::Real, "-5e-301", "-5.0e-301"},
-        {"", "123456789012345678.0", SC::Real, "123456789012345680.0",
-         "1.23456789012346e+17"},
+        {"", "123456789012345678.0", SC::Real, "123456789012345680.0", "1.23456789012346e+17"},
         {"", "1e999", SC::Real, "Inf", "Inf"},
         {"", "-1e999", SC::Real, "-Inf", "-Inf"},
         {"", "x'610062'", SC::Blob, std::string_view("a\0b", 3), "a"},

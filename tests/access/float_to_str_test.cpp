@@ -40,7 +40,7 @@ TEST(FormatNumberWithDigits, DigitsSeparatorsAndSignificance) {
 }
 
 class FloatToStrTest : public testing::ConnectionTest {
-protected:
+  protected:
     std::string Select(const std::string& sql) {
         DbQuery query;
         query.Connection = &db;

@@ -11,7 +11,7 @@ namespace tabellon {
 namespace {
 
 class CompanionTest : public testing::ConnectionTest {
-protected:
+  protected:
     std::string Value(const std::string& sql) {
         DbQuery query;
         query.Connection = &db;

@@ -29,7 +29,9 @@ struct ConversionCase {
 };
 
 // Test output names the case instead of dumping its bytes.
-inline void PrintTo(const ConversionCase& c, std::ostream* out) { *out << c.what; }
+inline void PrintTo(const ConversionCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 inline std::string CaseName(const ::testing::TestParamInfo<ConversionCase>& info) {
     return info.param.what;

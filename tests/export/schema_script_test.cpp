@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "export/script_file.h"
-#include "data_module_fixture.h"
 #include "conversion_case.h"
+#include "data_module_fixture.h"
+#include "export/script_file.h"
 
 namespace tabellon {
 namespace {

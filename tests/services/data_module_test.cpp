@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "data_module_fixture.h"
 #include "services/catalogue_queries.h"
 #include "services/sql_quoting.h"
-#include "data_module_fixture.h"
 
 namespace tabellon::testing {
 namespace {
@@ -86,17 +86,16 @@ TEST_F(DataModuleTest, CatalogueQueriesReadAnyName) {
     for (const std::string name : {"order items", "O'Brien", "select", "Größe", "a\"b"}) {
         SCOPED_TRACE(name);
         const std::string id = QuoteIdentifier(name);
-        Exec("create table " + id + " (k integer primary key, v text);" +
-             "create index " + QuoteIdentifier("ix " + name) + " on " + id + "(v);" +
-             "create trigger " + QuoteIdentifier("tr " + name) + " after insert on " + id +
-             " begin select 1; end;");
+        Exec("create table " + id + " (k integer primary key, v text);" + "create index " +
+             QuoteIdentifier("ix " + name) + " on " + id + "(v);" + "create trigger " +
+             QuoteIdentifier("tr " + name) + " after insert on " + id + " begin select 1; end;");
         const struct {
             std::string sql;
             int rows;
         } queries[] = {
-            {catalogue::ObjectsOfTable(name), 3},  {catalogue::ObjectNamed(name), 1},
-            {catalogue::IndexesOf(name), 1},       {catalogue::TriggersOf(name), 1},
-            {catalogue::TableInfo(name), 2},       {catalogue::SelectAll(name), 0},
+            {catalogue::ObjectsOfTable(name), 3}, {catalogue::ObjectNamed(name), 1},
+            {catalogue::IndexesOf(name), 1},      {catalogue::TriggersOf(name), 1},
+            {catalogue::TableInfo(name), 2},      {catalogue::SelectAll(name), 0},
         };
         for (const auto& query : queries) {
             EXPECT_EQ(data.OpenQuery(query.sql), query.rows) << query.sql;
@@ -113,11 +112,16 @@ TEST(SqlQuoting, IdentifiersAreQuotedOnlyWhenTheyMustBe) {
         const char* name;
         const char* expected;
     } cases[] = {
-        {"customers", "customers"},   {"_t1", "_t1"},
-        {"order items", "\"order items\""}, {"select", "\"select\""},
-        {"Order", "\"Order\""},       {"1st", "\"1st\""},
-        {"a\"b", "\"a\"\"b\""},       {"Größe", "\"Größe\""},
-        {"O'Brien", "\"O'Brien\""},   {"", "\"\""},
+        {"customers", "customers"},
+        {"_t1", "_t1"},
+        {"order items", "\"order items\""},
+        {"select", "\"select\""},
+        {"Order", "\"Order\""},
+        {"1st", "\"1st\""},
+        {"a\"b", "\"a\"\"b\""},
+        {"Größe", "\"Größe\""},
+        {"O'Brien", "\"O'Brien\""},
+        {"", "\"\""},
     };
     for (const auto& c : cases) EXPECT_EQ(QuoteIdentifier(c.name), c.expected) << c.name;
 }
@@ -126,7 +130,8 @@ TEST(SqlQuoting, LiteralsDoubleApostrophes) {
     EXPECT_EQ(QuoteLiteral("O'Brien"), "'O''Brien'");
     EXPECT_EQ(QuoteLiteral(""), "''");
     EXPECT_EQ(catalogue::TableInfo("order items"), "pragma table_info('order items')");
-    EXPECT_EQ(catalogue::IndexesOf("t"), "select * from sqlite_master where type='index'and tbl_name='t'");
+    EXPECT_EQ(catalogue::IndexesOf("t"),
+              "select * from sqlite_master where type='index'and tbl_name='t'");
 }
 
 }  // namespace

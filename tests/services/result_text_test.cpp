@@ -1,9 +1,10 @@
+#include "services/result_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "services/result_text.h"
 #include "data_module_fixture.h"
 
 namespace tabellon::testing {
@@ -12,7 +13,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class RunCommandTest : public DataModuleFixture {
-protected:
+  protected:
     Lines Run(const std::string& text) {
         Lines results;
         data.RunCommand(text, results);
@@ -21,8 +22,9 @@ protected:
 };
 
 TEST_F(RunCommandTest, WorkedExampleByteForByte) {
-    Exec("create table t(id integer, name varchar(5));"
-         "insert into t values(1, 'abc'); insert into t values(22, NULL);");
+    Exec(
+        "create table t(id integer, name varchar(5));"
+        "insert into t values(1, 'abc'); insert into t values(22, NULL);");
     EXPECT_EQ(Run("SELECT * FROM t"), (Lines{
                                           "SELECT * FROM t",
                                           "        id | name  | ",
@@ -42,12 +44,9 @@ TEST_F(RunCommandTest, CaptionIsKeptOnlyForOneLineSelectStar) {
         const char* text;
         const char* caption;
     } cases[] = {
-        {"SELECT * FROM t", "SELECT * FROM t"},
-        {"  SELECT * FROM t  \r\n", "SELECT * FROM t"},
-        {"select * from t", "results:"},
-        {"SELECT * FROM t\r\nWHERE id = 7", "results:"},
-        {"SELECT id FROM t", "results:"},
-        {"pragma table_info(t)", "results:"},
+        {"SELECT * FROM t", "SELECT * FROM t"}, {"  SELECT * FROM t  \r\n", "SELECT * FROM t"},
+        {"select * from t", "results:"},        {"SELECT * FROM t\r\nWHERE id = 7", "results:"},
+        {"SELECT id FROM t", "results:"},       {"pragma table_info(t)", "results:"},
     };
     for (const auto& c : cases) {
         const Lines results = Run(c.text);
@@ -108,10 +107,13 @@ TEST_F(RunCommandTest, EmptyResultKeepsHeaderAndRule) {
 }
 
 TEST_F(RunCommandTest, WidthsFollowNamesSizesAndTheCap) {
-    Exec("create table t(a_rather_long_name integer, body text, v varchar(4), \"x|y\" varchar(2),"
-         " n integer, d datetime, r real);"
-         "insert into t values(NULL, '" + std::string(130, 'w') + "', 'ab' || char(13, 10) || 'cd',"
-         " 'ab', 12345678901, '2024-01-15 10:30:00', NULL);");
+    Exec(
+        "create table t(a_rather_long_name integer, body text, v varchar(4), \"x|y\" varchar(2),"
+        " n integer, d datetime, r real);"
+        "insert into t values(NULL, '" +
+        std::string(130, 'w') +
+        "', 'ab' || char(13, 10) || 'cd',"
+        " 'ab', 12345678901, '2024-01-15 10:30:00', NULL);");
     const Lines results = Run("SELECT * FROM t");
     ASSERT_EQ(results.size(), 7u);
     const auto blanks = [](int n) { return std::string(n, ' '); };
@@ -127,8 +129,9 @@ TEST_F(RunCommandTest, WidthsFollowNamesSizesAndTheCap) {
 }
 
 TEST_F(RunCommandTest, WidthsCountCharactersNotBytes) {
-    Exec("create table t(\"größe\" varchar(4), k integer);"
-         "insert into t values('äöüßx', 1);");
+    Exec(
+        "create table t(\"größe\" varchar(4), k integer);"
+        "insert into t values('äöüßx', 1);");
     const Lines results = Run("SELECT * FROM t");
     ASSERT_GE(results.size(), 4u);
     EXPECT_EQ(results[1], "größe |          k | ");
@@ -154,12 +157,9 @@ TEST(PadCell, CutsReplacesLineBreaksAndPads) {
         Alignment alignment;
         const char* expected;
     } cases[] = {
-        {"a\r\nb", 5, Alignment::Left, "a~~b  | "},
-        {"abc", 5, Alignment::Right, "  abc | "},
-        {"abcdef", 3, Alignment::Left, "abc | "},
-        {"x", 0, Alignment::Left, "x        | "},
-        {"x", -4, Alignment::Right, "       x | "},
-        {"\r\r\r", 2, Alignment::Left, "~~ | "},
+        {"a\r\nb", 5, Alignment::Left, "a~~b  | "}, {"abc", 5, Alignment::Right, "  abc | "},
+        {"abcdef", 3, Alignment::Left, "abc | "},   {"x", 0, Alignment::Left, "x        | "},
+        {"x", -4, Alignment::Right, "       x | "}, {"\r\r\r", 2, Alignment::Left, "~~ | "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PadCell(c.text, c.width, c.alignment), c.expected) << c.text;

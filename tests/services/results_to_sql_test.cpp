@@ -11,11 +11,12 @@ namespace {
 using Lines = std::vector<std::string>;
 
 class ResultsToSqlTest : public DataModuleFixture {
-protected:
+  protected:
     void SetUp() override {
-        Exec("create table t(id integer, name varchar(5), price float);"
-             "insert into t values(1, 'O''Hara', 2.5);"
-             "insert into t values(2, NULL, NULL);");
+        Exec(
+            "create table t(id integer, name varchar(5), price float);"
+            "insert into t values(1, 'O''Hara', 2.5);"
+            "insert into t values(2, NULL, NULL);");
     }
 
     Lines Inserts(const std::string& sql, const std::string& table, int expectedCount) {
@@ -48,16 +49,17 @@ TEST_F(ResultsToSqlTest, NoTableNameOrNoRowsGiveNothing) {
 // Running the generated commands into a copy of the table reproduces every stored value with its
 // storage class, whatever the column type says.
 TEST_F(ResultsToSqlTest, InsertsReproduceTheStoredData) {
-    Exec("create table v(i integer, s varchar(3), f float, d date, ts datetime, b blob,"
-         " flag boolean, m memo, u);"
-         "create table copy as select * from v where 0;"
-         "insert into v values(9007199254740993, 'longer than three `x` ''q''', 0.1 + 0.2,"
-         " '2024-01-15', '2024-01-15 10:30:00', x'00ff27', 'yes', 'memo', x'610062');"
-         "insert into v values('abc', '', 2.5e3, 'not a date', NULL, 'abc', 1, NULL, 7);"
-         "insert into v values(1.5, 'Größe', -1e-300, NULL, 'x', x'', 0, '', 2.0);"
-         "insert into v values(NULL, 'a' || char(0) || 'b', 1e999, 2460000.5, 1e20, 7, NULL,"
-         " 1.1*3, '7');"
-         "insert into v values(-0, NULL, -1e999, 20240115, -0.0, 2.5, 'no', x'00', NULL);");
+    Exec(
+        "create table v(i integer, s varchar(3), f float, d date, ts datetime, b blob,"
+        " flag boolean, m memo, u);"
+        "create table copy as select * from v where 0;"
+        "insert into v values(9007199254740993, 'longer than three `x` ''q''', 0.1 + 0.2,"
+        " '2024-01-15', '2024-01-15 10:30:00', x'00ff27', 'yes', 'memo', x'610062');"
+        "insert into v values('abc', '', 2.5e3, 'not a date', NULL, 'abc', 1, NULL, 7);"
+        "insert into v values(1.5, 'Größe', -1e-300, NULL, 'x', x'', 0, '', 2.0);"
+        "insert into v values(NULL, 'a' || char(0) || 'b', 1e999, 2460000.5, 1e20, 7, NULL,"
+        " 1.1*3, '7');"
+        "insert into v values(-0, NULL, -1e999, 20240115, -0.0, 2.5, 'no', x'00', NULL);");
     Lines lines;
     ASSERT_EQ(data.ResultsToInserts("select * from v", "copy", lines), 5);
     std::string script;
@@ -69,8 +71,7 @@ TEST_F(ResultsToSqlTest, InsertsReproduceTheStoredData) {
     const std::string typed =
         "select *, typeof(i), typeof(s), typeof(f), typeof(d), typeof(ts), typeof(b),"
         " typeof(flag), typeof(m), typeof(u), hex(s), hex(u) from ";
-    ASSERT_EQ(data.OpenQuery("select count(*) as n from (" + typed + "v except " + typed +
-                             "copy)"),
+    ASSERT_EQ(data.OpenQuery("select count(*) as n from (" + typed + "v except " + typed + "copy)"),
               1);
     EXPECT_EQ(data.FieldText("n"), "0") << script;
     ASSERT_EQ(data.OpenQuery("select count(*) as n from copy"), 1);

@@ -15,21 +15,21 @@ namespace tabellon::testing {
 
 // Remembers every "DB error" instead of showing a box.
 class RecordingReporter : public ErrorReporter {
-public:
+  public:
     void ShowDbError(const std::string& message) override { messages.push_back(message); }
     std::vector<std::string> messages;
 };
 
 // Remembers every posted notification instead of posting it.
 class RecordingNotifier : public MainNotifier {
-public:
+  public:
     void PostMainNotify(int code, std::intptr_t param) override { posts.emplace_back(code, param); }
     std::vector<std::pair<int, std::intptr_t>> posts;
 };
 
 // A data module on a fresh database file in a folder of its own, using the system's engine.
 class DataModuleFixture : public ::testing::Test {
-protected:
+  protected:
     DataModuleFixture() {
         data.DriverLibrary = "libsqlite3.so.0";
         data.DatabaseFile = folder.File("test.db3");

@@ -10,7 +10,7 @@ namespace tabellon::testing {
 // A fresh folder under the system's temporary folder, removed with everything in it when the
 // object goes, so that tests never write into the runner's own folder.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tabellon-test-XXXXXX").string();
@@ -26,7 +26,7 @@ public:
     const std::filesystem::path& Path() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

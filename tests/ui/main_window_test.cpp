@@ -2,15 +2,15 @@
 #include "ui/main/main_window.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-#include <QToolButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "services/ini_file.h"
 #include "services/settings.h"
@@ -51,8 +51,8 @@ class MainWindowTest : public QObject {
         UiFixture fixture;
         auto window = fixture.MakeWindow();
         QStringList menus;
-        for (const QMenu* menu : window->menuBar()->findChildren<QMenu*>(
-                 QString(), Qt::FindDirectChildrenOnly)) {
+        for (const QMenu* menu :
+             window->menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
             DumpMenu(menu->title(), *menu, menus);
         }
         QCOMPARE(menus, QStringList({
