@@ -1,7 +1,5 @@
 #include "bench_support.h"
 
-#include <stdlib.h>
-
 #include <cstdio>
 
 #include "access/db_connection.h"
@@ -25,17 +23,6 @@ std::string MakeBenchTable(const std::filesystem::path& folder) {
         std::to_string(kBenchRows) + ") select n from c);");
     db.Close();
     return file.string();
-}
-
-TempFolder::TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "tabellon-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace tabellon::bench {
+
+using testing::TempFolder;
 
 // Number of rows of the shared benchmark table.
 constexpr int kBenchRows = 200000;
@@ -15,19 +19,6 @@ constexpr int kBenchRows = 200000;
 // Creates (once per folder) a database holding table t(i integer, s text, r real,
 // v varchar(20), d date, b blob) with kBenchRows rows and answers its path.
 std::string MakeBenchTable(const std::filesystem::path& folder);
-
-// A folder of its own under the system's temporary folder, removed when the object goes.
-class TempFolder {
-  public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // Console output plus, at the end, the time of each measured benchmark divided by the time of
 // its reference, both taken in the same run.

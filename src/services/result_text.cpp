@@ -55,6 +55,20 @@ std::string ResultsCaption(const DbQuery& query) {
     return "results:";
 }
 
+// PadCell written straight onto the end of a line, so rows are built without temporaries.
+void AppendPadCell(std::string& line, std::string_view text, int width, Alignment alignment) {
+    width = CellWidth(width);
+    const std::string_view cut = Utf8Prefix(text, width);
+    const std::size_t padding = width - Utf8Length(cut);
+    if (alignment == Alignment::Right) line.append(padding, ' ');
+    const std::size_t start = line.size();
+    line += cut;
+    std::replace_if(
+        line.begin() + start, line.end(), [](char c) { return c == '\r' || c == '\n'; }, '~');
+    if (alignment == Alignment::Left) line.append(padding, ' ');
+    line += " | ";
+}
+
 }  // namespace
 
 Alignment ColumnAlignment(FieldType type) {
@@ -69,19 +83,6 @@ int ColumnWidth(const Field& field) {
 int CellWidth(int width) {
     if (width < 1) return 8;
     return std::min(width, kMaxCellWidth);
-}
-
-void AppendPadCell(std::string& line, std::string_view text, int width, Alignment alignment) {
-    width = CellWidth(width);
-    const std::string_view cut = Utf8Prefix(text, width);
-    const std::size_t padding = width - Utf8Length(cut);
-    if (alignment == Alignment::Right) line.append(padding, ' ');
-    const std::size_t start = line.size();
-    line += cut;
-    std::replace_if(
-        line.begin() + start, line.end(), [](char c) { return c == '\r' || c == '\n'; }, '~');
-    if (alignment == Alignment::Left) line.append(padding, ' ');
-    line += " | ";
 }
 
 std::string PadCell(std::string_view text, int width, Alignment alignment) {

@@ -20,7 +20,6 @@ int CellWidth(int width);
 // The text cut to the cell width, line breaks shown as "~", padded to the width on the side
 // the alignment asks for, followed by " | ".
 std::string PadCell(std::string_view text, int width, Alignment alignment);
-void AppendPadCell(std::string& line, std::string_view text, int width, Alignment alignment);
 // "|" under every "|" of the header, "-" under every other character.
 std::string RuleLine(std::string_view header);
 

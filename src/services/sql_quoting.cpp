@@ -185,11 +185,12 @@ std::string Enclose(std::string_view text, char quote) {
     return result;
 }
 
-}  // namespace
-
+// True for the engine's reserved words, compared without regard to ASCII case.
 bool IsSqlKeyword(std::string_view word) {
     return std::binary_search(kKeywords.begin(), kKeywords.end(), AsciiUpper(word));
 }
+
+}  // namespace
 
 std::string QuoteLiteral(std::string_view text) {
     return Enclose(text, '\'');

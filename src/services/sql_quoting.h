@@ -13,7 +13,4 @@ std::string QuoteLiteral(std::string_view text);
 // would write it; any other name is wrapped in double quotes with inner double quotes doubled.
 std::string QuoteIdentifier(std::string_view name);
 
-// True for the engine's reserved words, compared without regard to ASCII case.
-bool IsSqlKeyword(std::string_view word);
-
 }  // namespace tabellon
