@@ -20,16 +20,10 @@
 #include "services/settings.h"
 #include "ui/connect/file_name_edit.h"
 #include "ui/connect/link_label.h"
+#include "ui/qt_text.h"
 
 namespace tabellon {
 namespace {
-
-std::string ToStd(const QString& text) {
-    return text.toUtf8().toStdString();
-}
-QString ToQt(const std::string& text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 bool IsBlank(const QString& text) {
     return text.trimmed().isEmpty();

@@ -19,16 +19,9 @@
 #include "ui/main/main_actions.h"
 #include "ui/main/main_notify_event.h"
 #include "ui/main/window_arrange.h"
+#include "ui/qt_text.h"
 
 namespace tabellon {
-namespace {
-
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
-
 MainWindow::MainWindow(DataModule& data, std::string iniPath, std::string exeDir, QWidget* parent)
     : QMainWindow(parent), data_(data), iniPath_(std::move(iniPath)), exeDir_(std::move(exeDir)) {
     CreateLayout();
@@ -57,7 +50,7 @@ void MainWindow::SetDefaultDialogs() {
         return ChooseScriptFile(this, startDir);
     };
     dialogs_.ShowError = [this](const std::string& message) {
-        QMessageBox::critical(this, QCoreApplication::applicationName(), ToQString(message));
+        QMessageBox::critical(this, QCoreApplication::applicationName(), ToQt(message));
     };
 }
 
@@ -137,7 +130,7 @@ void MainWindow::FillTree() {
             ~BusyScope() { window.SetBusy(false); }
         } busy(*this);
         objects_->Fill();
-        status_->setText(" Database file: " + ToQString(data_.db.Database()));
+        status_->setText(" Database file: " + ToQt(data_.db.Database()));
         WriteServerInfo();
         QCoreApplication::processEvents();
         data_.Disconnect();
@@ -150,9 +143,9 @@ void MainWindow::WriteServerInfo() {
     const QStringList lines = {QString(),
                                QStringLiteral("Server info"),
                                QStringLiteral("-----------"),
-                               "Version: " + ToQString(data_.db.Version()),
-                               "User collate: " + ToQString(data_.UserCollate),
-                               "DLL driver: " + ToQString(data_.db.DriverDLL())};
+                               "Version: " + ToQt(data_.db.Version()),
+                               "User collate: " + ToQt(data_.UserCollate),
+                               "DLL driver: " + ToQt(data_.db.DriverDLL())};
     inf_->setPlainText(lines.join(u'\n'));
 }
 

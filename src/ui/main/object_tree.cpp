@@ -7,6 +7,7 @@
 
 #include "services/catalogue_queries.h"
 #include "services/data_module.h"
+#include "ui/qt_text.h"
 #include "ui/resources/icons.h"
 
 namespace tabellon {
@@ -14,10 +15,6 @@ namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
 constexpr int kSlotRole = Qt::UserRole + 1;
-
-QString ToQString(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 std::string LowerAscii(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -102,7 +99,7 @@ void ObjectTree::Fill() {
 QTreeWidgetItem* ObjectTree::AddNode(QTreeWidgetItem* parent, const std::string& caption, int slot,
                                      TableList* entry) {
     auto* node = parent == nullptr ? new QTreeWidgetItem(&tree_) : new QTreeWidgetItem(parent);
-    node->setText(0, ToQString(caption));
+    node->setText(0, ToQt(caption));
     node->setIcon(0, TreeIcon(slot));
     node->setData(0, kSlotRole, slot);
     if (entry != nullptr) node->setData(0, kEntryRole, QVariant::fromValue(quintptr(entry)));
@@ -159,7 +156,7 @@ void ObjectTree::AddEntry(const std::string& type) {
 }
 
 void ObjectTree::ReadColumns(TableList& entry) {
-    const std::string name = entry.ObjectNode->text(0).toUtf8().toStdString();
+    const std::string name = ToStd(entry.ObjectNode->text(0));
     ReadRows(catalogue::TableInfo(name), [this, &entry] {
         const std::string column = data_.FieldText("name");
         AddNode(entry.FieldsNode, column, kImageField, &entry);

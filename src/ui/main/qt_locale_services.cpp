@@ -3,16 +3,10 @@
 #include <QDate>
 #include <QTime>
 
+#include "ui/qt_text.h"
+
 namespace tabellon {
 namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string ToUtf8(const QString& text) {
-    return text.toUtf8().toStdString();
-}
 
 // The long time format without its time-zone part: a time value alone carries no zone, and a
 // rendered cell must not change with the zone the program happens to run in.
@@ -37,12 +31,12 @@ QtLocaleServices::QtLocaleServices(const QLocale& locale)
 
 int QtLocaleServices::Compare(std::string_view a, std::string_view b) const {
     if (IsCLocale()) return LocaleServices::Compare(a, b);
-    return collator_.compare(FromUtf8(a), FromUtf8(b));
+    return collator_.compare(ToQt(a), ToQt(b));
 }
 
 std::string QtLocaleServices::ThousandsSeparator() const {
     if (IsCLocale()) return LocaleServices::ThousandsSeparator();
-    return ToUtf8(locale_.groupSeparator());
+    return ToStd(locale_.groupSeparator());
 }
 
 std::string QtLocaleServices::TimeSeparator() const {
@@ -51,19 +45,19 @@ std::string QtLocaleServices::TimeSeparator() const {
     bool afterHours = false;
     for (QChar c : timeFormat_) {
         afterHours = afterHours || c == u'h' || c == u'H';
-        if (afterHours && !c.isLetter() && !c.isSpace() && c != u'\'') return ToUtf8(QString(c));
+        if (afterHours && !c.isLetter() && !c.isSpace() && c != u'\'') return ToStd(QString(c));
     }
     return LocaleServices::TimeSeparator();
 }
 
 std::string QtLocaleServices::FormatDate(int year, int month, int day) const {
     if (IsCLocale()) return LocaleServices::FormatDate(year, month, day);
-    return ToUtf8(locale_.toString(QDate(year, month, day), QLocale::ShortFormat));
+    return ToStd(locale_.toString(QDate(year, month, day), QLocale::ShortFormat));
 }
 
 std::string QtLocaleServices::FormatTime(int hour, int minute, int second) const {
     if (IsCLocale()) return LocaleServices::FormatTime(hour, minute, second);
-    return ToUtf8(locale_.toString(QTime(hour, minute, second), timeFormat_));
+    return ToStd(locale_.toString(QTime(hour, minute, second), timeFormat_));
 }
 
 }  // namespace tabellon
