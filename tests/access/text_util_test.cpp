@@ -20,13 +20,10 @@ TEST(TextUtil, LetterCaseTouchesAsciiLettersOnly) {
         int order;
     };
     const Case cases[] = {
-        {"Order", "ORDER", 0},
-        {"", "", 0},
-        {"a", "B", -1},
-        {"_", "a", 1},  // folded to upper case, so "_" sorts after "A"
-        {"ab", "AB c", -1},
-        {"\xC3\xA9", "\xC3\x89", 1},  // non-ASCII letters keep their case
-        {"z", "\x80", -1},            // bytes compare unsigned
+        {"Order", "ORDER", 0}, {"", "", 0},
+        {"a", "B", -1},        {"_", "a", 1},  // folded to upper case, so "_" sorts after "A"
+        {"ab", "AB c", -1},    {"\xC3\xA9", "\xC3\x89", 1},  // non-ASCII letters keep their case
+        {"z", "\x80", -1},                                   // bytes compare unsigned
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
