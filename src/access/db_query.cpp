@@ -69,8 +69,7 @@ void DbBaseQuery::Close() {
 
 void DbBaseQuery::SQLiteExecute(const std::string& sql) {
     const EntryPointTable& api = Connection->Api();
-    std::string text = sql;
-    std::replace(text.begin(), text.end(), '\x02', '?');
+    const std::string& text = sql;
     sqlite3_stmt* statement = nullptr;
     if (Connection->Prepare(text.c_str(), &statement, nullptr) != kSqliteOk) {
         Connection->RaiseEngineError();

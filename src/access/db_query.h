@@ -108,8 +108,10 @@ class DbQuery : public DbBaseQuery {
     // engine unchanged.
     const std::string& SQLText() const { return text_; }
     const std::string& EffectiveSQL() const { return effectiveSql_; }
-    // Writes the parameter values into a text as quoted literals.
-    std::string SubstituteParams(std::string text) const;
+    // The effective text with each parameter's value written as a quoted literal at its own
+    // placeholder; blob parameters keep their "?" and are bound as bytes. Nothing else in the
+    // text changes.
+    std::string SubstituteParams() const;
 
   protected:
     std::string TextToRun() override;
@@ -121,6 +123,7 @@ class DbQuery : public DbBaseQuery {
     std::vector<std::string> sql_;
     std::string text_;
     std::string effectiveSql_;
+    std::vector<std::size_t> placeholders_;  // where each parameter's "?" stands
     std::string lastRun_;
 };
 
