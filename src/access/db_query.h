@@ -14,6 +14,7 @@ namespace tabellon {
 
 class DbConnection;
 class DbBlobStream;
+class DbStatement;
 
 enum class BlobStreamMode { Read, Write, ReadWrite };
 
@@ -82,7 +83,7 @@ class DbBaseQuery {
     void BindBlobParams(sqlite3_stmt* statement);
     void DescribeColumns(sqlite3_stmt* statement);
     // Holds the rows from the one the engine's first answer gave on.
-    void FetchRows(sqlite3_stmt* statement, int answer);
+    void FetchRows(DbStatement& statement, int answer);
     // Appends the column's value of the current row with its storage class.
     void AppendCell(sqlite3_stmt* statement, int column);
 
