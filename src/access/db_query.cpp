@@ -99,7 +99,7 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
     for (int column = 0; column < count; ++column) {
         const char* name = api.column_name(statement, column);
         const std::string fieldName = name != nullptr ? name : "";
-        if (AsciiEqualNoCase(fieldName, "rowid")) {
+        if (RowidIsKey && AsciiEqualNoCase(fieldName, "rowid")) {
             feeds_.push_back(-1);
             continue;
         }

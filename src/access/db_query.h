@@ -43,6 +43,9 @@ class DbBaseQuery {
     bool TypeLess = false;
     bool SQLCursor = true;
     bool ReadOnly = false;
+    // A result column named rowid gives each row's key instead of a field. Off for result sets
+    // that show or copy what the user selected, where such a column is data like any other.
+    bool RowidIsKey = true;
     std::vector<DbParam> Params;
 
     // Opening an open result set does nothing; a failure leaves it closed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "access/sql_scanner.h"
 #include "access/text_util.h"
 
 namespace tabellon {
@@ -180,9 +181,25 @@ bool IsSqlKeyword(std::string_view word) {
 
 }  // namespace
 
+bool IsPlainName(std::string_view name) {
+    return IsPlainIdentifier(name) && !IsSqlKeyword(name);
+}
+
 std::string QuoteIdentifier(std::string_view name) {
-    if (IsPlainIdentifier(name) && !IsSqlKeyword(name)) return std::string(name);
+    if (IsPlainName(name)) return std::string(name);
     return QuoteWith(name, '"');
+}
+
+std::string QuoteIdentifierOnce(std::string_view name) {
+    if (name.size() >= 2) {
+        const SqlStretch first = SqlStretchAt(name, 0);
+        const char close = name.front() == '[' ? ']' : name.front();
+        if (first.kind == SqlStretchKind::QuotedName && first.end == name.size() &&
+            name.back() == close) {
+            return std::string(name);
+        }
+    }
+    return QuoteIdentifier(name);
 }
 
 }  // namespace tabellon
