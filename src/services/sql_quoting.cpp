@@ -161,6 +161,14 @@ constexpr std::array<std::string_view, 147> kKeywords = {
     "WITHOUT",
 };
 
+constexpr bool IsStrictlySorted(const auto& words) {
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (!(words[i - 1] < words[i])) return false;
+    }
+    return true;
+}
+static_assert(IsStrictlySorted(kKeywords), "the look-up is a binary search");
+
 bool IsIdentifierStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
