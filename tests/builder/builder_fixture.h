@@ -40,6 +40,23 @@ class BuilderTest : public ::testing::Test {
         target.Select(target.IndexOf(to));
         return model.LinkFields(source, target);
     }
+    // The example's three tables joined customers.id -> orders.cust_id, orders.id ->
+    // items.order_id.
+    struct Joined {
+        TableBox& customers;
+        TableBox& orders;
+        TableBox& items;
+        Relation* first;
+        Relation* second;
+    };
+    Joined JoinThree() {
+        TableBox& customers = PlaceCustomers();
+        TableBox& orders = PlaceOrders();
+        TableBox& items = PlaceItems();
+        Relation* first = Drag(customers, "id", orders, "cust_id");
+        Relation* second = Drag(orders, "id", items, "order_id");
+        return {customers, orders, items, first, second};
+    }
     void Check(TableBox& box, const std::string& field) {
         box.SetChecked(box.IndexOf(field), true);
     }

@@ -78,11 +78,7 @@ TEST_F(BuilderTest, ThreeTablesGetTheirJoinTableInBothDragDirections) {
 }
 
 TEST_F(BuilderTest, SecondDropBetweenTheSameBoxesReplacesSidesKeepingKindAndPlace) {
-    TableBox& customers = PlaceCustomers();
-    TableBox& orders = PlaceOrders();
-    TableBox& items = PlaceItems();
-    Relation* first = Drag(customers, "id", orders, "cust_id");
-    Drag(orders, "id", items, "order_id");
+    auto [customers, orders, items, first, second] = JoinThree();
     model.FinishEditJoin(*first, JoinOutcome::Ok, kLeftJoin);
     listener.calls.clear();
 
@@ -111,11 +107,7 @@ TEST_F(BuilderTest, DropsFromOrOntoRowZeroOrNoRowOrTheSameBoxChangeNothing) {
 // Deleting relation 1 leaves relation 2's stored clause alone; its dialog, even cancelled,
 // brings it up to date.
 TEST_F(BuilderTest, DeletingOneRelationThenCancellingTheOthersDialogRecomputesOnlyThen) {
-    TableBox& customers = PlaceCustomers();
-    TableBox& orders = PlaceOrders();
-    TableBox& items = PlaceItems();
-    Relation* first = Drag(customers, "id", orders, "cust_id");
-    Relation* second = Drag(orders, "id", items, "order_id");
+    auto [customers, orders, items, first, second] = JoinThree();
     model.FinishEditJoin(*first, JoinOutcome::Delete, kLeftJoin);
     EXPECT_THAT(Clauses(), ElementsAre("INNER JOIN items ON (orders.id = items.order_id)"));
 
@@ -140,11 +132,7 @@ TEST_F(BuilderTest, AnotherClauseNamingTheTableInOtherLetterCaseCountsAsJoinedEl
 }
 
 TEST_F(BuilderTest, ClosingAJoinBoxRemovesOnlyItsRelations) {
-    TableBox& customers = PlaceCustomers();
-    TableBox& orders = PlaceOrders();
-    TableBox& items = PlaceItems();
-    Drag(customers, "id", orders, "cust_id");
-    Drag(orders, "id", items, "order_id");
+    auto [customers, orders, items, first, second] = JoinThree();
     Drag(customers, "id", items, "id");
     listener.calls.clear();
 
@@ -160,11 +148,7 @@ TEST_F(BuilderTest, ClosingAJoinBoxRemovesOnlyItsRelations) {
 }
 
 TEST_F(BuilderTest, ClosingTheMasterEmptiesTheModelAndTheNextBoxBecomesMaster) {
-    TableBox& customers = PlaceCustomers();
-    TableBox& orders = PlaceOrders();
-    TableBox& items = PlaceItems();
-    Drag(customers, "id", orders, "cust_id");
-    Drag(orders, "id", items, "order_id");
+    auto [customers, orders, items, first, second] = JoinThree();
     listener.calls.clear();
 
     model.CloseTableBox(customers);

@@ -57,11 +57,7 @@ TEST_F(BuilderTest, TwoBoxesWithoutRelationNameOnlyTheMasterAfterFrom) {
 }
 
 TEST_F(BuilderTest, WorkedExampleWithRelations) {
-    TableBox& customers = PlaceCustomers();
-    TableBox& orders = PlaceOrders();
-    TableBox& items = PlaceItems();
-    Drag(customers, "id", orders, "cust_id");
-    Drag(orders, "id", items, "order_id");
+    auto [customers, orders, items, first, second] = JoinThree();
     Check(items, "qty");
     Check(orders, "total");
     Check(customers, "name");
