@@ -13,10 +13,10 @@ BuilderCanvas::BuilderCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Canvas"));
     setFixedSize(kSize, kSize);
     setAutoFillBackground(true);
-    drag_ = std::make_unique<FieldDrag>(*this, [this](TableBoxWidget& source,
-                                                      TableBoxWidget& target) {
-        if (source.Box() && target.Box()) model_.LinkFields(*source.Box(), *target.Box());
-    });
+    drag_ =
+        std::make_unique<FieldDrag>(*this, [this](TableBoxWidget& source, TableBoxWidget& target) {
+            if (source.Box() && target.Box()) model_.LinkFields(*source.Box(), *target.Box());
+        });
 }
 
 // The boxes' lists outlive the model while the widgets are torn down; they must not reach it.
@@ -78,8 +78,8 @@ void BuilderCanvas::paintEvent(QPaintEvent* event) {
     if (!linesEnabled_) return;
     QPainter painter(this);
     for (const auto& relation : model_.Relations()) {
-        const QColor colour = relation->JoinKind == builder::kInnerJoin ? QColor(255, 0, 0)
-                                                                         : QColor(0, 0, 255);
+        const QColor colour =
+            relation->JoinKind == builder::kInnerJoin ? QColor(255, 0, 0) : QColor(0, 0, 255);
         painter.setPen(QPen(colour, 1, Qt::SolidLine));
         painter.drawLine(RelationLine(*relation));
     }

@@ -2,13 +2,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -72,8 +72,9 @@ BuilderWindow::BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> rel
             box->deleteLater();
         }
     };
-    canvas_->onMarkerClicked = [this](const builder::Relation& relation,
-                                      QAbstractButton& marker) { EditJoin(relation, marker); };
+    canvas_->onMarkerClicked = [this](const builder::Relation& relation, QAbstractButton& marker) {
+        EditJoin(relation, marker);
+    };
 
     popup_ = new QMenu(this);
     popup_->setObjectName(QStringLiteral("Popup"));
@@ -127,9 +128,22 @@ void BuilderWindow::EditJoin(const builder::Relation& relation, QAbstractButton&
 }
 
 bool BuilderWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
+        type != QEvent::ContextMenu) {
+        return false;
+    }
+    if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget != this && !isAncestorOf(widget)) return false;
+    // A right click anywhere in the window, on a box or on the canvas, opens the pop-up.
+    if (type == QEvent::ContextMenu) return true;
+    if (type == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) return false;
+        popup_->popup(mouse->globalPosition().toPoint());
+        return true;
+    }
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Insert) {
         InsertTable(OuterTopLeft() + QPoint(8, 44));
@@ -142,10 +156,6 @@ bool BuilderWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-void BuilderWindow::contextMenuEvent(QContextMenuEvent* event) {
-    popup_->popup(event->globalPos());
-}
-
 QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFunction openSql) {
     auto* builder = new BuilderWindow(data, std::make_unique<QtMainNotifier>(*area.window()),
                                       std::move(openSql));
@@ -153,13 +163,12 @@ QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFuncti
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    QObject::connect(&area, &QMdiArea::subWindowActivated, builder,
-                     [builder, frame](QMdiSubWindow* active) {
-                         if (active != frame) return;
-                         // Offered once the window has been shown, from the event loop.
-                         QMetaObject::invokeMethod(builder, &BuilderWindow::FormActivate,
-                                                   Qt::QueuedConnection);
-                     });
+    QObject::connect(
+        &area, &QMdiArea::subWindowActivated, builder, [builder, frame](QMdiSubWindow* active) {
+            if (active != frame) return;
+            // Offered once the window has been shown, from the event loop.
+            QMetaObject::invokeMethod(builder, &BuilderWindow::FormActivate, Qt::QueuedConnection);
+        });
     frame->show();
     return frame;
 }

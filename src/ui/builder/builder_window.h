@@ -45,8 +45,8 @@ class BuilderWindow : public QWidget {
   public:
     // releaser receives the posted release request for a box closed by its own control; the
     // box is then destroyed by whoever handles it.
-    BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> releaser,
-                  OpenSqlFunction openSql, QWidget* parent = nullptr);
+    BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> releaser, OpenSqlFunction openSql,
+                  QWidget* parent = nullptr);
     ~BuilderWindow() override;
 
     BuilderDialogs& Dialogs() { return dialogs_; }
@@ -61,7 +61,6 @@ class BuilderWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     // The window's outer top-left corner, frame and caption included, on the screen.
