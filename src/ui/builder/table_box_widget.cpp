@@ -51,6 +51,8 @@ TableBoxWidget::TableBoxWidget(builder::TableBox& box, Callbacks callbacks, QWid
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("ListBox"));
     list_->setFrameShape(QFrame::NoFrame);
+    // A narrow box cuts long names rather than giving up rows to a scroll bar.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setToolTip(QStringLiteral("Use drag + drop"));
     for (int row = 0; row < box.RowCount(); ++row) {
         auto* item = new QListWidgetItem(ToQt(box.Row(row).text), list_);
