@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -88,6 +89,8 @@ class BuilderWindowTest : public QObject {
             "CREATE TABLE orders (id INTEGER PRIMARY KEY, cust_id INTEGER, total REAL);"
             "CREATE TABLE \"order items\" (\"order id\" INTEGER, qty INTEGER);"
             "CREATE VIEW big AS SELECT * FROM orders;"
+            "CREATE TABLE wide (c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14,"
+            " c15, c16, c17, c18, c19, c20);"
             "INSERT INTO customers VALUES (1, 'Ann', 'Bern');");
         main->resize(1000, 800);
         main->show();
@@ -122,7 +125,8 @@ class BuilderWindowTest : public QObject {
         QTRY_COMPARE(offers.size(), size_t(1));
         const QPoint corner = Frame(builder)->mapToGlobal(QPoint(0, 0));
         QCOMPARE(offers[0].topLeft, corner + QPoint(32, 32));
-        QCOMPARE(offers[0].names, std::vector<std::string>({"customers", "order items", "orders"}));
+        QCOMPARE(offers[0].names,
+                 std::vector<std::string>({"customers", "order items", "orders", "wide"}));
         QCOMPARE(
             Frame(builder)->windowTitle(),
             QString("SQL builder  INS-insert table, drag/drop-set join, F3-create select SQL"));
@@ -142,7 +146,7 @@ class BuilderWindowTest : public QObject {
         QTest::keyClick(&ListOf(customers), Qt::Key_Insert);
         QCOMPARE(offers.size(), size_t(2));
         QCOMPARE(offers[1].topLeft, corner + QPoint(8, 44));
-        QCOMPARE(offers[1].names, std::vector<std::string>({"order items", "orders"}));
+        QCOMPARE(offers[1].names, std::vector<std::string>({"order items", "orders", "wide"}));
         TableBoxWidget& orders = Box(builder, "orders");
         QCOMPARE(orders.pos(), QPoint(48, 48));
         QCOMPARE(orders.findChild<QLabel*>("StatusBar")->text(), QString(" join table"));
@@ -174,6 +178,19 @@ class BuilderWindowTest : public QObject {
                  std::string("INNER JOIN orders ON (orders.cust_id = customers.id)"));
         QCOMPARE(builder.Canvas().Marker(relation), marker);
         QCOMPARE(marker->toolTip(), ToQt(relation.Clause));
+    }
+
+    // The row under the pointer takes the drop, also in a list scrolled down.
+    void dropOntoAScrolledListJoinsTheRowUnderThePointer() {
+        BuilderWindow& builder = OpenWith({"customers", "wide"});
+        QListWidget& wide = ListOf(Box(builder, "wide"));
+        QCoreApplication::processEvents();
+        wide.scrollToItem(wide.item(20), QAbstractItemView::PositionAtBottom);
+        QVERIFY(wide.verticalScrollBar()->value() > 0);
+        DragRowOnto(ListOf(Box(builder, "customers")), 1, wide, 16);
+        const builder::BuilderModel& model = builder.Canvas().Model();
+        QCOMPARE(model.Relations().size(), size_t(1));
+        QCOMPARE(model.Relations()[0]->SideB.field, std::string("c16"));
     }
 
     void dragsFromRowZeroOntoTheSameListOrOutsideFieldListsAreRefused() {
@@ -325,6 +342,15 @@ class BuilderWindowTest : public QObject {
         QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(create).center());
         QCOMPARE(selects.size(), size_t(3));
         QCOMPARE(selects[2], selects[1]);
+
+        // Its other entry offers the picker just above and left of the pointer.
+        QCursor::setPos(500, 400);
+        QTest::mouseClick(builder.Canvas().parentWidget(), Qt::RightButton, {}, {300, 300});
+        QTRY_VERIFY(popup->isVisible());
+        QTest::mouseClick(popup, Qt::LeftButton, {},
+                          popup->actionGeometry(popup->actions()[0]).center());
+        QCOMPARE(popup->actions()[0]->text(), QString("Insert Table"));
+        QCOMPARE(offers.back().topLeft, QPoint(492, 392));
     }
 
     void sqlBuilderCommandOpensANewIndependentWindowEachTime() {
