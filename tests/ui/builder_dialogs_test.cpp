@@ -11,23 +11,11 @@
 
 #include "ui/builder/join_dialog.h"
 #include "ui/builder/table_picker.h"
+#include "when_modal.h"
 
 using namespace tabellon;
 
 namespace {
-
-// Runs answer on the next modal window as soon as it shows (inside its event loop).
-void WhenModal(std::function<void(QWidget*)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            answer(modal);
-        }
-    });
-    poll->start(10);
-}
 
 QListWidget* List(QWidget* picker) {
     return picker->findChild<QListWidget*>("ListBox1");
