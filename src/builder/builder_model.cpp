@@ -6,18 +6,6 @@
 
 namespace tabellon::builder {
 
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-    return AsciiUpper(a) == AsciiUpper(b);
-}
-
-char AsciiLowerChar(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
-
 TableBox::TableBox(std::string table, bool master, const std::vector<std::string>& fields)
     : table_(std::move(table)), status_(master ? kMasterStatus : kJoinStatus) {
     rows_.reserve(fields.size() + 1);
@@ -40,9 +28,8 @@ std::string TableBox::SelectedField() const {
 }
 
 int TableBox::IndexOf(std::string_view text) const {
-    const std::string wanted = AsciiUpper(text);
     for (int row = 0; row < RowCount(); ++row) {
-        if (AsciiUpper(Row(row).text) == wanted) return row;
+        if (AsciiEqualNoCase(Row(row).text, text)) return row;
     }
     return -1;
 }
@@ -53,7 +40,7 @@ bool TableBox::HasCheckedField() const {
 
 bool BuilderModel::HasBox(std::string_view table) const {
     return std::any_of(boxes_.begin(), boxes_.end(),
-                       [&](const auto& box) { return SameName(box->Table(), table); });
+                       [&](const auto& box) { return AsciiEqualNoCase(box->Table(), table); });
 }
 
 TableBox* BuilderModel::AddTableBox(const std::string& table,
@@ -71,11 +58,8 @@ Relation* BuilderModel::LinkFields(const TableBox& source, const TableBox& targe
     Side b{target.Table(), target.SelectedField()};
     if (a.field.empty() || b.field.empty()) return nullptr;
 
-    const std::string p = AsciiUpper(a.table);
-    const std::string q = AsciiUpper(b.table);
     auto joinsBoth = [&](const Side& side) {
-        const std::string name = AsciiUpper(side.table);
-        return name == p || name == q;
+        return AsciiEqualNoCase(side.table, a.table) || AsciiEqualNoCase(side.table, b.table);
     };
     for (auto& relation : relations_) {
         if (joinsBoth(relation->SideA) && joinsBoth(relation->SideB)) {
@@ -144,9 +128,7 @@ void BuilderModel::FinishEditJoin(const Relation& relation, JoinOutcome outcome,
 }
 
 std::string JoinLabel(const Side& side) {
-    std::string label = AsciiUpper(side.table) + ".";
-    for (char c : side.field) label += AsciiLowerChar(c);
-    return label;
+    return AsciiUpper(side.table) + "." + AsciiLower(side.field);
 }
 
 }  // namespace tabellon::builder

@@ -25,7 +25,7 @@ void ReadRows(DataModule& data, const std::string& sql, Each each) {
 std::vector<std::string> TableCandidates(DataModule& data, const BuilderModel& model) {
     std::vector<std::string> names;
     ReadRows(data, catalogue::AllObjects(), [&] {
-        if (AsciiUpper(data.FieldText("type")) != "TABLE") return;
+        if (!AsciiEqualNoCase(data.FieldText("type"), "table")) return;
         std::string name = data.FieldText("name");
         if (!model.HasBox(name)) names.push_back(std::move(name));
     });
