@@ -142,7 +142,6 @@ void TableBoxWidget::mousePressEvent(QMouseEvent* event) {
     pressGlobal_ = event->globalPosition().toPoint();
     pressPos_ = pos();
     SetTracking(!onTitle && InCorner(position) ? Tracking::Resize : Tracking::Move);
-    raise();
     event->accept();
 }
 
