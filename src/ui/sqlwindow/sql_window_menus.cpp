@@ -1,0 +1,81 @@
+// The editors' pop-up menu and the menu of the "Create SQL commands" button.
+#include <QMenu>
+
+#include "services/sql_templates.h"
+#include "ui/qt_text.h"
+#include "ui/sqlwindow/command_editor.h"
+#include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/sql_window.h"
+
+namespace tabellon {
+namespace {
+
+QString Text(std::string_view text) {
+    return ToQt(text);
+}
+
+// Adds the template entries to a menu, in the pop-up's captions or the button menu's.
+void AddTemplates(QMenu& menu, const std::vector<TemplateMenuEntry>& entries, bool popup,
+                  SqlWindow& window) {
+    for (const TemplateMenuEntry& entry : entries) {
+        const std::string_view caption = popup ? entry.popupCaption : entry.buttonCaption;
+        const std::string_view name = popup ? entry.popupName : entry.buttonName;
+        if (caption.empty()) {
+            menu.addSeparator();
+        } else if (!entry.children.empty()) {
+            QMenu* submenu = menu.addMenu(Text(caption));
+            submenu->setObjectName(Text(name));
+            submenu->menuAction()->setObjectName(Text(name));
+            AddTemplates(*submenu, entry.children, popup, window);
+        } else {
+            QAction* action = menu.addAction(Text(caption));
+            action->setObjectName(Text(name));
+            const SqlTemplate which = entry.which;
+            QObject::connect(action, &QAction::triggered, &window,
+                             [&window, which] { window.applyTemplate(which); });
+        }
+    }
+}
+
+QAction* AddEntry(QMenu& menu, const char* name, const char* caption, SqlWindow& window,
+                  void (SqlWindow::*command)()) {
+    QAction* action = menu.addAction(QString::fromUtf8(caption));
+    action->setObjectName(QString::fromLatin1(name));
+    QObject::connect(action, &QAction::triggered, &window, command);
+    return action;
+}
+
+}  // namespace
+
+void SqlWindow::CreatePopupMenu() {
+    popupMenu_ = new QMenu(this);
+    popupMenu_->setObjectName(QStringLiteral("PopupMenu"));
+    QMenu& menu = *popupMenu_;
+    AddEntry(menu, "RunSQLcommand1", "Run SQL command", *this, &SqlWindow::runCommand);
+    menu.addSeparator();
+    AddEntry(menu, "Loadfromfile1", "Load SQL command from file", *this, &SqlWindow::loadCommands);
+    AddEntry(menu, "Savetofile1", "Save SQL command to file", *this, &SqlWindow::saveCommands);
+    menu.addSeparator();
+    convertAction_ = AddEntry(menu, "CopytoEdit1", "Convert Results to SQL commands", *this,
+                              &SqlWindow::convertResults);
+    menu.addSeparator();
+    AddTemplates(menu, TemplateMenu(), true, *this);
+    menu.addSeparator();
+    AddEntry(menu, "Copy1", "Copy", *this, &SqlWindow::copySelection);
+    AddEntry(menu, "Paste1", "Paste", *this, &SqlWindow::pasteClipboard);
+    menu.addSeparator();
+    AddEntry(menu, "SelectAll1", "Select All", *this, &SqlWindow::selectAll);
+
+    templateMenu_ = new QMenu(this);
+    templateMenu_->setObjectName(QStringLiteral("menu1"));
+    AddTemplates(*templateMenu_, TemplateMenu(), false, *this);
+
+    connect(cmd_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        openPopupMenu(*cmd_, cmd_->mapToGlobal(at));
+    });
+    connect(res_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        openPopupMenu(*res_, res_->mapToGlobal(at));
+    });
+}
+
+}  // namespace tabellon
