@@ -23,15 +23,10 @@
 #include "services/ini_file.h"
 #include "ui/connect/file_name_edit.h"
 #include "ui/connect/link_label.h"
+#include "ui_test_support.h"
 
 namespace tabellon {
 namespace {
-
-class RecordingReporter : public ErrorReporter {
-  public:
-    void ShowDbError(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
 
 // Receives the addresses handed to the desktop shell.
 class UrlRecorder : public QObject {
@@ -67,19 +62,6 @@ void ClickItem(QMenu* menu, const QString& caption) {
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     QCoreApplication::processEvents();
-}
-
-// Runs check on the next modal window as soon as it shows (it runs inside its event loop).
-void WhenModal(std::function<void(QWidget*)> check) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, check] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            check(modal);
-        }
-    });
-    poll->start(10);
 }
 
 void TypeInto(QLineEdit* edit, const QString& text) {

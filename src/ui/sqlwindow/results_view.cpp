@@ -34,6 +34,10 @@ ResultsView::ResultsView(std::shared_ptr<TextLines> lines, QWidget* parent)
     LinesChanged();
 }
 
+qreal ResultsView::CharWidth() const {
+    return QFontMetricsF(font()).horizontalAdvance(u'M');
+}
+
 int ResultsView::LineHeight() const {
     return fontMetrics().height();
 }
@@ -76,13 +80,14 @@ void ResultsView::UpdateScrollBars() {
     verticalScrollBar()->setRange(0, std::max(0, LineCount() - pageLines));
     verticalScrollBar()->setPageStep(pageLines);
     verticalScrollBar()->setSingleStep(1);
-    const int charWidth = fontMetrics().horizontalAdvance(u'M');
-    const auto contentWidth = static_cast<qint64>(widestLineBytes_) * charWidth + 2 * kTextMargin;
+    const qreal charWidth = CharWidth();
+    const auto contentWidth =
+        static_cast<qint64>(static_cast<qreal>(widestLineBytes_) * charWidth) + 2 * kTextMargin;
     const int textWidth = viewport()->width() - kGutterWidth;
     const auto range = std::clamp<qint64>(contentWidth - textWidth, 0, 1 << 30);
     horizontalScrollBar()->setRange(0, static_cast<int>(range));
     horizontalScrollBar()->setPageStep(std::max(1, textWidth));
-    horizontalScrollBar()->setSingleStep(charWidth);
+    horizontalScrollBar()->setSingleStep(qRound(charWidth));
 }
 
 void ResultsView::resizeEvent(QResizeEvent* event) {
@@ -116,7 +121,7 @@ void ResultsView::paintEvent(QPaintEvent*) {
 void ResultsView::PaintLine(QPainter& painter, int line, int top, int textLeft) const {
     const QString text = LineText(line);
     const int height = LineHeight();
-    const int charWidth = fontMetrics().horizontalAdvance(u'M');
+    const qreal charWidth = CharWidth();
     const QRect row(kGutterWidth, top, viewport()->width() - kGutterWidth, height);
     if (line == caret_.line) painter.fillRect(row, kCaretLine);
     const TextPosition from = std::min(anchor_, caret_);
@@ -125,38 +130,40 @@ void ResultsView::PaintLine(QPainter& painter, int line, int top, int textLeft) 
         const int start = line == from.line ? from.column : 0;
         // A selected line break shows as one selected blank after the line.
         const int end = line == to.line ? to.column : static_cast<int>(text.size()) + 1;
-        painter.fillRect(QRect(textLeft + start * charWidth, top, (end - start) * charWidth, height),
+        painter.fillRect(QRectF(textLeft + start * charWidth, top, (end - start) * charWidth, height),
                          palette().color(QPalette::Highlight));
     }
     const int baseline = top + fontMetrics().ascent();
+    const QColor plain = palette().color(QPalette::ButtonText);
     painter.setFont(font());
-    painter.setPen(palette().color(QPalette::ButtonText));
-    painter.drawText(textLeft, baseline, text);
+    // Each run is drawn at its own column, so colours never shift the characters after them.
+    auto draw = [&](int start, int length, const QColor& colour) {
+        if (length <= 0) return;
+        painter.setPen(colour);
+        painter.drawText(QPointF(textLeft + start * charWidth, baseline), text.mid(start, length));
+    };
+    int column = 0;
     if (highlight_) {
         for (const ColouredRun& run : ColourSqlLine(text)) {
-            QFont runFont = font();
-            runFont.setBold(run.bold);
-            painter.setFont(runFont);
-            painter.setPen(run.colour);
-            // Repaint the run over the plain text; the button face behind it stays.
-            painter.fillRect(QRect(textLeft + run.start * charWidth, top, run.length * charWidth, height),
-                             line == caret_.line ? kCaretLine : palette().color(QPalette::Button));
-            painter.drawText(textLeft + run.start * charWidth, baseline, text.mid(run.start, run.length));
+            draw(column, run.start - column, plain);
+            draw(run.start, run.length, run.colour);
+            column = run.start + run.length;
         }
     }
+    draw(column, static_cast<int>(text.size()) - column, plain);
     if (line == caret_.line && hasFocus()) {
-        const int x = textLeft + caret_.column * charWidth;
-        painter.fillRect(QRect(x, top, 1, height), palette().color(QPalette::ButtonText));
+        painter.fillRect(QRectF(textLeft + caret_.column * charWidth, top, 1, height), plain);
     }
 }
 
 TextPosition ResultsView::PositionAt(const QPoint& point) const {
-    const int charWidth = fontMetrics().horizontalAdvance(u'M');
+    const qreal charWidth = CharWidth();
     TextPosition position;
     position.line = std::clamp(verticalScrollBar()->value() + point.y() / LineHeight(), 0,
                                std::max(0, LineCount() - 1));
     const int x = point.x() - kGutterWidth - kTextMargin + horizontalScrollBar()->value();
-    position.column = std::clamp((x + charWidth / 2) / charWidth, 0, LineLength(position.line));
+    position.column =
+        std::clamp(static_cast<int>((x + charWidth / 2) / charWidth), 0, LineLength(position.line));
     return position;
 }
 
@@ -173,11 +180,12 @@ void ResultsView::EnsureCaretVisible() {
     QScrollBar& v = *verticalScrollBar();
     if (caret_.line < v.value()) v.setValue(caret_.line);
     if (caret_.line >= v.value() + v.pageStep()) v.setValue(caret_.line - v.pageStep() + 1);
-    const int charWidth = fontMetrics().horizontalAdvance(u'M');
+    const qreal charWidth = CharWidth();
     QScrollBar& h = *horizontalScrollBar();
-    const int x = caret_.column * charWidth;
+    const int x = qRound(caret_.column * charWidth);
+    const int step = qRound(charWidth);
     if (x < h.value()) h.setValue(x);
-    if (x > h.value() + h.pageStep() - charWidth) h.setValue(x - h.pageStep() + charWidth);
+    if (x > h.value() + h.pageStep() - step) h.setValue(x - h.pageStep() + step);
 }
 
 QString ResultsView::SelectedText() const {

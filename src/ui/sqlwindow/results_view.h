@@ -60,6 +60,7 @@ class ResultsView : public QAbstractScrollArea {
     int LineLength(int line) const;
     QString LineText(int line) const;
     int LineHeight() const;
+    qreal CharWidth() const;
     TextPosition PositionAt(const QPoint& point) const;
     void UpdateScrollBars();
     void EnsureCaretVisible();

@@ -54,8 +54,8 @@ qsizetype QuotedEnd(const QString& line, qsizetype start, QChar close) {
 
 std::vector<ColouredRun> ColourSqlLine(const QString& line) {
     std::vector<ColouredRun> runs;
-    auto add = [&runs](qsizetype start, qsizetype end, const QColor& colour, bool bold = false) {
-        runs.push_back({static_cast<int>(start), static_cast<int>(end - start), colour, bold});
+    auto add = [&runs](qsizetype start, qsizetype end, const QColor& colour) {
+        runs.push_back({static_cast<int>(start), static_cast<int>(end - start), colour});
     };
     qsizetype pos = 0;
     while (pos < line.size()) {
@@ -84,7 +84,7 @@ std::vector<ColouredRun> ColourSqlLine(const QString& line) {
             if (c.isDigit()) {
                 add(pos, end, kNumber);
             } else if (Keywords().contains(word.toUpper())) {
-                add(pos, end, kKeyword, true);
+                add(pos, end, kKeyword);
             }
             pos = end;
         } else {

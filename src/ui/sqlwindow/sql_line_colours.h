@@ -11,7 +11,6 @@ struct ColouredRun {
     int start = 0;
     int length = 0;
     QColor colour;
-    bool bold = false;
 };
 
 // The colours of one line of SQL: keywords, string literals, quoted names, numbers and comments.

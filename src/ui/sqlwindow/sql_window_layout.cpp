@@ -9,6 +9,7 @@
 #include "services/data_module.h"
 #include "services/settings.h"
 #include "ui/qt_text.h"
+#include "ui/resources/icons.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -130,6 +131,7 @@ SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("SQL command"));
+    setWindowIcon(ToolIcon(kToolNewWindow));
     setMinimumSize(kMinimumSize, kMinimumSize);
     auto* content = new QWidget;
     splitter_ = new QSplitter(Qt::Vertical);
