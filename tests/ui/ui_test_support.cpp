@@ -99,19 +99,22 @@ void ChooseByKeys(QMenu& menu, const QStringList& path) {
     QMenu* current = &menu;
     for (qsizetype level = 0; level < path.size(); ++level) {
         QVERIFY2(current != nullptr, qPrintable("no menu open for " + path[level]));
-        int downs = 0;
-        QAction* target = nullptr;
+        // A submenu opened by key starts with its first entry active.
+        QList<QAction*> entries;
         for (QAction* action : current->actions()) {
-            if (action->isSeparator() || !action->isVisible() || !action->isEnabled()) continue;
-            ++downs;
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled()) entries << action;
+        }
+        QAction* target = nullptr;
+        for (QAction* action : entries) {
             if (action->objectName() == path[level] ||
                 (action->menu() != nullptr && action->menu()->objectName() == path[level])) {
                 target = action;
-                break;
             }
         }
         QVERIFY2(target != nullptr, qPrintable("no entry " + path[level]));
-        for (int i = 0; i < downs; ++i) QTest::keyClick(current, Qt::Key_Down);
+        const auto downs = entries.indexOf(target) - entries.indexOf(current->activeAction());
+        QVERIFY(downs >= 0);
+        for (qsizetype i = 0; i < downs; ++i) QTest::keyClick(current, Qt::Key_Down);
         QCOMPARE(current->activeAction(), target);
         if (level + 1 < path.size()) {
             QTest::keyClick(current, Qt::Key_Right);
