@@ -132,17 +132,38 @@ TEST_F(ConvertWithDataTest, DefinitionTextOfATableWithItsIndexesAndTriggers) {
     EXPECT_FALSE(data.db.Connected());
 }
 
-TEST(SqlTemplates, TriggersShareTheirBodyAndDifferInTheFirstLine) {
-    const Lines body = {"FOR EACH ROW WHEN expression", "BEGIN",
-                        "  /* SELECT RAISE(ABORT, \"message\") */", "  /* SQL commands ... */",
-                        "END;"};
-    for (std::size_t i = 4; i < kAllSqlTemplates.size(); ++i) {
-        const auto lines = TemplateLines(kAllSqlTemplates[i]);
-        ASSERT_EQ(lines.size(), 6u);
-        EXPECT_TRUE(lines[0].starts_with("CREATE TRIGGER trigger_name "));
-        EXPECT_EQ(Lines(lines.begin() + 1, lines.end()), body);
+TEST(SqlTemplates, EveryTemplateLineForLine) {
+    const Lines trigger = {"FOR EACH ROW WHEN expression", "BEGIN",
+                           "  /* SELECT RAISE(ABORT, \"message\") */", "  /* SQL commands ... */",
+                           "END;"};
+    auto withBody = [&trigger](const char* first) {
+        Lines lines{first};
+        lines.insert(lines.end(), trigger.begin(), trigger.end());
+        return lines;
+    };
+    const std::pair<SqlTemplate, Lines> cases[] = {
+        {SqlTemplate::CreateTable,
+         {"CREATE TABLE table_name (", "  integer_field INTEGER,", "  varchar_field VARCHAR(8),",
+          "  numeric_field NUMERIC(8, 2),", "  float_field   FLOAT,", "  ...next fields...", ");"}},
+        {SqlTemplate::CreateView, {"CREATE VIEW view_name", "AS", "SELECT", "  ...sql command..."}},
+        {SqlTemplate::UniqueIndex, {"CREATE UNIQUE INDEX index_name ON table_name (field_list)"}},
+        {SqlTemplate::Index, {"CREATE INDEX index_name ON table_name (field_list)"}},
+        {SqlTemplate::BeforeDelete, withBody("CREATE TRIGGER trigger_name BEFORE DELETE ON table_name")},
+        {SqlTemplate::AfterDelete, withBody("CREATE TRIGGER trigger_name AFTER DELETE ON table_name")},
+        {SqlTemplate::BeforeInsert, withBody("CREATE TRIGGER trigger_name BEFORE INSERT ON table_name")},
+        {SqlTemplate::AfterInsert, withBody("CREATE TRIGGER trigger_name AFTER INSERT ON table_name")},
+        {SqlTemplate::BeforeUpdate, withBody("CREATE TRIGGER trigger_name BEFORE UPDATE ON table_name")},
+        {SqlTemplate::AfterUpdate, withBody("CREATE TRIGGER trigger_name AFTER UPDATE ON table_name")},
+        {SqlTemplate::UpdateOf,
+         withBody("CREATE TRIGGER trigger_name UPDATE OF field_name ON table_name")},
+        {SqlTemplate::InsteadOf,
+         withBody("CREATE TRIGGER trigger_name INSTEAD OF insert/update/delete ON view_name")},
+    };
+    ASSERT_EQ(std::size(cases), kAllSqlTemplates.size());
+    for (const auto& [which, lines] : cases) {
+        const auto actual = TemplateLines(which);
+        EXPECT_EQ(Lines(actual.begin(), actual.end()), lines) << lines.front();
     }
-    EXPECT_EQ(TemplateLines(SqlTemplate::CreateTable)[4], "  float_field   FLOAT,");
 }
 
 TEST(SqlTemplates, EveryTemplateIsInBothMenusOnce) {

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -345,6 +346,21 @@ class SqlWindowTest : public QObject {
         QTRY_VERIFY(OpenMenu() != nullptr);
         ChooseByKeys(*OpenMenu(), {"Paste1"});
         QCOMPARE(window->Command().Lines(), (Lines{"first line", "second"}));
+    }
+
+    void theRightButtonOpensTheMenuForTheEditorUnderThePointer() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        window->SetResultText("row one");
+        for (QAbstractScrollArea* editor : {static_cast<QAbstractScrollArea*>(&window->Results()),
+                                            static_cast<QAbstractScrollArea*>(&window->Command())}) {
+            QTest::mouseClick(editor->viewport(), Qt::RightButton, {}, QPoint(60, 5));
+            QTRY_VERIFY(OpenMenu() != nullptr);
+            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("PopupMenu"));
+            ChooseByKeys(*OpenMenu(), {"SelectAll1"});
+        }
+        QCOMPARE(window->Results().SelectedText(), QStringLiteral("row one"));
+        QCOMPARE(window->Command().selectedText(), CommandText(*window));
     }
 
     void theResultsViewMovesItsCaretAndSelectsByKeyAndMouse() {

@@ -34,7 +34,6 @@ CommandEditor::CommandEditor(QWidget* parent) : QsciScintilla(parent), lexer_(ne
     setMarginWidth(1, 0);
     setEdgeMode(EdgeLine);
     setEdgeColumn(kEdgeColumn);
-    setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QsciScintilla::textChanged, this, [this] {
         if (programChanges_ == 0) emit userEdited();
     });

@@ -270,7 +270,6 @@ void ResultsView::mousePressEvent(QMouseEvent* event) {
         SetCaret(PositionAt(event->position().toPoint()),
                  event->modifiers().testFlag(Qt::ShiftModifier));
     }
-    QAbstractScrollArea::mousePressEvent(event);
 }
 
 void ResultsView::mouseMoveEvent(QMouseEvent* event) {

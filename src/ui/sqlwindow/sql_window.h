@@ -69,6 +69,7 @@ class SqlWindow : public QMdiSubWindow {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWidget* CreateCommandPane();

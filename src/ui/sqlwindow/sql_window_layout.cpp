@@ -104,7 +104,6 @@ QWidget* SqlWindow::CreateResultsPane() {
     resultsPane->setObjectName(QStringLiteral("Panel1"));
     res_ = new ResultsView(resultLines_);
     res_->setObjectName(QStringLiteral("res"));
-    res_->setContextMenuPolicy(Qt::CustomContextMenu);
     QWidget* column = CreateButtonColumn("Panel4", 2);
     convertButton_ = AddButton(*column, "bcopy", "Convert Results to SQL commands",
                                QStyle::SP_ArrowUp, &SqlWindow::convertResults);

@@ -1,5 +1,7 @@
 // The editors' pop-up menu and the menu of the "Create SQL commands" button.
+#include <QAbstractScrollArea>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include "services/sql_templates.h"
 #include "ui/qt_text.h"
@@ -70,12 +72,28 @@ void SqlWindow::CreatePopupMenu() {
     templateMenu_->setObjectName(QStringLiteral("menu1"));
     AddTemplates(*templateMenu_, TemplateMenu(), false, *this);
 
-    connect(cmd_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        openPopupMenu(*cmd_, cmd_->mapToGlobal(at));
-    });
-    connect(res_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        openPopupMenu(*res_, res_->mapToGlobal(at));
-    });
+    // The right button opens the menu as it goes down (see eventFilter); the editors' own
+    // menus never show, and the menu key reaches the editor that has the focus.
+    for (QAbstractScrollArea* editor : {static_cast<QAbstractScrollArea*>(cmd_),
+                                        static_cast<QAbstractScrollArea*>(res_)}) {
+        editor->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+        editor->viewport()->installEventFilter(this);
+        editor->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint& at) {
+            openPopupMenu(*editor, editor->mapToGlobal(at));
+        });
+    }
+}
+
+bool SqlWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress) return QMdiSubWindow::eventFilter(watched, event);
+    const auto& press = static_cast<QMouseEvent&>(*event);
+    if (press.button() != Qt::RightButton) return QMdiSubWindow::eventFilter(watched, event);
+    QWidget& editor = watched == res_->viewport() ? static_cast<QWidget&>(*res_)
+                                                  : static_cast<QWidget&>(*cmd_);
+    editor.setFocus(Qt::MouseFocusReason);
+    openPopupMenu(editor, press.globalPosition().toPoint());
+    return true;
 }
 
 }  // namespace tabellon
