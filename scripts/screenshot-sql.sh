@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Takes a picture of the sample database with a Show data window and a Show object definition
-# window tiled side by side, under a virtual X server.
+# Takes a picture of the sample database with a Show object definition window and a Show data
+# window of its first table side by side, under a virtual X server.
 # Usage: scripts/screenshot-sql.sh [output.png]   (default: build/sqlwindows.png)
 set -euo pipefail
 
@@ -22,6 +22,8 @@ trap 'rm -rf "$work"' EXIT
 cp "$build/bin/tabellon" "$build/bin/sample.db3" "$work/"
 mkdir -p "$(dirname "$output")"
 
+# Runs inside the virtual display. The main window takes 90 per cent of the 1280 x 800 screen,
+# centred, so its tool buttons stand at fixed places: Show data is the third, at (121, 70).
 cat >"$work/session.sh" <<'SESSION'
 set -euo pipefail
 work=$1 output=$2
@@ -32,25 +34,14 @@ xdotool windowfocus --sync "$main"
 dialog=$(xdotool search --sync --onlyvisible --name '^Connect to database$' | head -n1)
 xdotool windowfocus --sync "$dialog" key Return
 sleep 1
-# "Tables" is selected after the rebuild: the first table is one step down. The tree has the
-# focus: a double click's twin, Show data from the SQL menu, then Enter for the definition.
-xdotool windowfocus --sync "$main" key Down
-sleep 0.3
-xdotool key alt+s Down Down Return
+# "Tables" is selected after the rebuild; Down selects the first table, Enter shows its
+# definition, the tool button its rows.
+xdotool windowfocus --sync "$main" key Down Return
 sleep 1
-xdotool windowfocus --sync "$main"
-xdotool key ctrl+Tab 2>/dev/null || true
-sleep 0.3
-SESSION
-cat >>"$work/session.sh" <<SESSION
-# Back to the tree: a click on the first table's row, then Enter.
-SESSION
-cat >>"$work/session.sh" <<'SESSION'
-xdotool key alt+s Down Down Down Return
+xdotool mousemove 121 70 click 1
 sleep 1
-# Window > Tile puts them side by side... Tile stacks; Cascade would overlap. Use Tile.
-xdotool key alt+w Down Return
-sleep 1
+xdotool mousemove 700 780
+sleep 0.5
 import -window root "$output"
 kill "$program"
 wait "$program" || true

@@ -32,6 +32,9 @@ CommandEditor::CommandEditor(QWidget* parent) : QsciScintilla(parent), lexer_(ne
     gutter.setPointSize(kGutterPoints);
     setMarginsFont(gutter);
     setMarginWidth(1, 0);
+    // The horizontal scroll bar shows only once a line is wider than the editor.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
     setEdgeMode(EdgeLine);
     setEdgeColumn(kEdgeColumn);
     connect(this, &QsciScintilla::textChanged, this, [this] {
