@@ -37,8 +37,10 @@ struct WaitCursor {
 }  // namespace
 
 SqlWindow::~SqlWindow() {
-    // The editor signals its last change while the widgets are taken down.
+    // The widgets are taken down after this object: none may call back into it.
     disconnect(cmd_, nullptr, this, nullptr);
+    cmd_->viewport()->removeEventFilter(this);
+    res_->viewport()->removeEventFilter(this);
 }
 
 bool SqlWindow::ConvertEnabled() const {
