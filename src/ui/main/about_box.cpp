@@ -69,7 +69,10 @@ AboutBox::AboutBox(QWidget* parent, UrlOpener openUrl) : QDialog(parent) {
     description->setTextFormat(Qt::PlainText);
     description->setWordWrap(true);
     description->setFont(Arial(10));
-    description->setFixedSize(409, 64);
+    // 409 x 64 holds the three lines in Arial; a wider stand-in font wraps them, and the label
+    // grows rather than cutting the last line off.
+    description->setFixedWidth(409);
+    description->setMinimumHeight(64);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* webLink = new LinkLabel(QString::fromUtf8(kWebAddress), true);
