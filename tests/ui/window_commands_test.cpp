@@ -8,11 +8,15 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "services/ini_file.h"
+#include "services/settings.h"
 #include "ui/help/sql_help_window.h"
 #include "ui/main/main_window.h"
 #include "ui/qt_text.h"
@@ -281,6 +285,30 @@ class WindowCommandsTest : public QObject {
         QCOMPARE(mail, QStringLiteral("info@tabellon.example"));
         QCOMPARE(opened, QList<QUrl>{QUrl("mailto:info@tabellon.example")});
         QVERIFY(window->findChild<QDialog*>() == nullptr);
+    }
+
+    void theHeightOfTheLastClosedWindowIsWrittenAtClose() {
+        Splitter3Size = 128;
+        QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+        QPointer<SqlWindow> first = NewestWindow(*window);
+        // The user drags the splitter 40 pixels down.
+        QWidget* handle = first->findChild<QSplitter*>("Splitter1")->handle(1);
+        const QPoint grip(handle->width() / 2, 1);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(0, 40));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 40));
+        const int dragged = first->CommandPaneHeight();
+        QVERIFY2(qAbs(dragged - 178) <= 2, qPrintable(QString::number(dragged)));
+        first->Command().setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(Splitter3Size, dragged);
+        // A window still open at the end hands nothing on.
+        QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+        NewestWindow(*window)->resize(408, 300);
+        window->close();
+        QCOMPARE(IniFile(fixture->IniPath()).ReadInteger("SIZE", "SPLITTER3", 0), dragged);
+        Splitter3Size = 128;
     }
 
     void theBuilderEntriesTakeNoCommandYet() {
