@@ -14,10 +14,14 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 
 char ClosingQuote(char opening) {
     switch (opening) {
-        case '"': return '"';
-        case '`': return '`';
-        case '[': return ']';
-        default: return '\0';
+        case '"':
+            return '"';
+        case '`':
+            return '`';
+        case '[':
+            return ']';
+        default:
+            return '\0';
     }
 }
 
@@ -66,7 +70,8 @@ std::string MakeDropLine(std::string_view prefix, std::string_view line) {
     std::string_view rest = line.substr(prefix.size());
     std::string result = upperPrefix;
     constexpr std::string_view kIfNotExists = "IF NOT EXISTS ";
-    const std::string_view afterBlanks = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
+    const std::string_view afterBlanks =
+        rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
     if (StartsWithNoCase(afterBlanks, kIfNotExists)) {
         result += "IF EXISTS ";
         rest = afterBlanks.substr(kIfNotExists.size());

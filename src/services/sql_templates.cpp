@@ -2,12 +2,36 @@
 
 namespace tabellon {
 
+namespace {
+
+// The eight trigger templates differ in their first line only.
+struct TriggerHead {
+    SqlTemplate which;
+    std::string_view line;
+};
+constexpr TriggerHead kTriggerHeads[] = {
+    {SqlTemplate::BeforeDelete, "CREATE TRIGGER trigger_name BEFORE DELETE ON table_name"},
+    {SqlTemplate::AfterDelete, "CREATE TRIGGER trigger_name AFTER DELETE ON table_name"},
+    {SqlTemplate::BeforeInsert, "CREATE TRIGGER trigger_name BEFORE INSERT ON table_name"},
+    {SqlTemplate::AfterInsert, "CREATE TRIGGER trigger_name AFTER INSERT ON table_name"},
+    {SqlTemplate::BeforeUpdate, "CREATE TRIGGER trigger_name BEFORE UPDATE ON table_name"},
+    {SqlTemplate::AfterUpdate, "CREATE TRIGGER trigger_name AFTER UPDATE ON table_name"},
+    {SqlTemplate::UpdateOf, "CREATE TRIGGER trigger_name UPDATE OF field_name ON table_name"},
+    {SqlTemplate::InsteadOf,
+     "CREATE TRIGGER trigger_name INSTEAD OF insert/update/delete ON view_name"},
+};
+
+}  // namespace
+
 std::vector<std::string_view> TemplateLines(SqlTemplate which) {
     switch (which) {
         case SqlTemplate::CreateTable:
-            return {"CREATE TABLE table_name (",       "  integer_field INTEGER,",
-                    "  varchar_field VARCHAR(8),",      "  numeric_field NUMERIC(8, 2),",
-                    "  float_field   FLOAT,",           "  ...next fields...",
+            return {"CREATE TABLE table_name (",
+                    "  integer_field INTEGER,",
+                    "  varchar_field VARCHAR(8),",
+                    "  numeric_field NUMERIC(8, 2),",
+                    "  float_field   FLOAT,",
+                    "  ...next fields...",
                     ");"};
         case SqlTemplate::CreateView:
             return {"CREATE VIEW view_name", "AS", "SELECT", "  ...sql command..."};
@@ -18,34 +42,11 @@ std::vector<std::string_view> TemplateLines(SqlTemplate which) {
         default:
             break;
     }
-    std::string_view first;
-    switch (which) {
-        case SqlTemplate::BeforeDelete:
-            first = "CREATE TRIGGER trigger_name BEFORE DELETE ON table_name";
-            break;
-        case SqlTemplate::AfterDelete:
-            first = "CREATE TRIGGER trigger_name AFTER DELETE ON table_name";
-            break;
-        case SqlTemplate::BeforeInsert:
-            first = "CREATE TRIGGER trigger_name BEFORE INSERT ON table_name";
-            break;
-        case SqlTemplate::AfterInsert:
-            first = "CREATE TRIGGER trigger_name AFTER INSERT ON table_name";
-            break;
-        case SqlTemplate::BeforeUpdate:
-            first = "CREATE TRIGGER trigger_name BEFORE UPDATE ON table_name";
-            break;
-        case SqlTemplate::AfterUpdate:
-            first = "CREATE TRIGGER trigger_name AFTER UPDATE ON table_name";
-            break;
-        case SqlTemplate::UpdateOf:
-            first = "CREATE TRIGGER trigger_name UPDATE OF field_name ON table_name";
-            break;
-        default:
-            first = "CREATE TRIGGER trigger_name INSTEAD OF insert/update/delete ON view_name";
-            break;
+    std::string_view head;
+    for (const TriggerHead& trigger : kTriggerHeads) {
+        if (trigger.which == which) head = trigger.line;
     }
-    return {first,
+    return {head,
             "FOR EACH ROW WHEN expression",
             "BEGIN",
             "  /* SELECT RAISE(ABORT, \"message\") */",
@@ -99,8 +100,7 @@ const std::vector<TemplateMenuEntry>& TemplateMenu() {
                T::BeforeUpdate),
           Leaf("Afterupdate2", "After update...", "AfterUpdate1", "After Update...",
                T::AfterUpdate),
-          Leaf("Updateof2", "Update Of...", "Updateof1", "Update Of...", T::UpdateOf),
-          Separator(),
+          Leaf("Updateof2", "Update Of...", "Updateof1", "Update Of...", T::UpdateOf), Separator(),
           Leaf("Insteadof2", "Instead Of...", "InsteadOf1", "Instead Of...", T::InsteadOf)}},
     };
     return menu;

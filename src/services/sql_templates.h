@@ -36,11 +36,11 @@ std::vector<std::string_view> TemplateLines(SqlTemplate which);
 // One entry of the two template menus. An entry with children is a submenu; an entry with
 // neither caption is a separator.
 struct TemplateMenuEntry {
-    std::string_view popupName;     // object name in the editors' pop-up menu
+    std::string_view popupName;  // object name in the editors' pop-up menu
     std::string_view popupCaption;
-    std::string_view buttonName;    // object name in the menu of the "Create SQL commands" button
+    std::string_view buttonName;  // object name in the menu of the "Create SQL commands" button
     std::string_view buttonCaption;
-    SqlTemplate which;              // meaningful for leaves only
+    SqlTemplate which;  // meaningful for leaves only
     std::vector<TemplateMenuEntry> children;
 };
 const std::vector<TemplateMenuEntry>& TemplateMenu();

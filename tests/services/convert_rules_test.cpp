@@ -102,28 +102,31 @@ TEST(ShowData, CommandQuotesOnlyNamesThatNeedIt) {
 class ConvertWithDataTest : public DataModuleFixture {};
 
 TEST_F(ConvertWithDataTest, SelectBecomesInsertsAndDefinitionGetsItsDropLine) {
-    Exec("CREATE TABLE \"order items\" (id INTEGER, note TEXT);"
-         "INSERT INTO \"order items\" VALUES (1, 'it''s');");
+    Exec(
+        "CREATE TABLE \"order items\" (id INTEGER, note TEXT);"
+        "INSERT INTO \"order items\" VALUES (1, 'it''s');");
     data.Disconnect();
     const Lines inserts =
         ConvertResults(data, {ShowDataCommand("order items"), "header", "rows", ""});
-    EXPECT_EQ(inserts, (Lines{"INSERT INTO \"ORDER ITEMS\"", "(id, note) ",
-                              "VALUES(1, 'it''s');", ""}));
+    EXPECT_EQ(inserts,
+              (Lines{"INSERT INTO \"ORDER ITEMS\"", "(id, note) ", "VALUES(1, 'it''s');", ""}));
     EXPECT_FALSE(data.query.Active());
 
-    EXPECT_EQ(ConvertResults(data, {"CREATE TABLE \"order items\" (id)", ";"}),
-              (Lines{"-- DROP TABLE \"order items\";", " ", "CREATE TABLE \"order items\" (id)",
-                     ";"}));
+    EXPECT_EQ(
+        ConvertResults(data, {"CREATE TABLE \"order items\" (id)", ";"}),
+        (Lines{"-- DROP TABLE \"order items\";", " ", "CREATE TABLE \"order items\" (id)", ";"}));
     EXPECT_EQ(ConvertResults(data, {"results:", "x"}), Lines{});
     EXPECT_EQ(ConvertResults(data, {}), Lines{});
     EXPECT_TRUE(reporter.messages.empty());
 }
 
 TEST_F(ConvertWithDataTest, DefinitionTextOfATableWithItsIndexesAndTriggers) {
-    Exec("CREATE TABLE \"it's\" (id INTEGER, name TEXT UNIQUE);"
-         "CREATE INDEX ix ON \"it's\"(id);"
-         "CREATE TRIGGER tr AFTER INSERT ON \"it's\" BEGIN SELECT 1; END;");
-    const std::string text = DefinitionText(data, "select * from sqlite_master where tbl_name='it''s'");
+    Exec(
+        "CREATE TABLE \"it's\" (id INTEGER, name TEXT UNIQUE);"
+        "CREATE INDEX ix ON \"it's\"(id);"
+        "CREATE TRIGGER tr AFTER INSERT ON \"it's\" BEGIN SELECT 1; END;");
+    const std::string text =
+        DefinitionText(data, "select * from sqlite_master where tbl_name='it''s'");
     EXPECT_EQ(text,
               "CREATE TABLE \"it's\" (id INTEGER, name TEXT UNIQUE)\r\n;\r\n"
               "\r\n;\r\n"  // the automatic index of UNIQUE has no statement
@@ -148,12 +151,18 @@ TEST(SqlTemplates, EveryTemplateLineForLine) {
         {SqlTemplate::CreateView, {"CREATE VIEW view_name", "AS", "SELECT", "  ...sql command..."}},
         {SqlTemplate::UniqueIndex, {"CREATE UNIQUE INDEX index_name ON table_name (field_list)"}},
         {SqlTemplate::Index, {"CREATE INDEX index_name ON table_name (field_list)"}},
-        {SqlTemplate::BeforeDelete, withBody("CREATE TRIGGER trigger_name BEFORE DELETE ON table_name")},
-        {SqlTemplate::AfterDelete, withBody("CREATE TRIGGER trigger_name AFTER DELETE ON table_name")},
-        {SqlTemplate::BeforeInsert, withBody("CREATE TRIGGER trigger_name BEFORE INSERT ON table_name")},
-        {SqlTemplate::AfterInsert, withBody("CREATE TRIGGER trigger_name AFTER INSERT ON table_name")},
-        {SqlTemplate::BeforeUpdate, withBody("CREATE TRIGGER trigger_name BEFORE UPDATE ON table_name")},
-        {SqlTemplate::AfterUpdate, withBody("CREATE TRIGGER trigger_name AFTER UPDATE ON table_name")},
+        {SqlTemplate::BeforeDelete,
+         withBody("CREATE TRIGGER trigger_name BEFORE DELETE ON table_name")},
+        {SqlTemplate::AfterDelete,
+         withBody("CREATE TRIGGER trigger_name AFTER DELETE ON table_name")},
+        {SqlTemplate::BeforeInsert,
+         withBody("CREATE TRIGGER trigger_name BEFORE INSERT ON table_name")},
+        {SqlTemplate::AfterInsert,
+         withBody("CREATE TRIGGER trigger_name AFTER INSERT ON table_name")},
+        {SqlTemplate::BeforeUpdate,
+         withBody("CREATE TRIGGER trigger_name BEFORE UPDATE ON table_name")},
+        {SqlTemplate::AfterUpdate,
+         withBody("CREATE TRIGGER trigger_name AFTER UPDATE ON table_name")},
         {SqlTemplate::UpdateOf,
          withBody("CREATE TRIGGER trigger_name UPDATE OF field_name ON table_name")},
         {SqlTemplate::InsteadOf,

@@ -96,13 +96,13 @@ class SqlWindowTest : public QObject {
   private slots:
     void init() {
         fixture = std::make_unique<UiFixture>();
-        fixture->data.DatabaseFile = fixture->MakeDatabase(
-            "w.db3",
-            "CREATE TABLE t (id INTEGER, name VARCHAR(5));"
-            "INSERT INTO t VALUES (1, 'abc');"
-            "INSERT INTO t VALUES (22, NULL);"
-            "CREATE TABLE \"order items\" (id INTEGER, note TEXT);"
-            "INSERT INTO \"order items\" VALUES (7, 'it''s');");
+        fixture->data.DatabaseFile =
+            fixture->MakeDatabase("w.db3",
+                                  "CREATE TABLE t (id INTEGER, name VARCHAR(5));"
+                                  "INSERT INTO t VALUES (1, 'abc');"
+                                  "INSERT INTO t VALUES (22, NULL);"
+                                  "CREATE TABLE \"order items\" (id INTEGER, note TEXT);"
+                                  "INSERT INTO \"order items\" VALUES (7, 'it''s');");
         area = std::make_unique<QMdiArea>();
         area->resize(1000, 800);
         area->show();
@@ -140,8 +140,9 @@ class SqlWindowTest : public QObject {
         QCOMPARE(window->windowTitle(), QStringLiteral("SQL command"));
         QCOMPARE(window->size(), QSize(408, 390));
         QCOMPARE(window->minimumSize(), QSize(300, 300));
-        QCOMPARE(CommandText(*window),
-                 QStringLiteral("/* SQL command (SELECT, INSERT, UPDATE, DELETE, CREATE...) */\n "));
+        QCOMPARE(
+            CommandText(*window),
+            QStringLiteral("/* SQL command (SELECT, INSERT, UPDATE, DELETE, CREATE...) */\n "));
         int line = -1, index = -1;
         window->Command().getCursorPosition(&line, &index);
         QCOMPARE(line, 1);
@@ -157,7 +158,8 @@ class SqlWindowTest : public QObject {
         SqlWindow* window = Open(true, ShowDataCommand("order items"));
         QVERIFY(window);
         QCOMPARE(window->Results().Lines().front(), std::string("SELECT * FROM \"order items\""));
-        QCOMPARE(window->Results().Lines().size(), std::size_t{7});  // header, rule, row, "", "", OK
+        QCOMPARE(window->Results().Lines().size(),
+                 std::size_t{7});  // header, rule, row, "", "", OK
         QCOMPARE(window->Results().Lines().back(), std::string("OK"));
         QVERIFY(window->ConvertEnabled());
 
@@ -204,12 +206,16 @@ class SqlWindowTest : public QObject {
     void convertPutsTheDropLineAboveADefinition_data() {
         QTest::addColumn<QString>("definition");
         QTest::addColumn<QString>("dropLine");
-        QTest::newRow("small letters") << "create table t(a)" << "-- DROP TABLE t;";
-        QTest::newRow("doubled blanks") << "CREATE  TABLE  orders (id)" << "-- DROP TABLE orders;";
-        QTest::newRow("view") << "CREATE VIEW sales AS SELECT 1" << "DROP VIEW sales;";
+        QTest::newRow("small letters") << "create table t(a)"
+                                       << "-- DROP TABLE t;";
+        QTest::newRow("doubled blanks") << "CREATE  TABLE  orders (id)"
+                                        << "-- DROP TABLE orders;";
+        QTest::newRow("view") << "CREATE VIEW sales AS SELECT 1"
+                              << "DROP VIEW sales;";
         QTest::newRow("unique index") << "CREATE UNIQUE INDEX ix_name ON t(name)"
                                       << "DROP INDEX ix_name;";
-        QTest::newRow("trigger") << "CREATE TRIGGER tr1 AFTER INSERT ON t" << "DROP TRIGGER tr1;";
+        QTest::newRow("trigger") << "CREATE TRIGGER tr1 AFTER INSERT ON t"
+                                 << "DROP TRIGGER tr1;";
         QTest::newRow("quoted name") << "CREATE TABLE \"order items\" (id INTEGER)"
                                      << "-- DROP TABLE \"order items\";";
         QTest::newRow("if not exists") << "CREATE TABLE IF NOT EXISTS t (a)"
@@ -352,8 +358,9 @@ class SqlWindowTest : public QObject {
         SqlWindow* window = Open(false, "");
         QVERIFY(window);
         window->SetResultText("row one");
-        for (QAbstractScrollArea* editor : {static_cast<QAbstractScrollArea*>(&window->Results()),
-                                            static_cast<QAbstractScrollArea*>(&window->Command())}) {
+        for (QAbstractScrollArea* editor :
+             {static_cast<QAbstractScrollArea*>(&window->Results()),
+              static_cast<QAbstractScrollArea*>(&window->Command())}) {
             QTest::mouseClick(editor->viewport(), Qt::RightButton, {}, QPoint(60, 5));
             QTRY_VERIFY(OpenMenu() != nullptr);
             QCOMPARE(OpenMenu()->objectName(), QStringLiteral("PopupMenu"));

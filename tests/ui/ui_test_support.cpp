@@ -102,7 +102,8 @@ void ChooseByKeys(QMenu& menu, const QStringList& path) {
         // A submenu opened by key starts with its first entry active.
         QList<QAction*> entries;
         for (QAction* action : current->actions()) {
-            if (!action->isSeparator() && action->isVisible() && action->isEnabled()) entries << action;
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled())
+                entries << action;
         }
         QAction* target = nullptr;
         for (QAction* action : entries) {
@@ -128,7 +129,8 @@ void ChooseByKeys(QMenu& menu, const QStringList& path) {
 
 QToolButton* ButtonOf(QWidget& root, const QString& actionName) {
     for (QToolButton* button : root.findChildren<QToolButton*>()) {
-        if (button->defaultAction() != nullptr && button->defaultAction()->objectName() == actionName)
+        if (button->defaultAction() != nullptr &&
+            button->defaultAction()->objectName() == actionName)
             return button;
     }
     return nullptr;

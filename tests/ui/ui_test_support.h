@@ -2,8 +2,8 @@
 
 #include <QMenu>
 #include <QStringList>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <functional>
 #include <memory>

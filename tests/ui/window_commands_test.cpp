@@ -51,7 +51,8 @@ class WindowCommandsTest : public QObject {
             QStringList errors;
             for (const auto& m : fixture->reporter.messages) errors << ToQt(m);
             qFatal("no node %s in\n%s\n%s", qPrintable(path),
-                   qPrintable(DumpTree(TreeOf(*window)).join(u'\n')), qPrintable(errors.join(u'\n')));
+                   qPrintable(DumpTree(TreeOf(*window)).join(u'\n')),
+                   qPrintable(errors.join(u'\n')));
         }
         return *node;
     }
@@ -119,7 +120,8 @@ class WindowCommandsTest : public QObject {
         QTreeWidget& tree = TreeOf(*window);
         QTreeWidgetItem& node = Node("Tables/order items");
         ClickNode(tree, node);
-        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, tree.visualItemRect(&node).center());
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {},
+                           tree.visualItemRect(&node).center());
         QCOMPARE(WindowCount(), std::size_t{1});
         SqlWindow* sql = NewestWindow(*window);
         QCOMPARE(sql->Command().Lines(), Lines{"SELECT * FROM \"order items\""});
@@ -160,9 +162,7 @@ class WindowCommandsTest : public QObject {
                         "price FLOAT)",
                         ";",
                         "",  // the automatic index of UNIQUE has no statement of its own
-                        ";",
-                        "CREATE INDEX ix_price ON customer (price)",
-                        ";",
+                        ";", "CREATE INDEX ix_price ON customer (price)", ";",
                         "CREATE TRIGGER tr_customer AFTER INSERT ON customer BEGIN SELECT 1; END",
                         ";"}));
         QVERIFY(sql->Results().SqlHighlighting());
@@ -178,11 +178,13 @@ class WindowCommandsTest : public QObject {
         QTest::addColumn<QString>("firstLine");
         QTest::newRow("primary key") << "Tables/customer/Indexes/PRIMARY KEY(id)"
                                      << "PRIMARY KEY(id)";
-        QTest::newRow("index") << "Indexes/ix_price" << "CREATE INDEX ix_price ON customer (price)";
+        QTest::newRow("index") << "Indexes/ix_price"
+                               << "CREATE INDEX ix_price ON customer (price)";
         QTest::newRow("trigger") << "Triggers/tr_customer"
                                  << "CREATE TRIGGER tr_customer AFTER INSERT ON customer BEGIN "
                                     "SELECT 1; END";
-        QTest::newRow("apostrophe") << "Tables/it's" << "CREATE TABLE \"it's\" (a)";
+        QTest::newRow("apostrophe") << "Tables/it's"
+                                    << "CREATE TABLE \"it's\" (a)";
     }
     void definitionOfOtherNodes() {
         QFETCH(QString, path);
@@ -251,7 +253,8 @@ class WindowCommandsTest : public QObject {
     void theReferenceIsFoundWhereAnInstalledProgramKeepsIt() {
         QDir(fixture->dir.path()).mkpath("bin");
         QDir(fixture->dir.path()).mkpath("share/tabellon");
-        QVERIFY(QFile::copy(TABELLON_SQL_HELP, ToQt(fixture->Path("share/tabellon/sql_help.html"))));
+        QVERIFY(
+            QFile::copy(TABELLON_SQL_HELP, ToQt(fixture->Path("share/tabellon/sql_help.html"))));
         QCOMPARE(SqlHelpPath(fixture->Path("bin")), fixture->Path("share/tabellon/sql_help.html"));
         QDir(fixture->dir.path()).mkpath("elsewhere/bin");
         QCOMPARE(SqlHelpPath(fixture->Path("elsewhere/bin")), std::string());
@@ -277,10 +280,11 @@ class WindowCommandsTest : public QObject {
         QCOMPARE(title, QStringLiteral("About"));
         QCOMPARE(size, QSize(432, 278));
         QCOMPARE(product, QStringLiteral("Tabellon"));
-        QCOMPARE(description,
-                 QStringLiteral("Linux application to manage SQLite3 database. Development tool for \n"
-                                "managing all database objects (tables, views, indexes, triggers).\n"
-                                "Export schema and data to InterBASE, Firebird and other databases."));
+        QCOMPARE(
+            description,
+            QStringLiteral("Linux application to manage SQLite3 database. Development tool for \n"
+                           "managing all database objects (tables, views, indexes, triggers).\n"
+                           "Export schema and data to InterBASE, Firebird and other databases."));
         QCOMPARE(web, QStringLiteral("https://tabellon.example"));
         QCOMPARE(mail, QStringLiteral("info@tabellon.example"));
         QCOMPARE(opened, QList<QUrl>{QUrl("mailto:info@tabellon.example")});

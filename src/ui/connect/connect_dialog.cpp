@@ -47,7 +47,8 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     BuildHeader();
     BuildFields();
     BuildBottom();
-    QWidget* const order[] = {databaseEdit, mustExistCheck, driverEdit, collationCombo, connectButton, cancelButton};
+    QWidget* const order[] = {databaseEdit,   mustExistCheck, driverEdit,
+                              collationCombo, connectButton,  cancelButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     setFixedSize(472, 293);
 

@@ -73,8 +73,8 @@ void ConnectDialog::BuildFields() {
     caption->setFont(SizedFont(9, true));
     grid->addWidget(caption, 0, 0, 1, 3);
 
-    databaseEdit = new FileNameEdit(QStringLiteral("Select database file"), QtFileFilter(kDatabaseFilter),
-                          QFileDialog::AnyFile, body);
+    databaseEdit = new FileNameEdit(QStringLiteral("Select database file"),
+                                    QtFileFilter(kDatabaseFilter), QFileDialog::AnyFile, body);
     databaseEdit->setObjectName(QStringLiteral("df"));
     recentButton = new QToolButton(body);
     recentButton->setObjectName(QStringLiteral("SpeedRecent"));
@@ -91,7 +91,7 @@ void ConnectDialog::BuildFields() {
     grid->addWidget(mustExistCheck, 2, 1, Qt::AlignLeft);
 
     driverEdit = new FileNameEdit(QStringLiteral("Select DLL driver"), QtFileFilter(kDriverFilter),
-                           QFileDialog::ExistingFile, body);
+                                  QFileDialog::ExistingFile, body);
     driverEdit->setObjectName(QStringLiteral("dll"));
     grid->addWidget(FieldLabel("DLL driver:", body), 3, 0);
     grid->addWidget(driverEdit, 3, 1);

@@ -18,7 +18,8 @@ std::string SqlHelpPath(const std::string& exeDir) {
     for (const auto& candidate :
          {dir / "sql_help.html", dir / ".." / "share" / "tabellon" / "sql_help.html"}) {
         std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error)) return candidate.lexically_normal().string();
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate.lexically_normal().string();
     }
     return {};
 }

@@ -61,7 +61,7 @@ MainActions::MainActions(MainWindow& window, QWidget& toolBar) {
 void MainActions::CreateFileMenu(MainWindow& window) {
     QMenu& file = *AddMenu(*window.menuBar(), "File");
     openDatabaseEntry = AddEntry(file, "Opendatabse1", "Open or Create database", window,
-                            &MainWindow::openDatabase);
+                                 &MainWindow::openDatabase);
     exportMenu = file.addMenu(QStringLiteral("Export metadata"));
     exportMenu->setObjectName(QStringLiteral("Exportmetadata1"));
     exportSqliteEntry =
@@ -69,8 +69,8 @@ void MainActions::CreateFileMenu(MainWindow& window) {
     exportFirebirdEntry =
         AddEntry(*exportMenu, "InterbaseFirebirdsyntax1", "Interbase/Firebird syntax", window,
                  &MainWindow::exportFirebird);
-    exportBdeEntry = AddEntry(*exportMenu, "ParadoxBDEsyntax1", "Paradox BDE syntax",
-                                 window, &MainWindow::exportBde);
+    exportBdeEntry = AddEntry(*exportMenu, "ParadoxBDEsyntax1", "Paradox BDE syntax", window,
+                              &MainWindow::exportBde);
     file.addSeparator();
     exitEntry = AddEntry(file, "Exit1", "Exit", window, &MainWindow::exitProgram);
 }
@@ -79,10 +79,10 @@ void MainActions::CreateSqlMenu(MainWindow& window) {
     QMenu& sql = *AddMenu(*window.menuBar(), "SQL");
     newWindowEntry = AddEntry(sql, "Newwindow1", "New window", window, &MainWindow::newSqlWindow);
     sql.addSeparator();
-    showDataEntry = AddEntry(sql, "Showtablecontent1", "Show table content", window,
-                                 &MainWindow::showData);
+    showDataEntry =
+        AddEntry(sql, "Showtablecontent1", "Show table content", window, &MainWindow::showData);
     showDefinitionEntry = AddEntry(sql, "Showtabledefinition1", "Show table definition", window,
-                                    &MainWindow::showObjectDefinition);
+                                   &MainWindow::showObjectDefinition);
     sql.addSeparator();
     // The SELECT builder comes with its own window; until then its entry stays disabled.
     builderEntry = AddEntry(sql, "SQLbuilder1", "SQL builder", window, nullptr);
@@ -93,33 +93,33 @@ void MainActions::CreateWindowMenu(MainWindow& window) {
     cascadeEntry = AddEntry(windows, "Cascade1", "Cascade", window, &MainWindow::cascadeWindows);
     tileEntry = AddEntry(windows, "ile1", "Tile", window, &MainWindow::tileWindows);
     windows.addSeparator();
-    closeAllEntry = AddEntry(windows, "Closeall1", "Close all", window, &MainWindow::closeAllWindows);
+    closeAllEntry =
+        AddEntry(windows, "Closeall1", "Close all", window, &MainWindow::closeAllWindows);
 }
 
 void MainActions::CreateHelpMenu(MainWindow& window) {
     QMenu& help = *AddMenu(*window.menuBar(), "Help");
     aboutEntry = AddEntry(help, "About1", "About", window, &MainWindow::showAbout);
     sqlHelpEntry = AddEntry(help, "SQLiteSQLcommands1", "SQLite SQL commands", window,
-                                  &MainWindow::showSqlHelp);
+                            &MainWindow::showSqlHelp);
 }
 
 void MainActions::CreateToolButtons(MainWindow& window, QWidget& toolBar) {
     connectButton = AddButton(toolBar, "ToolButton8", "Connect to databse", kToolConnect, window,
-                            &MainWindow::openDatabase);
+                              &MainWindow::openDatabase);
     newWindowButton = AddButton(toolBar, "ToolButton5", "New window", kToolNewWindow, window,
-                            &MainWindow::newSqlWindow);
+                                &MainWindow::newSqlWindow);
     showDataButton = AddButton(toolBar, "ToolButton1", "Show data", kToolShowData, window,
-                            &MainWindow::showData);
-    showDefinitionButton = AddButton(toolBar, "ToolButton2", "Show object definition", kToolDefinition,
-                            window, &MainWindow::showObjectDefinition);
-    codeSnippetButton = AddButton(toolBar, "ToolButton7", "Create  DDE SQL command", kToolCodeSnippet,
-                            window, &MainWindow::createCodeSnippet);
-    builderButton =
-        AddButton(toolBar, "ToolButton3", "SQL builder", kToolBuilder, window, nullptr);
+                               &MainWindow::showData);
+    showDefinitionButton = AddButton(toolBar, "ToolButton2", "Show object definition",
+                                     kToolDefinition, window, &MainWindow::showObjectDefinition);
+    codeSnippetButton = AddButton(toolBar, "ToolButton7", "Create  DDE SQL command",
+                                  kToolCodeSnippet, window, &MainWindow::createCodeSnippet);
+    builderButton = AddButton(toolBar, "ToolButton3", "SQL builder", kToolBuilder, window, nullptr);
     refreshButton = AddButton(toolBar, "ToolButton6", "Refresh database", kToolRefresh, window,
-                            &MainWindow::refreshDatabase);
-    sqlHelpButton = AddButton(toolBar, "ToolButton10", "", kToolHelp, window,
-                             &MainWindow::showSqlHelp);
+                              &MainWindow::refreshDatabase);
+    sqlHelpButton =
+        AddButton(toolBar, "ToolButton10", "", kToolHelp, window, &MainWindow::showSqlHelp);
     aboutButton =
         AddButton(toolBar, "ToolButton11", "", kToolAbout, window, &MainWindow::showAbout);
     static_cast<QBoxLayout*>(toolBar.layout())->addStretch(1);
@@ -132,11 +132,12 @@ void MainActions::CreatePopup(MainWindow& window) {
     showDataPopupEntry =
         AddEntry(*treePopup, "Showtablecontent2", "Show data", window, &MainWindow::showData);
     showDataPopupEntry->setIcon(ToolIcon(kToolCodeSnippet));
-    showDefinitionPopupEntry = AddEntry(*treePopup, "Showtabledefinition2", "Show object definition",
-                                    window, &MainWindow::showObjectDefinition);
+    showDefinitionPopupEntry =
+        AddEntry(*treePopup, "Showtabledefinition2", "Show object definition", window,
+                 &MainWindow::showObjectDefinition);
     showDefinitionPopupEntry->setIcon(ToolIcon(kToolNewWindow));
     codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create  DDE SQL command",
-                                    window, &MainWindow::createCodeSnippet);
+                                     window, &MainWindow::createCodeSnippet);
     codeSnippetPopupEntry->setIcon(ToolIcon(kToolHelp));
     QObject::connect(treePopup, &QMenu::aboutToShow, &window, &MainWindow::syncPopupEntries);
 }

@@ -17,7 +17,8 @@ constexpr int kEdgeColumn = 128;
 
 }  // namespace
 
-CommandEditor::CommandEditor(QWidget* parent) : QsciScintilla(parent), lexer_(new QsciLexerSQL(this)) {
+CommandEditor::CommandEditor(QWidget* parent)
+    : QsciScintilla(parent), lexer_(new QsciLexerSQL(this)) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(kTextPoints);
     lexer_->setDefaultFont(font);

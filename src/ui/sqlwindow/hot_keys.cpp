@@ -22,10 +22,12 @@ void HotKeys::Watch(QWidget& editor) {
 
 bool HotKeys::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::KeyPress;
-    if (!press && event->type() != QEvent::ShortcutOverride) return QObject::eventFilter(watched, event);
+    if (!press && event->type() != QEvent::ShortcutOverride)
+        return QObject::eventFilter(watched, event);
     auto& key = static_cast<QKeyEvent&>(*event);
     const Qt::KeyboardModifiers modifiers =
-        key.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        key.modifiers() &
+        (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!IsHotKey(key.key()) || modifiers != Qt::NoModifier ||
         QGuiApplication::mouseButtons() != Qt::NoButton) {
         return QObject::eventFilter(watched, event);

@@ -54,7 +54,8 @@ int ResultsView::LineLength(int line) const {
 void ResultsView::LinesChanged() {
     // Byte counts bound the widths from above and cost no decoding of a million lines.
     widestLineBytes_ = 0;
-    for (const std::string& line : *lines_) widestLineBytes_ = std::max(widestLineBytes_, line.size());
+    for (const std::string& line : *lines_)
+        widestLineBytes_ = std::max(widestLineBytes_, line.size());
     const int last = std::max(0, LineCount() - 1);
     TextPosition caret = caret_;
     caret.line = std::min(caret.line, last);
@@ -107,7 +108,8 @@ void ResultsView::paintEvent(QPaintEvent*) {
         PaintLine(painter, line, (line - first) * height, textLeft);
     }
     // The gutter is painted last so that the text scrolls beneath it.
-    painter.fillRect(QRect(0, 0, kGutterWidth, viewport()->height()), colours.color(QPalette::Window));
+    painter.fillRect(QRect(0, 0, kGutterWidth, viewport()->height()),
+                     colours.color(QPalette::Window));
     painter.setPen(colours.color(QPalette::Dark));
     painter.drawLine(kGutterWidth - 1, 0, kGutterWidth - 1, viewport()->height());
     painter.setFont(gutterFont_);
@@ -130,8 +132,9 @@ void ResultsView::PaintLine(QPainter& painter, int line, int top, int textLeft) 
         const int start = line == from.line ? from.column : 0;
         // A selected line break shows as one selected blank after the line.
         const int end = line == to.line ? to.column : static_cast<int>(text.size()) + 1;
-        painter.fillRect(QRectF(textLeft + start * charWidth, top, (end - start) * charWidth, height),
-                         palette().color(QPalette::Highlight));
+        painter.fillRect(
+            QRectF(textLeft + start * charWidth, top, (end - start) * charWidth, height),
+            palette().color(QPalette::Highlight));
     }
     const int baseline = top + fontMetrics().ascent();
     const QColor plain = palette().color(QPalette::ButtonText);
@@ -226,10 +229,18 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
     TextPosition to = caret_;
     const int page = verticalScrollBar()->pageStep();
     switch (event->key()) {
-        case Qt::Key_Up: --to.line; break;
-        case Qt::Key_Down: ++to.line; break;
-        case Qt::Key_PageUp: to.line -= page; break;
-        case Qt::Key_PageDown: to.line += page; break;
+        case Qt::Key_Up:
+            --to.line;
+            break;
+        case Qt::Key_Down:
+            ++to.line;
+            break;
+        case Qt::Key_PageUp:
+            to.line -= page;
+            break;
+        case Qt::Key_PageDown:
+            to.line += page;
+            break;
         case Qt::Key_Left:
             if (to.column > 0) {
                 --to.column;
@@ -260,7 +271,8 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
     }
     if (to.line != caret_.line && event->key() != Qt::Key_End && event->key() != Qt::Key_Home &&
         event->key() != Qt::Key_Left && event->key() != Qt::Key_Right) {
-        to.column = std::min(caret_.column, LineLength(std::clamp(to.line, 0, std::max(0, LineCount() - 1))));
+        to.column = std::min(caret_.column,
+                             LineLength(std::clamp(to.line, 0, std::max(0, LineCount() - 1))));
     }
     SetCaret(to, extend);
 }

@@ -124,7 +124,9 @@ QWidget* SqlWindow::CreateResultsPane() {
 }
 
 SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
-    : QMdiSubWindow(parent), data_(data), resultLines_(std::make_shared<std::vector<std::string>>()) {
+    : QMdiSubWindow(parent),
+      data_(data),
+      resultLines_(std::make_shared<std::vector<std::string>>()) {
     setObjectName(QStringLiteral("SqlWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -74,23 +74,24 @@ void SqlWindow::CreatePopupMenu() {
 
     // The right button opens the menu as it goes down (see eventFilter); the editors' own
     // menus never show, and the menu key reaches the editor that has the focus.
-    for (QAbstractScrollArea* editor : {static_cast<QAbstractScrollArea*>(cmd_),
-                                        static_cast<QAbstractScrollArea*>(res_)}) {
+    for (QAbstractScrollArea* editor :
+         {static_cast<QAbstractScrollArea*>(cmd_), static_cast<QAbstractScrollArea*>(res_)}) {
         editor->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
         editor->viewport()->installEventFilter(this);
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint& at) {
-            openPopupMenu(*editor, editor->mapToGlobal(at));
-        });
+        connect(
+            editor, &QWidget::customContextMenuRequested, this,
+            [this, editor](const QPoint& at) { openPopupMenu(*editor, editor->mapToGlobal(at)); });
     }
 }
 
 bool SqlWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::MouseButtonPress) return QMdiSubWindow::eventFilter(watched, event);
+    if (event->type() != QEvent::MouseButtonPress)
+        return QMdiSubWindow::eventFilter(watched, event);
     const auto& press = static_cast<QMouseEvent&>(*event);
     if (press.button() != Qt::RightButton) return QMdiSubWindow::eventFilter(watched, event);
-    QWidget& editor = watched == res_->viewport() ? static_cast<QWidget&>(*res_)
-                                                  : static_cast<QWidget&>(*cmd_);
+    QWidget& editor =
+        watched == res_->viewport() ? static_cast<QWidget&>(*res_) : static_cast<QWidget&>(*cmd_);
     editor.setFocus(Qt::MouseFocusReason);
     openPopupMenu(editor, press.globalPosition().toPoint());
     return true;
