@@ -40,6 +40,15 @@ void PushToBottom(QWidget& column, QWidget& button) {
     layout.addWidget(&button);
 }
 
+// An editor filling a pane with its button column at the right.
+void PlaceBesideColumn(QWidget& pane, QWidget& editor, QWidget& column) {
+    auto* layout = new QHBoxLayout(&pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(&editor, 1);
+    layout->addWidget(&column);
+}
+
 }  // namespace
 
 QToolButton* SqlWindow::AddButton(QWidget& column, const char* name, const char* hint, int icon,
@@ -72,11 +81,7 @@ QWidget* SqlWindow::CreateCommandPane() {
     auto* clear = AddButton(*column, "cmclear", "Clear commands", QStyle::SP_DialogResetButton,
                             &SqlWindow::clearCommands);
     PushToBottom(*column, *clear);
-    auto* layout = new QHBoxLayout(commandPane_);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(cmd_, 1);
-    layout->addWidget(column);
+    PlaceBesideColumn(*commandPane_, *cmd_, *column);
     return commandPane_;
 }
 
@@ -110,11 +115,7 @@ QWidget* SqlWindow::CreateResultsPane() {
     auto* clear = AddButton(*column, "bclear", "Clear results", QStyle::SP_TrashIcon,
                             &SqlWindow::clearResults);
     PushToBottom(*column, *clear);
-    auto* panes = new QHBoxLayout(resultsPane);
-    panes->setContentsMargins(0, 0, 0, 0);
-    panes->setSpacing(0);
-    panes->addWidget(res_, 1);
-    panes->addWidget(column);
+    PlaceBesideColumn(*resultsPane, *res_, *column);
     auto* layout = new QVBoxLayout(lower);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
