@@ -65,12 +65,12 @@ void MainWindow::ApplySettings() {
     sizes.Height = screen.height() - screen.height() / 10;
     ReadSettings(iniPath_, exeDir_, data_, sizes);
     // The minimum and maximum sizes of window and panel bound what the file says.
-    const QWidget& panel = *splitter1_->widget(0);
+    const QWidget& panel = *leftPanelSplitter_->widget(0);
     readSizes_ = sizes;
     readSizes_.Splitter1 = std::clamp(sizes.Splitter1, panel.minimumWidth(), panel.maximumWidth());
     resize(sizes.Width, sizes.Height);
-    splitter1_->setSizes({readSizes_.Splitter1, width()});
-    splitter2_->setSizes({height(), sizes.Splitter2});
+    leftPanelSplitter_->setSizes({readSizes_.Splitter1, width()});
+    infoPaneSplitter_->setSizes({height(), sizes.Splitter2});
     move(screen.center() - rect().center());
 }
 
@@ -80,9 +80,9 @@ WindowSizes MainWindow::CurrentSizes() const {
     WindowSizes sizes = readSizes_;
     sizes.Width = width();
     sizes.Height = height();
-    if (splitter1_->isVisible()) {
-        sizes.Splitter1 = splitter1_->sizes().value(0, sizes.Splitter1);
-        sizes.Splitter2 = splitter2_->sizes().value(1, sizes.Splitter2);
+    if (leftPanelSplitter_->isVisible()) {
+        sizes.Splitter1 = leftPanelSplitter_->sizes().value(0, sizes.Splitter1);
+        sizes.Splitter2 = infoPaneSplitter_->sizes().value(1, sizes.Splitter2);
     }
     return sizes;
 }

@@ -108,8 +108,8 @@ class MainWindow : public QMainWindow {
     bool closeDeferred_ = false;
 
     QMdiArea* mdi_ = nullptr;
-    QSplitter* splitter1_ = nullptr;
-    QSplitter* splitter2_ = nullptr;
+    QSplitter* leftPanelSplitter_ = nullptr;
+    QSplitter* infoPaneSplitter_ = nullptr;
     QWidget* toolBar_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QPlainTextEdit* inf_ = nullptr;
