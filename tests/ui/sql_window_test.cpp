@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPointer>
 #include <QSplitter>
 #include <QTest>
@@ -152,6 +153,44 @@ class SqlWindowTest : public QObject {
         QVERIFY(!window->findChild<QAction*>("CopytoEdit1")->isEnabled());
         QVERIFY(window->Results().Lines().empty());
         QCOMPARE(window->findChild<QLabel*>("Panel5")->text(), QString(SqlWindow::kHints));
+    }
+
+    void buttonsAndMenusShowEveryEntryInOrder() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        const std::pair<const char*, const char*> hints[] = {
+            {"brun", "Run SQL command"},   {"bload", "Load from file"},
+            {"bsave", "Save to file"},     {"cmdcreate", "Create SQL commands"},
+            {"cmclear", "Clear commands"}, {"bcopy", "Convert Results to SQL commands"},
+            {"bclear", "Clear results"},
+        };
+        for (const auto& [name, hint] : hints) QCOMPARE(Button(*window, name)->toolTip(), hint);
+        auto captions = [](const QMenu& menu) {
+            QStringList list;
+            for (const QAction* action : menu.actions()) {
+                list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            }
+            return list;
+        };
+        const auto* popup = window->findChild<QMenu*>("PopupMenu");
+        QCOMPARE(captions(*popup),
+                 (QStringList{"Run SQL command", "-", "Load SQL command from file",
+                              "Save SQL command to file", "-", "Convert Results to SQL commands",
+                              "-", "Create TABLE", "Create VIEW", "Create INDEX", "Create TRIGGER",
+                              "-", "Copy", "Paste", "-", "Select All"}));
+        QCOMPARE(captions(*popup->findChild<QMenu*>("CreateINDEX2")),
+                 (QStringList{"Unique Index...", "Index..."}));
+        QCOMPARE(captions(*popup->findChild<QMenu*>("CreateTRIGGER2")),
+                 (QStringList{"Before delete...", "After delete...", "-", "Before insert...",
+                              "After insert...", "-", "Before update...", "After update...",
+                              "Update Of...", "-", "Instead Of..."}));
+        const auto* button = window->findChild<QMenu*>("menu1");
+        QCOMPARE(captions(*button), (QStringList{"Create Table...", "Create View...",
+                                                 "Create Index...", "Create Trigger..."}));
+        QCOMPARE(captions(*button->findChild<QMenu*>("CreateTrigger1")),
+                 (QStringList{"Before Delete...", "After Delete...", "-", "Before Insert...",
+                              "After Insert...", "-", "Before Update...", "After Update...",
+                              "Update Of...", "-", "Instead Of..."}));
     }
 
     void showDataRunsAtOnceAndOneTypedCharacterDisablesConvertForGood() {
