@@ -84,6 +84,8 @@ int main(int argc, char* argv[]) {
     line.AnswerHelpAndVersion(argc, argv);
 
     Application application(argc, argv);
+    // Lets the desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tabellon.Tabellon"));
     const std::string database = line.Database(application);
     const CloseOnSignal closeOnSignal;
 
