@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Takes a picture of the main window showing the sample database's tree, under a virtual X
-# server. Usage: scripts/screenshot.sh [output.png]   (default: build/screenshot.png)
+# server. Usage: scripts/screenshot.sh [output.png]   (default: build-run/screenshot.png)
 # The program runs from a copy of the build output in a temporary folder, so its first run there
 # has no settings file: it offers the sample database, the connect button is pressed, and the
 # first table is opened in the tree.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${BUILD_DIR:-$root/build}")
+# The run script's build folder, never the test script's (its cache must keep every option on).
+build=$(realpath -m "${BUILD_DIR:-$root/build-run}")
 output=$(realpath -m "${1:-$build/screenshot.png}")
 
 for tool in xvfb-run xdotool import; do
@@ -15,7 +16,7 @@ for tool in xvfb-run xdotool import; do
 done
 
 if [ ! -x "$build/bin/tabellon" ] || [ ! -f "$build/bin/sample.db3" ]; then
-  cmake -S "$root" -B "$build" -DTABELLON_BENCH=OFF >/dev/null
+  cmake -S "$root" -B "$build" -DTABELLON_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$build" -j2 --target tabellon sample_db
 fi
 
