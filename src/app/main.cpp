@@ -39,10 +39,12 @@ class Application : public QApplication {
 class CommandLine {
   public:
     CommandLine() {
-        parser_.setApplicationDescription(QStringLiteral("A desktop manager for SQLite 3 database files."));
+        parser_.setApplicationDescription(
+            QStringLiteral("A desktop manager for SQLite 3 database files."));
         parser_.addPositionalArgument(
             QStringLiteral("database"),
-            QStringLiteral("Database file to open at start instead of offering the connect dialog."),
+            QStringLiteral(
+                "Database file to open at start instead of offering the connect dialog."),
             QStringLiteral("[database]"));
     }
 
