@@ -37,8 +37,9 @@ CloseOnSignal::CloseOnSignal(QObject* parent) : QObject(parent) {
 
 CloseOnSignal::~CloseOnSignal() {
     if (notifier_ == nullptr) return;
-    for (size_t i = 0; i < std::size(kSignals); ++i)
+    for (size_t i = 0; i < std::size(kSignals); ++i) {
         ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
     delete notifier_;
     ::close(wakeUp[0]);
     ::close(wakeUp[1]);
