@@ -78,6 +78,9 @@ check "desktop-file-validate accepts the menu entry" \
   desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 check "the menu entry passes a file to the program" \
   grep -qx 'Exec=tabellon %f' "$prefix/share/applications/$app_id.desktop"
+icon="$(sed -n 's/^Icon=//p' "$prefix/share/applications/$app_id.desktop")"
+check "the menu entry's icon is installed in the theme" \
+  test -s "$prefix/share/icons/hicolor/scalable/apps/$icon.svg"
 check "appstreamcli validate accepts the metainfo" \
   appstreamcli validate --no-net "$prefix/share/metainfo/$app_id.metainfo.xml"
 check "the manual page names the program and its version" \
@@ -214,7 +217,9 @@ else
       sed 's/^/  | /' "$work/apt-remove.log"
       fail "apt-get remove tabellon"
     fi
-    check "the package is gone" bash -c '! command -v tabellon >/dev/null'
+    check "the package and its program are gone" bash -c \
+      '! dpkg-query -W -f="\${Status}" tabellon 2>/dev/null | grep -q "ok installed" &&
+       ! test -e /usr/bin/tabellon'
   fi
 fi
 
