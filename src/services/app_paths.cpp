@@ -80,6 +80,10 @@ AppPaths ResolveAppPaths(const std::string& executablePath) {
     return paths;
 }
 
+std::string ShippedFilePath(const std::string& name) {
+    return (fs::path(ResolveAppPaths(ExecutablePath()).DataDir) / name).string();
+}
+
 void PrepareUserFolders(const AppPaths& paths) {
     if (!paths.Installed) return;
     std::error_code ec;

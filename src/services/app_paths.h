@@ -23,6 +23,9 @@ struct AppPaths {
 // executable (an administrator's choice) is kept in use.
 AppPaths ResolveAppPaths(const std::string& executablePath);
 
+// A file that comes with the running program (the SQL help, say): in DataDir.
+std::string ShippedFilePath(const std::string& name);
+
 // $XDG_CONFIG_HOME or ~/.config, and $XDG_DATA_HOME or ~/.local/share; a relative value is
 // ignored, as the base directory rules ask.
 std::string ConfigHome();

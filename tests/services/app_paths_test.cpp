@@ -81,6 +81,11 @@ TEST_F(AppPathsTest, APortableProgramKeepsEverythingBesideItself) {
     EXPECT_FALSE(fs::exists(Home()));
 }
 
+TEST_F(AppPathsTest, ShippedFilesOfATestProgramSitBesideIt) {
+    // Tests run from the build folder, which is a portable layout.
+    EXPECT_EQ(ShippedFilePath("sql_help.html"), ExecutableDir() + "/sql_help.html");
+}
+
 TEST_F(AppPathsTest, AnInstalledProgramFollowsTheBaseDirectoryVariables) {
     Install();
     const fs::path other = folder.Path() / "other";
