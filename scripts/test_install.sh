@@ -128,7 +128,8 @@ for _ in $(seq 100); do
   grep -qF "[RECENT]" "$settings" 2>/dev/null && break
   sleep 0.2
 done
-for title in '^DB error$' '^Connect to database$'; do
+# "Tabellon" is the title of the application's own error box.
+for title in '^DB error$' '^Connect to database$' '^Tabellon$'; do
   if xdotool search --onlyvisible --name "$title" >/dev/null 2>&1; then
     echo "session: a window \"$title\" is open"
   fi
@@ -157,7 +158,7 @@ run_session "$work/session.log" "$prefix/bin/tabellon" "$database"
 sed 's/^/  | /' "$work/session.log"
 settings="$home/.config/tabellon/tabellon.ini"
 check "the program closed normally" grep -qx "session: exit status 0" "$work/session.log"
-check "no error box and no connect dialog was open" \
+check "no error box and no connect dialog were open" \
   bash -c '! grep -q "is open" "$1"' _ "$work/session.log"
 check "the settings were written under the home" test -s "$settings"
 check "the given database is the last one used" grep -qxF "DATABASE=$database" "$settings"
