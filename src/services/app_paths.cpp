@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "access/file_util.h"
 #include "services/settings.h"
 
 namespace tabellon {
@@ -19,11 +20,6 @@ namespace fs = std::filesystem;
 constexpr const char* kFolderName = "tabellon";
 constexpr const char* kSettingsName = "tabellon.ini";
 constexpr const char* kSampleName = "sample.db3";
-
-bool IsFile(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
 
 bool IsFolder(const fs::path& path) {
     std::error_code ec;
@@ -76,7 +72,7 @@ AppPaths ResolveAppPaths(const std::string& executablePath) {
     paths.DefaultsDir = (fs::path(DataHome()) / kFolderName).string();
     const std::string beside = SettingsFilePath(executablePath);
     paths.SettingsFile =
-        IsFile(beside) ? beside : (fs::path(ConfigHome()) / kFolderName / kSettingsName).string();
+        FileExists(beside) ? beside : (fs::path(ConfigHome()) / kFolderName / kSettingsName).string();
     return paths;
 }
 
@@ -90,7 +86,7 @@ void PrepareUserFolders(const AppPaths& paths) {
     fs::create_directories(fs::path(paths.SettingsFile).parent_path(), ec);
     const fs::path sample = fs::path(paths.DataDir) / kSampleName;
     const fs::path copy = fs::path(paths.DefaultsDir) / kSampleName;
-    if (IsFile(copy) || !IsFile(sample)) return;
+    if (FileExists(copy.string()) || !FileExists(sample.string())) return;
     if (!fs::create_directories(paths.DefaultsDir, ec) && ec) return;
     // The installed sample is read-only and the copy would inherit that; a half-written copy
     // must not pass for the database on the next start.

@@ -5,6 +5,7 @@
 #include "access/text_util.h"
 #include "services/catalogue_queries.h"
 #include "services/data_module.h"
+#include "services/sql_quoting.h"
 
 namespace tabellon {
 
@@ -21,16 +22,6 @@ std::string HexLiteral(std::string_view bytes) {
 }
 
 }  // namespace
-
-std::string QuoteText(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size());
-    for (char c : text) {
-        if (c == '\'') quoted += '\'';
-        quoted += c;
-    }
-    return quoted;
-}
 
 std::string SqlValue(const Field& field) {
     const std::string_view stored = field.Value();
@@ -52,7 +43,7 @@ std::string SqlValue(const Field& field) {
     if (stored.find('\0') != std::string_view::npos) {
         return "CAST(" + HexLiteral(stored) + " AS TEXT)";
     }
-    return "'" + QuoteText(stored) + "'";
+    return QuoteLiteral(stored);
 }
 
 std::string SnippetTerm(const Field& field) {
@@ -80,9 +71,14 @@ int DataModule::ResultsToInserts(std::string_view sql, std::string_view table, T
     if (TrimText(table).empty()) return 0;
     const int columns = query.Active() ? query.FieldCount() : 0;
     std::string names = "(";
-    for (int i = 0; i < columns; ++i) names += (i > 0 ? ", " : "") + query.Fields(i).FieldName();
+    for (int i = 0; i < columns; ++i) {
+        names += (i > 0 ? ", " : "") + QuoteIdentifierOnce(query.Fields(i).FieldName());
+    }
     names += ") ";
-    const std::string insert = "INSERT INTO " + AsciiUpper(table);
+    // Plain names are written in capitals, as users have always seen them; the engine reads
+    // them without regard to case.
+    const std::string insert =
+        "INSERT INTO " + (IsPlainName(table) ? AsciiUpper(table) : QuoteIdentifierOnce(table));
     int count = 0;
     for (; !AtEnd(); query.Next(), ++count) {
         std::string values = "VALUES(";

@@ -10,7 +10,8 @@
 #include <set>
 #include <string>
 
-#include "scoped_environment.h"
+#include "recording.h"
+#include "scope_guards.h"
 #include "services/data_module.h"
 #include "services/settings.h"
 #include "temp_folder.h"
@@ -39,11 +40,6 @@ std::set<std::string> TreeOf(const fs::path& root) {
     }
     return entries;
 }
-
-class NoopReporter : public ErrorReporter {
-  public:
-    void ShowDbError(const std::string&) override {}
-};
 
 // A user's home and an installation prefix side by side in one temporary folder; the
 // environment points at the home for as long as the test runs.
@@ -147,7 +143,7 @@ TEST_F(AppPathsTest, TheFirstRunCopiesTheSampleAndLaterRunsKeepTheUsersCopy) {
     EXPECT_TRUE(fs::is_directory(Home() / ".config/tabellon"));
 
     // The defaults and the settings of the run go to the user's folders only.
-    NoopReporter reporter;
+    testing::RecordingReporter reporter;
     DataModule module(reporter);
     WindowSizes sizes;
     ReadSettings(paths.SettingsFile, paths.DefaultsDir, module, sizes);

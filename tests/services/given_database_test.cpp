@@ -50,7 +50,7 @@ TEST_F(GivenDatabaseTest, WhatIsNoDatabaseIsReportedAndChangesNothing) {
     } cases[] = {
         {"missing file", folder.File("missing.db3"), "does not exist"},
         {"text file", folder.File("notes.txt"), "file is not a database"},
-        {"folder", folder.File("a folder.db3"), "unable to open database file"},
+        {"folder", folder.File("a folder.db3"), "does not exist"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
