@@ -71,8 +71,9 @@ AppPaths ResolveAppPaths(const std::string& executablePath) {
     paths.DataDir = shared.string();
     paths.DefaultsDir = (fs::path(DataHome()) / kFolderName).string();
     const std::string beside = SettingsFilePath(executablePath);
-    paths.SettingsFile =
-        FileExists(beside) ? beside : (fs::path(ConfigHome()) / kFolderName / kSettingsName).string();
+    paths.SettingsFile = FileExists(beside)
+                             ? beside
+                             : (fs::path(ConfigHome()) / kFolderName / kSettingsName).string();
     return paths;
 }
 
