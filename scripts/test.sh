@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs every test twice: first under AddressSanitizer and
 # UndefinedBehaviorSanitizer with clang (plus the libFuzzer target of the dialect conversions),
-# then with the default compiler. The output ends with the summary of the last test run.
+# then with the default compiler; last, that build is installed into a temporary folder, started
+# from there, and packaged, installed and removed as a Debian package (scripts/test_install.sh).
+# The output ends with the summary of the installation checks.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="$(nproc)"
@@ -16,6 +18,10 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 QT_QPA_PLATFORM=off
   ctest --test-dir "$root/build-sanitize" --output-on-failure -j"$jobs"
 
 echo "== release build (all tests) =="
-cmake -S "$root" -B "$root/build" >/dev/null
+# Options spelled out: a cache left by an older script must not switch anything off.
+cmake -S "$root" -B "$root/build" -DTABELLON_BENCH=ON -DBUILD_TESTING=ON >/dev/null
 cmake --build "$root/build" -j"$jobs"
 QT_QPA_PLATFORM=offscreen ctest --test-dir "$root/build" --output-on-failure -j"$jobs"
+
+echo "== installed program and Debian package =="
+"$root/scripts/test_install.sh" "$root/build"
