@@ -66,6 +66,7 @@ std::string ConvertTable(std::string t, std::size_t at) {
     const std::string name = WordAt(at + 13, t);
     const std::size_t marker = RemovePrimaryKeyMarker(t);
     const std::string column = marker > 0 ? PrimaryKeyColumn(marker, t) : std::string();
+    RemoveKeyColumnList(t, marker);
     t += ";";
     t += kCrLf;
     if (column.empty() || name.empty()) return t;
