@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "access/text_util.h"
+#include "access/utf8.h"
 #include "export/sql_text_rules.h"
 
 namespace tabellon {
@@ -46,18 +47,22 @@ std::string ItemPart(const std::string& item, ColumnListMode mode) {
 }
 
 // Ends a line at the first comma at or after each multiple of the wrap width, counting again
-// from the next multiple after the comma that ended the previous line.
+// from the next multiple after the comma that ended the previous line. Positions count
+// characters, not bytes, so names in other scripts wrap where names in ASCII do.
 std::string WrapItems(std::string_view list) {
     std::string out;
     bool due = false;
-    for (std::size_t position = 1; position <= list.size(); ++position) {
-        const char c = list[position - 1];
+    std::size_t position = 0;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t length = Utf8CharLength(list, at);
+        ++position;
         if (!due && position % kWrapWidth == 0) due = true;
-        out += c;
-        if (due && c == ',') {
+        out.append(list.substr(at, length));
+        if (due && list[at] == ',') {
             out += kCrLf;
             due = false;
         }
+        at += length;
     }
     return out;
 }

@@ -152,5 +152,21 @@ TEST(ColumnListTest, WrapsAtTheFirstCommaAfterEachMultipleOf64) {
               std::string(62, 'Q') + ", R");
 }
 
+// Non-ASCII names count one position per character: by bytes, the line would end after the
+// first name already (its comma stands on byte 73 but on character 38).
+TEST(ColumnListTest, WrapsViewListsWithNonAsciiNamesByCharacters) {
+    std::string a;
+    std::string o;
+    std::string u;
+    for (int i = 0; i < 35; ++i) a += "\xC3\x84";  // Ä
+    for (int i = 0; i < 20; ++i) o += "\xC3\x96";  // Ö
+    for (int i = 0; i < 10; ++i) u += "\xD0\x96";  // Ж
+    const std::string view =
+        "CREATE VIEW v AS SELECT t." + a + ", t." + o + ", t." + u + ", t.x FROM t";
+    EXPECT_EQ(ConvertFirebird(view),
+              Lines({"CREATE VIEW V (", "T_" + a + ",", "T_" + o + ",", "T_" + u + ",", "T_X)",
+                     "AS", "SELECT T." + a + ", T." + o + ", T." + u + ",", " T.X", "FROM T;"}));
+}
+
 }  // namespace
 }  // namespace tabellon
