@@ -9,6 +9,7 @@
 #include "access/db_inline_sql.h"
 #include "access/db_pragma.h"
 #include "access/errors.h"
+#include "access/file_util.h"
 #include "access/float_to_str.h"
 #include "access/text_util.h"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr auto kBusyPause = std::chrono::milliseconds(20);
 
 bool IsMemoryDatabase(const std::string& name) {
-    return AsciiUpper(name) == ":MEMORY:";
+    return AsciiEqualNoCase(name, ":memory:");
 }
 
 std::string CurrentFolder() {
@@ -29,10 +30,6 @@ std::string CurrentFolder() {
     while (getcwd(folder.data(), folder.size()) == nullptr) folder.resize(folder.size() * 2);
     folder.resize(folder.find('\0'));
     return folder;
-}
-
-bool FileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
 }
 
 void DebugOut(const std::string& line) {

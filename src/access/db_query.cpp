@@ -8,17 +8,11 @@
 #include "access/db_blob_stream.h"
 #include "access/db_connection.h"
 #include "access/errors.h"
+#include "access/text_util.h"
 
 namespace tabellon {
 
 namespace {
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 // The shortest text that reads back as the value, marked as real by a "." or an exponent;
 // infinities as the engine writes them.
@@ -116,7 +110,7 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
     for (int column = 0; column < count; ++column) {
         const char* name = api.column_name(statement, column);
         const std::string fieldName = name != nullptr ? name : "";
-        if (EqualsIgnoringAsciiCase(fieldName, "rowid")) {
+        if (AsciiEqualNoCase(fieldName, "rowid")) {
             feeds_.push_back(-1);
             continue;
         }
@@ -237,7 +231,7 @@ int DbBaseQuery::RecordCount() const {
 
 Field* DbBaseQuery::FindField(std::string_view name) {
     for (Field& field : fields_) {
-        if (EqualsIgnoringAsciiCase(field.FieldName(), name)) return &field;
+        if (AsciiEqualNoCase(field.FieldName(), name)) return &field;
     }
     return nullptr;
 }

@@ -10,25 +10,6 @@
 
 namespace tabellon {
 
-namespace {
-
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
-std::string Quoted(std::string_view value) {
-    std::string quoted = "'";
-    for (char c : value) {
-        quoted += c;
-        if (c == '\'') quoted += '\'';
-    }
-    return quoted + "'";
-}
-
-}  // namespace
-
 void DbQuery::SetSQL(std::vector<std::string> lines) {
     sql_ = std::move(lines);
     text_ = JoinLines(sql_);
@@ -87,7 +68,7 @@ std::string DbQuery::SubstituteParams(std::string text) const {
                                         : FormatDateTimePattern(*parts, pattern, locale);
             }
         }
-        text.replace(at, 1, Quoted(value));
+        text.replace(at, 1, QuoteLiteral(value));
     }
     std::replace(text.begin(), text.end(), '\x01', '?');
     // Line ends become single line feeds, not blanks: a blank would let a "--" comment run on

@@ -9,19 +9,12 @@
 #include "access/db_query.h"
 #include "access/locale_services.h"
 #include "access/number_text.h"
+#include "access/text_util.h"
 #include "access/utf8.h"
 
 namespace tabellon {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 // A size or precision in a declared type: blanks around it are allowed, and only a positive
 // number that fits is a size the result set can use.
@@ -93,13 +86,13 @@ FieldInfo GetFieldInfo(std::string_view declaredType) {
     const auto open = declaredType.find('(');
     const auto close = declaredType.find(')');
     if (open != std::string_view::npos && close != std::string_view::npos) {
-        const std::string base = Lower(declaredType.substr(0, open));
+        const std::string base = AsciiLower(declaredType.substr(0, open));
         const std::string_view inner =
             close > open ? declaredType.substr(open + 1, close - open - 1) : std::string_view();
         return SizedType(base, inner).value_or(start);
     }
     if (open != std::string_view::npos) return {FieldType::ftString, 256, 0};
-    const std::string name = Lower(declaredType);
+    const std::string name = AsciiLower(declaredType);
     for (const NamedType& named : kNamedTypes) {
         if (named.name == name) return {named.type, named.size < 0 ? TextFieldSize : named.size, 0};
     }
@@ -184,7 +177,7 @@ std::string Field::ShownValue(std::string_view value) const {
 }
 
 std::string Field::RenderBoolean(std::string_view value) const {
-    const std::string lower = Lower(value);
+    const std::string lower = AsciiLower(value);
     if (lower == "true") return "True";
     if (lower == "false") return "False";
     const auto number = ParseNumber(value);

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "access/db_connection.h"
 #include "access/locale_services.h"
@@ -46,12 +43,14 @@ std::string Grouped(const std::string& integerDigits, const std::string& separat
 std::string FormatNumberWithDigits(double value, int digits, const LocaleServices& locale) {
     if (!std::isfinite(value)) return FormatGeneral(value, kSignificantDigits);
     digits = std::clamp(digits, 0, 18);
-    char scientific[64];
-    std::snprintf(scientific, sizeof scientific, "%.*e", kSignificantDigits - 1, std::fabs(value));
+    const std::string scientific =
+        FormatDouble(std::fabs(value), std::chars_format::scientific, kSignificantDigits - 1);
     // scientific is d.ddddddddddde±x: the significant digits and the exponent.
     std::string significant =
-        std::string(1, scientific[0]) + std::string(scientific + 2, kSignificantDigits - 1);
-    int integerCount = std::atoi(std::strchr(scientific, 'e') + 1) + 1;
+        scientific.substr(0, 1) + scientific.substr(2, kSignificantDigits - 1);
+    const auto exponent =
+        ParseInteger(std::string_view(scientific).substr(scientific.find('e') + 1));
+    int integerCount = static_cast<int>(exponent.value_or(0)) + 1;
     if (value == 0) integerCount = 1;
     if (integerCount > kSignificantDigits) return FormatGeneral(value, kSignificantDigits);
 

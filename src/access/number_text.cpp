@@ -2,7 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
+
+#include "access/text_util.h"
 
 namespace tabellon {
 
@@ -60,18 +61,26 @@ double TextToFloat(std::string_view text) {
     return ParseNumber(kept).value_or(0.0);
 }
 
+std::string FormatDouble(double value, std::chars_format format, int precision) {
+    // Enough for any double with up to 17 significant digits in general or scientific form,
+    // and for fixed forms of the magnitudes callers pass; a value that does not fit is shown
+    // in the shortest scientific form instead of being cut.
+    char text[400];
+    auto written = std::to_chars(text, text + sizeof text, value, format, precision);
+    if (written.ec != std::errc()) {
+        written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
+    }
+    return std::string(text, written.ptr);
+}
+
 std::string FormatGeneral(double value, int precision) {
     if (value == 0) return "0";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*G", precision, value);
-    return TidyExponent(text);
+    return TidyExponent(AsciiUpper(FormatDouble(value, std::chars_format::general, precision)));
 }
 
 std::string EngineRealText(double value) {
     if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    std::string shown(text);
+    std::string shown = FormatDouble(value, std::chars_format::general, 15);
     if (shown.find('.') == std::string::npos) {
         const auto exponent = shown.find('e');
         shown.insert(exponent == std::string::npos ? shown.size() : exponent, ".0");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@ std::optional<double> ParseNumber(std::string_view text);
 // Lenient reading: keeps only digits, signs and "." and converts what is left; 0 when even that
 // is no number.
 double TextToFloat(std::string_view text);
+// The number in the given form and precision with "." whatever the process locale, as
+// std::to_chars writes it ("1.5e+20" in the general and scientific forms).
+std::string FormatDouble(double value, std::chars_format format, int precision);
 // General number rendering with "." and at most `precision` significant digits; large and tiny
 // magnitudes use an exponent written as in 1E20 or 1E-5.
 std::string FormatGeneral(double value, int precision = 15);

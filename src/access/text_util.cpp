@@ -1,5 +1,7 @@
 #include "access/text_util.h"
 
+#include <algorithm>
+
 namespace tabellon {
 
 namespace {
@@ -18,10 +20,52 @@ std::string_view TrimText(std::string_view text) {
 
 std::string AsciiUpper(std::string_view text) {
     std::string result(text);
-    for (char& c : result) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : result) c = AsciiUpper(c);
     return result;
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) c = AsciiLower(c);
+    return result;
+}
+
+bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && AsciiCompareNoCase(a, b) == 0;
+}
+
+int AsciiCompareNoCase(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+        const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+std::string QuoteWith(std::string_view text, char quote) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += quote;
+    for (char c : text) {
+        if (c == quote) quoted += quote;
+        quoted += c;
+    }
+    quoted += quote;
+    return quoted;
+}
+
+std::string QuoteLiteral(std::string_view text) {
+    return QuoteWith(text, '\'');
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    if (from.empty()) return;
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -10,9 +10,31 @@ namespace tabellon {
 // including the blank), as names and statement texts are trimmed throughout the program.
 std::string_view TrimText(std::string_view text);
 
-// ASCII letters in upper case; other bytes unchanged. Command analysis and the dialect
-// conversions must not touch non-ASCII letters.
+// Letter case of ASCII letters only; other bytes unchanged. The engine folds names this way,
+// and neither the process locale nor non-ASCII letters may change what a command means.
+constexpr char AsciiUpper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string AsciiUpper(std::string_view text);
+std::string AsciiLower(std::string_view text);
+// Equal when only the case of ASCII letters differs.
+bool AsciiEqualNoCase(std::string_view a, std::string_view b);
+// Negative, zero or positive as a sorts before, with or after b once ASCII letters are folded
+// to upper case; bytes compare unsigned.
+int AsciiCompareNoCase(std::string_view a, std::string_view b);
+
+// The text between two `quote` characters, each one inside doubled: how SQL writes string
+// literals (') and quoted identifiers (").
+std::string QuoteWith(std::string_view text, char quote);
+// The text as an SQL string literal.
+std::string QuoteLiteral(std::string_view text);
+
+// Every occurrence of a non-empty `from` replaced by `to`, scanning left to right; a
+// replacement is never searched again.
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 
 // A text as a list of lines, split at CR LF, CR or LF; a final line break adds no empty line
 // and an empty text has no lines.

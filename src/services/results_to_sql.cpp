@@ -22,16 +22,6 @@ std::string HexLiteral(std::string_view bytes) {
 
 }  // namespace
 
-std::string QuoteText(std::string_view text) {
-    std::string quoted;
-    quoted.reserve(text.size());
-    for (char c : text) {
-        if (c == '\'') quoted += '\'';
-        quoted += c;
-    }
-    return quoted;
-}
-
 std::string SqlValue(const Field& field) {
     const std::string_view stored = field.Value();
     switch (field.StorageClass()) {
@@ -52,7 +42,7 @@ std::string SqlValue(const Field& field) {
     if (stored.find('\0') != std::string_view::npos) {
         return "CAST(" + HexLiteral(stored) + " AS TEXT)";
     }
-    return "'" + QuoteText(stored) + "'";
+    return QuoteLiteral(stored);
 }
 
 std::string SnippetTerm(const Field& field) {

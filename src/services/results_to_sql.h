@@ -12,8 +12,6 @@ namespace tabellon {
 // stored (infinities as 9e999 and -9e999), blobs as X'..' hex literals, texts quoted in full (one
 // holding a zero character as a hex literal cast to text).
 std::string SqlValue(const Field& field);
-// Each apostrophe doubled.
-std::string QuoteText(std::string_view text);
 // One column's term of the code snippet, followed by " + ',' +" and CR LF.
 std::string SnippetTerm(const Field& field);
 

@@ -173,18 +173,6 @@ bool IsPlainIdentifier(std::string_view name) {
            std::all_of(name.begin(), name.end(), IsIdentifierPart);
 }
 
-std::string Enclose(std::string_view text, char quote) {
-    std::string result;
-    result.reserve(text.size() + 2);
-    result += quote;
-    for (char c : text) {
-        if (c == quote) result += quote;
-        result += c;
-    }
-    result += quote;
-    return result;
-}
-
 // True for the engine's reserved words, compared without regard to ASCII case.
 bool IsSqlKeyword(std::string_view word) {
     return std::binary_search(kKeywords.begin(), kKeywords.end(), AsciiUpper(word));
@@ -192,13 +180,9 @@ bool IsSqlKeyword(std::string_view word) {
 
 }  // namespace
 
-std::string QuoteLiteral(std::string_view text) {
-    return Enclose(text, '\'');
-}
-
 std::string QuoteIdentifier(std::string_view name) {
     if (IsPlainIdentifier(name) && !IsSqlKeyword(name)) return std::string(name);
-    return Enclose(name, '"');
+    return QuoteWith(name, '"');
 }
 
 }  // namespace tabellon

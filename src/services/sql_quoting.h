@@ -3,10 +3,11 @@
 #include <string>
 #include <string_view>
 
-namespace tabellon {
+// QuoteLiteral, a name or value as an SQL string literal, lives beside the other text helpers
+// because the access layer writes literals too.
+#include "access/text_util.h"
 
-// A name or value as an SQL string literal: apostrophes doubled, wrapped in apostrophes.
-std::string QuoteLiteral(std::string_view text);
+namespace tabellon {
 
 // A name where SQL expects an identifier. Plain names (ASCII letters, digits and underscores,
 // not starting with a digit, not a keyword) stay as they are so generated SQL reads as a user

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 
 #include "access/db_query.h"
+#include "access/float_to_str.h"
+#include "access/number_text.h"
 #include "access/utf8.h"
 #include "access_test_support.h"
+#include "scope_guards.h"
 
 namespace tabellon {
 namespace {
@@ -14,7 +18,7 @@ namespace {
 using FT = FieldType;
 
 TEST(GetFieldInfo, DeclaredTypes) {
-    TextFieldSize = 4096;
+    const testing::RestoreOnExit<int> size(TextFieldSize, 4096);
     struct Case {
         const char* declared;
         FT type;
@@ -232,6 +236,46 @@ TEST_F(FieldValueTest, CutTextKeepsTheFullValue) {
     Field& withZero = Stored("varchar(10)", "'ab' || char(0) || 'cd'");
     EXPECT_EQ(withZero.AsString(), "ab");
     EXPECT_EQ(withZero.Value(), std::string_view("ab\0cd", 5));
+}
+
+// A Qt program runs with the user's numeric locale; a decimal comma must not reach the results,
+// the generated SQL or the engine's functions.
+TEST_F(FieldValueTest, NumbersIgnoreTheProcessLocale) {
+    const testing::CommaDecimalLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed";
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 2.5);
+    ASSERT_STREQ(probe, "2,5");  // the locale is live, so the cases below mean something
+
+    TextFieldSize = 4096;
+    struct Case {
+        const char* declared;
+        const char* literal;
+        const char* asString;
+    } cases[] = {
+        {"", "2.5", "2.5"},
+        {"", "1e20", "1.0e+20"},
+        {"", "-0.5e-300", "-5.0e-301"},
+        {"float", "2.5", "2.5"},
+        {"real", "1e20", "1E20"},
+        {"real", "1e-7", "1E-7"},
+        {"money", "'1,234.5'", "1234.5"},
+        {"float", "1e999", "INF"},
+        {"", "0.1+0.2", "0.3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.declared) + " " + c.literal);
+        EXPECT_EQ(Stored(c.declared, c.literal).AsString(), c.asString);
+    }
+    EXPECT_EQ(EngineRealText(2.5), "2.5");
+    EXPECT_EQ(FormatGeneral(1234.5678, 6), "1234.57");
+    EXPECT_EQ(FormatDouble(0.125, std::chars_format::fixed, 2), "0.12");
+    EXPECT_EQ(FormatDouble(-0.125, std::chars_format::scientific, 1), "-1.2e-01");
+    EXPECT_EQ(FormatNumberWithDigits(-1234.5, 2, CLocale()), "-1234.50");
+    query.SetSQLText("select uf_float_to_str(0.25, 3, 'm')");
+    db.Open();
+    query.Open();
+    EXPECT_EQ(query.Fields(0).AsString(), "0.250 m");
 }
 
 TEST_F(FieldValueTest, DatesRenderInTheConnectionsLocale) {
