@@ -12,18 +12,6 @@ namespace {
 
 constexpr std::size_t kWrapWidth = 64;
 
-std::string ReplaceEvery(std::string_view text, std::string_view pattern,
-                         std::string_view replacement) {
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(pattern); at != std::string_view::npos;
-         at = text.find(pattern, from)) {
-        out.append(text.substr(from, at - from)).append(replacement);
-        from = at + pattern.size();
-    }
-    return out.append(text.substr(from));
-}
-
 // Items end at every comma and at every line break (CR LF, CR or LF).
 std::vector<std::string_view> SplitItems(std::string_view text) {
     std::vector<std::string_view> items;
@@ -109,7 +97,8 @@ std::string ColumnList(std::string_view selectList, ColumnListMode mode) {
     joined = std::string(TrimText(joined));
     if (!joined.empty() && joined.back() == ',') joined.pop_back();
     if (mode == ColumnListMode::Items) return WrapItems(joined);
-    std::string names = ReplaceEvery(joined, ", ", ",\r\n");
+    std::string names = joined;
+    ReplaceAll(names, ", ", ",\r\n");
     for (char& c : names) {
         if (c == '.') c = '_';
     }

@@ -13,19 +13,6 @@ bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';
 }
 
-char UpperChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char LowerChar(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return UpperChar(x) == UpperChar(y); });
-}
-
 std::string CollapseBlanks(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -63,7 +50,7 @@ std::string LineCommentsToBlocks(std::string_view text) {
             for (; open > 0; --open) out += "*/";
             out += '\r';
         } else {
-            out += open > 0 ? LowerChar(text[i]) : text[i];
+            out += open > 0 ? AsciiLower(text[i]) : text[i];
         }
     }
     return out;
@@ -146,7 +133,7 @@ std::string ReplaceEveryIgnoringCase(std::string_view text, std::string_view pat
     std::size_t i = 0;
     while (i < text.size()) {
         if (i + pattern.size() <= text.size() &&
-            EqualIgnoringCase(text.substr(i, pattern.size()), pattern)) {
+            AsciiEqualNoCase(text.substr(i, pattern.size()), pattern)) {
             out += replacement;
             i += pattern.size();
         } else {

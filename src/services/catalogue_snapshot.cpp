@@ -2,18 +2,16 @@
 
 #include <algorithm>
 
+#include "access/text_util.h"
 #include "services/catalogue_queries.h"
 #include "services/data_module.h"
 
 namespace tabellon {
 namespace {
 
+// The engine matches names without regard to ASCII case.
 std::string TableKey(std::string_view name) {
-    std::string key(name);
-    for (char& c : key) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return key;
+    return AsciiLower(name);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "access/text_util.h"
 #include "access/utf8.h"
 #include "services/file_replace.h"
 
@@ -44,12 +45,6 @@ std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 [[noreturn]] void FailWrite(const std::string& path, const std::string& reason) {
@@ -109,7 +104,7 @@ Line ParseLine(std::string_view text) {
 
 Section* FindSection(Document& doc, std::string_view name) {
     for (auto& section : doc.sections) {
-        if (EqualNoCase(section.name, name)) return &section;
+        if (AsciiEqualNoCase(section.name, name)) return &section;
     }
     return nullptr;
 }
@@ -249,7 +244,7 @@ std::optional<int> ParseInteger(std::string_view text) {
 }
 
 bool KeyMatches(std::string_view a, std::string_view b, bool caseSensitive) {
-    return caseSensitive ? a == b : EqualNoCase(a, b);
+    return caseSensitive ? a == b : AsciiEqualNoCase(a, b);
 }
 
 Line* FindKey(Section& section, std::string_view key, bool caseSensitive) {
@@ -297,7 +292,7 @@ void Update(const std::string& path, Change change) {
 
 bool IniFile::ExactKeys(std::string_view section) const {
     return std::any_of(caseSensitive_.begin(), caseSensitive_.end(),
-                       [&](const std::string& name) { return EqualNoCase(name, section); });
+                       [&](const std::string& name) { return AsciiEqualNoCase(name, section); });
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -355,7 +350,7 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
 void IniFile::EraseSection(std::string_view section) {
     Update(path_, [&](Document& doc) {
         return std::erase_if(doc.sections, [&](const Section& candidate) {
-                   return EqualNoCase(candidate.name, section);
+                   return AsciiEqualNoCase(candidate.name, section);
                }) > 0;
     });
 }

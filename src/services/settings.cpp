@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "access/file_util.h"
 #include "services/data_module.h"
 #include "services/ini_file.h"
 
@@ -31,11 +32,6 @@ IniFile OpenSettings(const std::string& iniPath) {
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/') return dir + name;
     return dir + '/' + name;
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
 }
 
 bool IsBlankText(const std::string& text) {
