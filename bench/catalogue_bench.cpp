@@ -1,7 +1,8 @@
 // Catalogue work on big schemas: the main window's tree filled offscreen and the SQLite schema
 // script written, for 1,000 and 5,000 tables of two indexes and a trigger each, against the
 // system's sqlite3 shell printing the same schema (.schema) in the same run. Both should grow
-// linearly with the number of tables.
+// linearly with the number of tables, apart from what the engine spends loading the schema,
+// measured on its own as EngineSchemaLoad.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -77,6 +78,22 @@ void WriteScript(benchmark::State& state, const std::string* database) {
     }
 }
 
+// What the engine itself spends to open the database and load a schema of that size, which
+// every reader of the catalogue pays before its first row.
+void EngineSchemaLoad(benchmark::State& state, const std::string* database) {
+    PrintingReporter reporter;
+    DataModule data(reporter);
+    data.DriverLibrary = "libsqlite3.so.0";
+    data.DatabaseFile = *database;
+    for (auto _ : state) {
+        if (data.OpenQuery("select count(*) from sqlite_master") != 1) {
+            state.SkipWithError("unexpected count");
+        }
+        data.CloseQuery();
+        data.Disconnect();
+    }
+}
+
 void ShellSchema(benchmark::State& state, const std::string* database) {
     const std::string command = "sqlite3 '" + *database + "' .schema >/dev/null";
     for (auto _ : state) {
@@ -118,6 +135,10 @@ int main(int argc, char** argv) {
             ->Arg(tables)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        benchmark::RegisterBenchmark("EngineSchemaLoad", EngineSchemaLoad, database)
+            ->Arg(tables)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark("SqliteShellSchema", ShellSchema, database)
             ->Arg(tables)
             ->Unit(benchmark::kMillisecond)
@@ -132,7 +153,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     PrintGrowth(reporter, "TreeFill", 1.3);
     PrintGrowth(reporter, "SchemaScript", 1.3);
-    // The engine's own growth (opening a big schema) for comparison.
+    // The engine's own growth (opening a big schema), which the two above include.
+    PrintGrowth(reporter, "EngineSchemaLoad", 1.3);
     PrintGrowth(reporter, "SqliteShellSchema", 1.3);
     return reporter.PrintRatios() ? 0 : 1;
 }

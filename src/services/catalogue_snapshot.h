@@ -24,6 +24,11 @@ class CatalogueSnapshot {
     // Reads sqlite_master through the data module; an unreadable catalogue (already reported)
     // gives an empty snapshot.
     static CatalogueSnapshot Read(DataModule& data);
+    // The indexes point into the stored rows: moving keeps them valid, a copy would not.
+    CatalogueSnapshot(CatalogueSnapshot&&) = default;
+    CatalogueSnapshot& operator=(CatalogueSnapshot&&) = default;
+    CatalogueSnapshot(const CatalogueSnapshot&) = delete;
+    CatalogueSnapshot& operator=(const CatalogueSnapshot&) = delete;
 
     // Every object by type, then by tbl_name in the engine's binary order; objects that tie
     // keep the order in which the engine stores them.
