@@ -105,19 +105,22 @@ std::optional<std::pair<std::size_t, std::size_t>> KeyColumnList(std::string_vie
     return std::nullopt;
 }
 
-// Where a table constraint that ends in the marker begins: at a "CONSTRAINT name" in front of
-// the marker on its line, else at the marker.
+// Where a table constraint that ends in the marker begins: at "CONSTRAINT name" directly in
+// front of the marker, else at the marker.
 std::size_t ConstraintStart(std::string_view text, std::size_t markerIndex) {
-    const std::size_t lineStart = LineStartBefore(text, markerIndex);
-    std::string_view head = text.substr(lineStart, markerIndex - lineStart);
-    std::size_t first = 0;
-    while (first < head.size() && IsSpaceOrBreak(head[first])) ++first;
-    const std::string_view words = TrimText(head.substr(first));
-    if (words.empty()) return markerIndex;
-    const std::string keyword = AsciiUpper(FirstWord(words));
-    const std::string_view rest = TrimText(words.substr(keyword.size()));
-    const bool oneName = !rest.empty() && FirstWord(rest).size() == rest.size();
-    return keyword == "CONSTRAINT" && oneName ? lineStart + first : markerIndex;
+    // The start of the word that ends in front of `end`, past blanks and line breaks.
+    const auto wordBefore = [&](std::size_t end) {
+        while (end > 0 && IsSpaceOrBreak(text[end - 1])) --end;
+        while (end > 0 && !IsSpaceOrBreak(text[end - 1]) && text[end - 1] != ',' &&
+               text[end - 1] != '(') {
+            --end;
+        }
+        return end;
+    };
+    const std::size_t name = wordBefore(markerIndex);
+    const std::size_t keyword = wordBefore(name);
+    if (name == markerIndex || keyword == name) return markerIndex;
+    return AsciiUpper(FirstWord(text.substr(keyword))) == "CONSTRAINT" ? keyword : markerIndex;
 }
 
 }  // namespace

@@ -96,6 +96,8 @@ const ConversionCase kTableConstraintKeys[] = {
      Lines({"CREATE TABLE T (", " A INTEGER", ");", "ALTER TABLE T ADD PRIMARY KEY (A);"})},
     {"one_line", "CREATE TABLE t (a INTEGER, PRIMARY KEY (a))",
      Lines({"CREATE TABLE T (A INTEGER);", "ALTER TABLE T ADD PRIMARY KEY (A);"})},
+    {"one_line_named", "CREATE TABLE t (a INTEGER, CONSTRAINT pk PRIMARY KEY (a), b TEXT)",
+     Lines({"CREATE TABLE T (A INTEGER, B TEXT);", "ALTER TABLE T ADD PRIMARY KEY (A);"})},
     {"typeless", Lines({"CREATE TABLE t (", "  id PRIMARY KEY,", "  v TEXT", ")"}),
      Lines({"CREATE TABLE T (", " ID ,", " V TEXT", ");", "ALTER TABLE T ADD PRIMARY KEY (ID);"})},
 };
