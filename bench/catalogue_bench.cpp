@@ -29,6 +29,16 @@ class PrintingReporter : public ErrorReporter {
     }
 };
 
+// A data module on one of the benchmark's databases, reporting on the error stream.
+struct BenchData {
+    explicit BenchData(const std::string& database) {
+        data.DriverLibrary = "libsqlite3.so.0";
+        data.DatabaseFile = database;
+    }
+    PrintingReporter reporter;
+    DataModule data{reporter};
+};
+
 std::string MakeSchema(const TempFolder& folder, int tables) {
     const std::string path = folder.File("schema" + std::to_string(tables) + ".db3");
     std::string statements = "BEGIN;";
@@ -49,11 +59,9 @@ std::string MakeSchema(const TempFolder& folder, int tables) {
 }
 
 void FillTree(benchmark::State& state, const TempFolder* folder, const std::string* database) {
-    PrintingReporter reporter;
-    DataModule data(reporter);
-    MainWindow window(data, folder->File("bench.ini"), folder->Path().string());
-    data.DriverLibrary = "libsqlite3.so.0";
-    data.DatabaseFile = *database;
+    BenchData bench(*database);
+    MainWindow window(bench.data, folder->File("bench.ini"), folder->Path().string());
+    bench.data.DatabaseFile = *database;  // the window read its own settings
     window.Dialogs().Connect = [] { return false; };
     window.show();
     for (auto _ : state) {
@@ -65,10 +73,8 @@ void FillTree(benchmark::State& state, const TempFolder* folder, const std::stri
 }
 
 void WriteScript(benchmark::State& state, const std::string* database) {
-    PrintingReporter reporter;
-    DataModule data(reporter);
-    data.DriverLibrary = "libsqlite3.so.0";
-    data.DatabaseFile = *database;
+    BenchData bench(*database);
+    DataModule& data = bench.data;
     for (auto _ : state) {
         const TextLines script = SchemaScript(data, kDialectSqlite);
         data.Disconnect();
@@ -81,10 +87,8 @@ void WriteScript(benchmark::State& state, const std::string* database) {
 // What the engine itself spends to open the database and load a schema of that size, which
 // every reader of the catalogue pays before its first row.
 void EngineSchemaLoad(benchmark::State& state, const std::string* database) {
-    PrintingReporter reporter;
-    DataModule data(reporter);
-    data.DriverLibrary = "libsqlite3.so.0";
-    data.DatabaseFile = *database;
+    BenchData bench(*database);
+    DataModule& data = bench.data;
     for (auto _ : state) {
         if (data.OpenQuery("select count(*) from sqlite_master") != 1) {
             state.SkipWithError("unexpected count");
