@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
-#include <thread>
+#include <system_error>
 
 #include "access/db_inline_sql.h"
 #include "access/db_pragma.h"
+#include "access/db_statement.h"
 #include "access/errors.h"
 #include "access/file_util.h"
 #include "access/float_to_str.h"
@@ -19,15 +21,21 @@ DbConnection* CurrentDB = nullptr;
 
 namespace {
 
-constexpr auto kBusyPause = std::chrono::milliseconds(20);
-
 bool IsMemoryDatabase(const std::string& name) {
     return AsciiEqualNoCase(name, ":memory:");
 }
 
 std::string CurrentFolder() {
     std::string folder(4096, '\0');
-    while (getcwd(folder.data(), folder.size()) == nullptr) folder.resize(folder.size() * 2);
+    while (getcwd(folder.data(), folder.size()) == nullptr) {
+        // Only a buffer too small is worth another try; a working folder that has been
+        // deleted (ENOENT) or cannot be read stays so.
+        if (errno != ERANGE || folder.size() >= (std::size_t{1} << 20)) {
+            throw DbAccessError("The working folder cannot be determined: " +
+                                std::generic_category().message(errno));
+        }
+        folder.resize(folder.size() * 2);
+    }
     folder.resize(folder.find('\0'));
     return folder;
 }
@@ -86,26 +94,29 @@ std::string DbConnection::ComposePath() {
 
 void DbConnection::Connect() {
     if (database_.empty()) throw DbAccessError("Missing database property");
-    std::string path = ComposePath();
+    // The engine knows the in-memory name in lower case only; any other spelling would make a
+    // file of that name in the current folder. Such a database needs no folder at all.
     const bool inMemory = IsMemoryDatabase(database_);
+    const std::string path = inMemory ? ":memory:" : ComposePath();
     if (MustExist && !inMemory && !FileExists(path)) {
         throw EDatabaseError("Database " + path + " does not exist");
     }
-    // The engine knows the in-memory name in lower case only; any other spelling would make a
-    // file of that name in the current folder.
-    if (inMemory) path = ":memory:";
     if (!library_.Loaded() && !LoadLibs()) {
         connected_ = false;
         throw DbAccessError("Could not load SQLite library");
     }
     connected_ = true;
     version_ = Api().libversion();
-    handle_ = nullptr;
     if (BeforeConnect) BeforeConnect(*this);
-    if (Api().open(path.c_str(), &handle_) != kSqliteOk || handle_ == nullptr) {
-        const std::string message = Api().errmsg(handle_);
-        Disconnect();
+    int opened;
+    {
+        const std::lock_guard lock(handleMutex_);
         handle_ = nullptr;
+        opened = Api().open(path.c_str(), &handle_);
+    }
+    if (opened != kSqliteOk || handle_ == nullptr) {
+        const std::string message = EngineMessage();
+        Disconnect();
         throw EDatabaseError(message);
     }
     ExecStatements("PRAGMA full_column_names=off");
@@ -119,7 +130,9 @@ void DbConnection::Disconnect() {
     if (library_.Loaded()) {
         DebugOut("freeing sqlite dll");
         if (BeforeDisconnect) BeforeDisconnect(*this);
+        const std::lock_guard lock(handleMutex_);
         Api().close(handle_);
+        handle_ = nullptr;
         library_.Release();
         if (AfterDisconnect) AfterDisconnect(*this);
     }
@@ -146,20 +159,6 @@ void DbConnection::Close() {
     SetConnected(false);
 }
 
-int DbConnection::Step(sqlite3_stmt* statement) {
-    int answer = Api().step(statement);
-    if (answer != kSqliteBusy) return answer;
-    const auto deadline = std::chrono::steady_clock::now() + BusyTimeout;
-    while (answer == kSqliteBusy) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) break;
-        std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(kBusyPause, deadline - now));
-        answer = Api().step(statement);
-    }
-    return answer;
-}
-
 int DbConnection::Prepare(const char* sql, sqlite3_stmt** statement, const char** tail) {
     return library_.Prepare()(handle_, sql, -1, statement, tail);
 }
@@ -167,31 +166,44 @@ int DbConnection::Prepare(const char* sql, sqlite3_stmt** statement, const char*
 int DbConnection::ExecStatements(std::string_view sql) {
     // Without an engine connection there is no entry point to call.
     if (!connected_) throw DbAccessError("Not connected");
+    RejectNulCharacter(sql);
     const std::string text(sql);
     const char* cursor = text.c_str();
     while (*cursor != '\0') {
-        sqlite3_stmt* statement = nullptr;
+        DbStatement statement(*this);
         const char* tail = nullptr;
-        if (Prepare(cursor, &statement, &tail) != kSqliteOk) RaiseEngineError();
-        if (statement == nullptr) break;  // only blanks or comments were left
+        if (!statement.Prepare(cursor, &tail)) break;  // only blanks or comments were left
         int answer;
-        while ((answer = Step(statement)) == kSqliteRow) {
+        while ((answer = statement.Step()) == kSqliteRow) {
         }
         if (answer != kSqliteDone) {
             // The engine's message is complete only once the statement is reset.
-            Api().reset(statement);
-            const std::string message = Api().errmsg(handle_);
-            Api().finalize(statement);
-            throw EDatabaseError(message);
+            statement.Reset();
+            throw EDatabaseError(EngineMessage());
         }
-        if (Api().finalize(statement) != kSqliteOk) RaiseEngineError();
+        if (statement.Finalize() != kSqliteOk) RaiseEngineError();
         cursor = tail;
     }
     return 0;
 }
 
+std::string DbConnection::EngineMessage() const {
+    const char* message = library_.Loaded() ? Api().errmsg(handle_) : nullptr;
+    return message != nullptr ? message : "";
+}
+
 void DbConnection::RaiseEngineError() {
-    throw EDatabaseError(Api().errmsg(handle_));
+    throw EDatabaseError(EngineMessage());
+}
+
+void DbConnection::Interrupt() {
+    const std::lock_guard lock(handleMutex_);
+    if (handle_ != nullptr && library_.Loaded()) Api().interrupt(handle_);
+}
+
+bool DbConnection::InTransaction() const {
+    if (!connected_ || handle_ == nullptr || Api().get_autocommit == nullptr) return false;
+    return Api().get_autocommit(handle_) == 0;
 }
 
 void DbConnection::RunTransactionStatement(const char* sql) {

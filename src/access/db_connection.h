@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -37,7 +38,8 @@ class DbConnection {
     DbNotifyEvent BeforeConnect;
     DbNotifyEvent AfterDisconnect;
     DbNotifyEvent BeforeDisconnect;
-    // How long a statement keeps retrying while the engine answers busy.
+    // How long a statement, preparing and stepping together, waits for a database that
+    // another connection holds before the engine answers busy.
     std::chrono::milliseconds BusyTimeout{5000};
 
     const std::string& Database() const { return database_; }
@@ -59,7 +61,15 @@ class DbConnection {
     // Runs every statement of the text, discarding rows; stops at the first failure with the
     // engine's message. Needs a connected connection.
     int ExecStatements(std::string_view sql);
+    // The engine's message about the last failure; empty when the engine gives none.
+    std::string EngineMessage() const;
     [[noreturn]] void RaiseEngineError();
+    // Makes the statement running on this connection stop with "interrupted". Safe to call
+    // from any thread at any time; does nothing while not connected.
+    void Interrupt();
+    // True while a transaction is open on the connection. False when not connected or when
+    // the driver library cannot tell.
+    bool InTransaction() const;
 
     void BeginTransaction(std::string kind);
     void StartTransaction();
@@ -82,10 +92,8 @@ class DbConnection {
     // For the result sets and companions of this layer.
     const EntryPointTable& Api() const { return library_.Api(); }
     sqlite3* Handle() const { return handle_; }
-    // Steps a statement, waiting in short pauses while the engine answers busy, up to
-    // BusyTimeout; then answers the busy code so the caller reports the engine's message.
-    int Step(sqlite3_stmt* statement);
-    // Compiles the first statement of a text; answers the engine's result code.
+    // Compiles the first statement of a text; answers the engine's result code. DbStatement
+    // is the owner that callers use.
     int Prepare(const char* sql, sqlite3_stmt** statement, const char** tail);
 
   private:
@@ -101,6 +109,9 @@ class DbConnection {
     bool connected_ = false;
     DriverLibrary library_;
     sqlite3* handle_ = nullptr;
+    // Held while the engine handle is opened or closed, so that Interrupt from another thread
+    // never meets a handle being closed.
+    mutable std::mutex handleMutex_;
     const LocaleServices* locale_ = &CLocale();
 };
 

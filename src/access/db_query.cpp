@@ -7,6 +7,7 @@
 
 #include "access/db_blob_stream.h"
 #include "access/db_connection.h"
+#include "access/db_statement.h"
 #include "access/errors.h"
 #include "access/text_util.h"
 
@@ -67,29 +68,17 @@ void DbBaseQuery::Close() {
     AfterClose();
 }
 
-void DbBaseQuery::SQLiteExecute(const std::string& sql) {
-    const EntryPointTable& api = Connection->Api();
-    std::string text = sql;
-    std::replace(text.begin(), text.end(), '\x02', '?');
-    sqlite3_stmt* statement = nullptr;
-    if (Connection->Prepare(text.c_str(), &statement, nullptr) != kSqliteOk) {
-        Connection->RaiseEngineError();
-    }
-    if (statement == nullptr) return;  // nothing but blanks and comments
-    try {
-        BindBlobParams(statement);
-        // Stepping compiles the statement anew when another connection changed the schema
-        // since it was prepared, so its columns are known only after the first step.
-        const int firstAnswer = Connection->Step(statement);
-        DescribeColumns(statement);
-        FetchRows(statement, firstAnswer);
-    } catch (...) {
-        api.reset(statement);
-        api.finalize(statement);
-        throw;
-    }
-    api.reset(statement);
-    const int result = api.finalize(statement);
+void DbBaseQuery::SQLiteExecute(const std::string& text) {
+    RejectNulCharacter(text);
+    DbStatement statement(*Connection);
+    if (!statement.Prepare(text.c_str(), nullptr)) return;  // nothing but blanks and comments
+    BindBlobParams(statement.Handle());
+    // Stepping compiles the statement anew when another connection changed the schema since it
+    // was prepared, so its columns are known only after the first step.
+    const int firstAnswer = statement.Step();
+    DescribeColumns(statement.Handle());
+    FetchRows(statement, firstAnswer);
+    const int result = statement.Finalize();
     if (result != kSqliteOk) throw DbAccessError("SQLiteExecute error: " + std::to_string(result));
 }
 
@@ -110,7 +99,7 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
     for (int column = 0; column < count; ++column) {
         const char* name = api.column_name(statement, column);
         const std::string fieldName = name != nullptr ? name : "";
-        if (AsciiEqualNoCase(fieldName, "rowid")) {
+        if (RowidIsKey && AsciiEqualNoCase(fieldName, "rowid")) {
             feeds_.push_back(-1);
             continue;
         }
@@ -125,11 +114,12 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
     rows_ = FResult(FieldCount());
 }
 
-void DbBaseQuery::FetchRows(sqlite3_stmt* statement, int answer) {
+void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
     const EntryPointTable& api = Connection->Api();
+    sqlite3_stmt* statement = running.Handle();
     const int columns = static_cast<int>(feeds_.size());
     try {
-        for (; answer == kSqliteRow; answer = Connection->Step(statement)) {
+        for (; answer == kSqliteRow; answer = running.Step()) {
             std::optional<std::int64_t> key;
             rows_.BeginRow();
             for (int column = 0; column < columns; ++column) {
@@ -146,7 +136,7 @@ void DbBaseQuery::FetchRows(sqlite3_stmt* statement, int answer) {
     }
     if (answer != kSqliteDone) {
         // The engine's message is complete only once the statement is reset.
-        api.reset(statement);
+        running.Reset();
         Connection->RaiseEngineError();
     }
     rows_.Compact();

@@ -14,6 +14,7 @@ namespace tabellon {
 
 class DbConnection;
 class DbBlobStream;
+class DbStatement;
 
 enum class BlobStreamMode { Read, Write, ReadWrite };
 
@@ -42,6 +43,9 @@ class DbBaseQuery {
     bool TypeLess = false;
     bool SQLCursor = true;
     bool ReadOnly = false;
+    // A result column named rowid gives each row's key instead of a field. Off for result sets
+    // that show or copy what the user selected, where such a column is data like any other.
+    bool RowidIsKey = true;
     std::vector<DbParam> Params;
 
     // Opening an open result set does nothing; a failure leaves it closed.
@@ -82,7 +86,7 @@ class DbBaseQuery {
     void BindBlobParams(sqlite3_stmt* statement);
     void DescribeColumns(sqlite3_stmt* statement);
     // Holds the rows from the one the engine's first answer gave on.
-    void FetchRows(sqlite3_stmt* statement, int answer);
+    void FetchRows(DbStatement& statement, int answer);
     // Appends the column's value of the current row with its storage class.
     void AppendCell(sqlite3_stmt* statement, int column);
 
@@ -108,8 +112,10 @@ class DbQuery : public DbBaseQuery {
     // engine unchanged.
     const std::string& SQLText() const { return text_; }
     const std::string& EffectiveSQL() const { return effectiveSql_; }
-    // Writes the parameter values into a text as quoted literals.
-    std::string SubstituteParams(std::string text) const;
+    // The effective text with each parameter's value written as a quoted literal at its own
+    // placeholder; blob parameters keep their "?" and are bound as bytes. Nothing else in the
+    // text changes.
+    std::string SubstituteParams() const;
 
   protected:
     std::string TextToRun() override;
@@ -121,6 +127,7 @@ class DbQuery : public DbBaseQuery {
     std::vector<std::string> sql_;
     std::string text_;
     std::string effectiveSql_;
+    std::vector<std::size_t> placeholders_;  // where each parameter's "?" stands
     std::string lastRun_;
 };
 

@@ -24,6 +24,7 @@ void DbQuery::SetSQLText(std::string_view text) {
 
 void DbQuery::QueryChanged() {
     Close();
+    placeholders_.clear();
     if (RawSQL) {
         effectiveSql_ = SQLText();
         return;
@@ -31,36 +32,39 @@ void DbQuery::QueryChanged() {
     Params.clear();
     ParsedSQL parsed = ParseSQLParams(SQLText());
     effectiveSql_ = std::move(parsed.text);
+    placeholders_ = std::move(parsed.placeholders);
     for (std::string& name : parsed.names) Params.push_back({std::move(name), {}, {}});
 }
 
 std::string DbQuery::TextToRun() {
     if (TrimText(SQLText()).empty()) throw DbAccessError("no query specified");
     if (MaxResults == 0 && StartResult != 0) MaxResults = -1;
-    std::string text = effectiveSql_;
-    if (!Params.empty()) text = SubstituteParams(std::move(text));
+    std::string text = Params.empty() ? effectiveSql_ : SubstituteParams();
     if (MaxResults != 0) text += " limit " + std::to_string(MaxResults);
     if (StartResult != 0) text += " offset " + std::to_string(StartResult);
     lastRun_ = text;
     return text;
 }
 
-std::string DbQuery::SubstituteParams(std::string text) const {
+std::string DbQuery::SubstituteParams() const {
     const LocaleServices& locale = Connection != nullptr ? Connection->Locale() : CLocale();
     const std::string pattern = SQLiteDateFormat ? "yyyy-mm-dd hh:nn:ss.zzz" : TableDateFormat;
-    for (const DbParam& param : Params) {
-        const auto at = text.find('?');
-        if (at == std::string::npos) break;
+    std::string text;
+    std::size_t copied = 0;
+    const std::size_t count = std::min(Params.size(), placeholders_.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const DbParam& param = Params[i];
+        text.append(effectiveSql_, copied, placeholders_[i] - copied);
+        copied = placeholders_[i] + 1;
         if (param.DataType == FieldType::ftBlob || param.DataType == FieldType::ftGraphic) {
-            text.replace(at, 1, "\x02");
+            text += '?';
             continue;
         }
         std::string value = param.Value.value_or("");
         if (value.empty() && param.Value) {
-            text.replace(at, 1, "NULL");
+            text += "NULL";
             continue;
         }
-        ReplaceAll(value, "?", "\x01");
         ReplaceAll(value, "\r\n", "\n");
         if (param.DataType == FieldType::ftDateTime) {
             if (const auto parts = ReadDateTime(value)) {
@@ -68,12 +72,9 @@ std::string DbQuery::SubstituteParams(std::string text) const {
                                         : FormatDateTimePattern(*parts, pattern, locale);
             }
         }
-        text.replace(at, 1, QuoteLiteral(value));
+        text += QuoteLiteral(value);
     }
-    std::replace(text.begin(), text.end(), '\x01', '?');
-    // Line ends become single line feeds, not blanks: a blank would let a "--" comment run on
-    // over the lines after it.
-    ReplaceAll(text, "\r\n", "\n");
+    text.append(effectiveSql_, copied);
     return text;
 }
 

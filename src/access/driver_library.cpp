@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstring>
-
 namespace tabellon {
 
 bool DriverLibrary::Load(const std::string& path) {
@@ -11,18 +9,15 @@ bool DriverLibrary::Load(const std::string& path) {
     if (path.empty()) return false;
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) return false;
-    void* addresses[kEntryPointCount];
-    for (int i = 0; i < kEntryPointCount; ++i) {
-        addresses[i] = dlsym(handle_, kEntryPointNames[i]);
-        if (addresses[i] == nullptr) {
+    for (const EntryPoint& entry : kEntryPoints) {
+        void* address = dlsym(handle_, entry.name);
+        if (address == nullptr && entry.required) {
             Release();
             return false;
         }
+        entry.store(api_, address);
     }
-    // The table is laid out as one pointer per entry point, in lookup order.
-    std::memcpy(static_cast<void*>(&api_), addresses, sizeof(api_));
-    prepare_ = reinterpret_cast<PrepareFunction>(dlsym(handle_, "sqlite3_prepare_v2"));
-    if (prepare_ == nullptr) prepare_ = api_.prepare;
+    prepare_ = api_.prepare_v2 != nullptr ? api_.prepare_v2 : api_.prepare;
     return true;
 }
 

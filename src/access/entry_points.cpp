@@ -1,45 +1,68 @@
 #include "access/entry_points.h"
 
+#include <type_traits>
+
 namespace tabellon {
 
-const char* const kEntryPointNames[kEntryPointCount] = {
-    "sqlite3_open",
-    "sqlite3_close",
-    "sqlite3_exec",
-    "sqlite3_libversion",
-    "sqlite3_errmsg",
-    "sqlite3_get_table",
-    "sqlite3_free_table",
-    "sqlite3_free",
-    "sqlite3_complete",
-    "sqlite3_last_insert_rowid",
-    "sqlite3_interrupt",
-    "sqlite3_busy_timeout",
-    "sqlite3_busy_handler",
-    "sqlite3_changes",
-    "sqlite3_prepare",
-    "sqlite3_finalize",
-    "sqlite3_reset",
-    "sqlite3_step",
-    "sqlite3_column_blob",
-    "sqlite3_column_bytes",
-    "sqlite3_column_count",
-    "sqlite3_column_decltype",
-    "sqlite3_column_double",
-    "sqlite3_column_int",
-    "sqlite3_column_int64",
-    "sqlite3_column_name",
-    "sqlite3_column_text",
-    "sqlite3_column_type",
-    "sqlite3_bind_blob",
-    "sqlite3_create_collation",
-    "sqlite3_create_function",
-    "sqlite3_value_int",
-    "sqlite3_value_double",
-    "sqlite3_value_text",
-    "sqlite3_result_int",
-    "sqlite3_result_double",
-    "sqlite3_result_text",
+namespace {
+
+template <auto Member>
+void Store(EntryPointTable& table, void* address) {
+    using Slot = std::remove_reference_t<decltype(table.*Member)>;
+    table.*Member = reinterpret_cast<Slot>(address);
+}
+
+}  // namespace
+
+// The member of each entry point is its exported name without "sqlite3_".
+#define TABELLON_REQUIRED(member) \
+    { "sqlite3_" #member, true, &Store<&EntryPointTable::member> }
+#define TABELLON_OPTIONAL(member) \
+    { "sqlite3_" #member, false, &Store<&EntryPointTable::member> }
+
+const EntryPoint kEntryPoints[kRequiredEntryPoints + 2] = {
+    TABELLON_REQUIRED(open),
+    TABELLON_REQUIRED(close),
+    TABELLON_REQUIRED(exec),
+    TABELLON_REQUIRED(libversion),
+    TABELLON_REQUIRED(errmsg),
+    TABELLON_REQUIRED(get_table),
+    TABELLON_REQUIRED(free_table),
+    TABELLON_REQUIRED(free),
+    TABELLON_REQUIRED(complete),
+    TABELLON_REQUIRED(last_insert_rowid),
+    TABELLON_REQUIRED(interrupt),
+    TABELLON_REQUIRED(busy_timeout),
+    TABELLON_REQUIRED(busy_handler),
+    TABELLON_REQUIRED(changes),
+    TABELLON_REQUIRED(prepare),
+    TABELLON_REQUIRED(finalize),
+    TABELLON_REQUIRED(reset),
+    TABELLON_REQUIRED(step),
+    TABELLON_REQUIRED(column_blob),
+    TABELLON_REQUIRED(column_bytes),
+    TABELLON_REQUIRED(column_count),
+    TABELLON_REQUIRED(column_decltype),
+    TABELLON_REQUIRED(column_double),
+    TABELLON_REQUIRED(column_int),
+    TABELLON_REQUIRED(column_int64),
+    TABELLON_REQUIRED(column_name),
+    TABELLON_REQUIRED(column_text),
+    TABELLON_REQUIRED(column_type),
+    TABELLON_REQUIRED(bind_blob),
+    TABELLON_REQUIRED(create_collation),
+    TABELLON_REQUIRED(create_function),
+    TABELLON_REQUIRED(value_int),
+    TABELLON_REQUIRED(value_double),
+    TABELLON_REQUIRED(value_text),
+    TABELLON_REQUIRED(result_int),
+    TABELLON_REQUIRED(result_double),
+    TABELLON_REQUIRED(result_text),
+    TABELLON_OPTIONAL(prepare_v2),
+    TABELLON_OPTIONAL(get_autocommit),
 };
+
+#undef TABELLON_REQUIRED
+#undef TABELLON_OPTIONAL
 
 }  // namespace tabellon

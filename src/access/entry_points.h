@@ -34,7 +34,9 @@ using CollationCompare = int (*)(void* userData, int length1, const void* text1,
 using ScalarFunction = void (*)(sqlite3_context* context, int argc, sqlite3_value** argv);
 using DestructorFunction = void (*)(void*);
 
-// One function address per engine entry point, in lookup order. Every one is required.
+// One function address per engine entry point. The required ones come first; a library
+// lacking any of them is not loaded. The optional ones are nullptr where the library lacks
+// them. Which exported name fills which member is said once, in the table in entry_points.cpp.
 struct EntryPointTable {
     int (*open)(const char* path, sqlite3** handle);
     int (*close)(sqlite3*);
@@ -46,8 +48,8 @@ struct EntryPointTable {
     void* free;
     void* complete;
     std::int64_t (*last_insert_rowid)(sqlite3*);
-    void* interrupt;
-    void* busy_timeout;
+    void (*interrupt)(sqlite3*);
+    int (*busy_timeout)(sqlite3*, int milliseconds);
     void* busy_handler;
     int (*changes)(sqlite3*);
     int (*prepare)(sqlite3*, const char* sql, int bytes, sqlite3_stmt** statement,
@@ -78,12 +80,23 @@ struct EntryPointTable {
     void (*result_int)(sqlite3_context*, int);
     void (*result_double)(sqlite3_context*, double);
     void (*result_text)(sqlite3_context*, const char* text, int bytes, DestructorFunction release);
+
+    // Optional.
+    // The second statement compiler, which compiles anew by itself after a schema change.
+    decltype(prepare) prepare_v2;
+    // Nonzero while no transaction is open on the connection.
+    int (*get_autocommit)(sqlite3*);
 };
 
-constexpr int kEntryPointCount = 37;
-static_assert(sizeof(EntryPointTable) == kEntryPointCount * sizeof(void*));
+// One entry point: its exported name, whether a library must have it, and how its address is
+// stored into the table.
+struct EntryPoint {
+    const char* name;
+    bool required;
+    void (*store)(EntryPointTable& table, void* address);
+};
 
-// The exported names, in the order of the table's members.
-extern const char* const kEntryPointNames[kEntryPointCount];
+constexpr int kRequiredEntryPoints = 37;
+extern const EntryPoint kEntryPoints[kRequiredEntryPoints + 2];
 
 }  // namespace tabellon

@@ -69,9 +69,10 @@ std::string FormatNumberWithDigits(double value, int digits, const LocaleService
     significant.resize(static_cast<std::size_t>(integerCount + digits), '0');
 
     std::string text = Grouped(significant.substr(0, integerCount), locale.ThousandsSeparator());
-    if (digits > 0) text += "." + significant.substr(integerCount);
+    if (digits > 0) text.append(1, '.').append(significant, static_cast<std::size_t>(integerCount));
     const bool zero = significant.find_first_not_of('0') == std::string::npos;
-    return value < 0 && !zero ? "-" + text : text;
+    if (value < 0 && !zero) text.insert(text.begin(), '-');
+    return text;
 }
 
 void uf_float_to_str(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {

@@ -1,5 +1,7 @@
 #include "access/sql_params.h"
 
+#include "access/sql_scanner.h"
+
 namespace tabellon {
 
 namespace {
@@ -30,35 +32,37 @@ std::size_t ReadName(std::string_view sql, std::size_t start, std::string& name)
 
 ParsedSQL ParseSQLParams(std::string_view sql) {
     ParsedSQL parsed;
-    char quote = 0;  // the quote character of the quoted part we are in
+    parsed.text.reserve(sql.size());
     std::size_t i = 0;
     while (i < sql.size()) {
-        const char c = sql[i];
-        if (quote != 0) {
-            if (c == quote) quote = 0;
-            parsed.text += c;
-            ++i;
-        } else if (IsQuote(c)) {
-            quote = c;
-            parsed.text += c;
-            ++i;
-        } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
-            parsed.text += ':';
-            i += 2;
-        } else if (c == ':') {
-            std::string name;
-            const std::size_t next = ReadName(sql, i + 1, name);
-            if (next == i + 1) {  // a lone ":" names nothing
+        const SqlStretch stretch = SqlStretchAt(sql, i);
+        if (stretch.kind != SqlStretchKind::Code) {
+            parsed.text.append(sql.substr(i, stretch.end - i));
+            i = stretch.end;
+            continue;
+        }
+        // A name may run on past the code (":p'x'" names p'x'); the next stretch starts behind it.
+        while (i < stretch.end) {
+            const char c = sql[i];
+            if (c != ':') {
                 parsed.text += c;
                 ++i;
-                continue;
+            } else if (i + 1 < sql.size() && sql[i + 1] == ':') {
+                parsed.text += ':';
+                i += 2;
+            } else {
+                std::string name;
+                const std::size_t next = ReadName(sql, i + 1, name);
+                if (next == i + 1) {  // a lone ":" names nothing
+                    parsed.text += c;
+                    ++i;
+                    continue;
+                }
+                parsed.names.push_back(std::move(name));
+                parsed.placeholders.push_back(parsed.text.size());
+                parsed.text += '?';
+                i = next;
             }
-            parsed.names.push_back(std::move(name));
-            parsed.text += '?';
-            i = next;
-        } else {
-            parsed.text += c;
-            ++i;
         }
     }
     return parsed;

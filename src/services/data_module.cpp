@@ -25,6 +25,8 @@ DataModule::DataModule(ErrorReporter& reporter, MainNotifier* notifier)
     TextFieldSize = 4096;
     db.SetDefaultExt(".db3");
     query.Connection = &db;
+    // Commands and the INSERTs made from their results show every column the user selected.
+    query.RowidIsKey = false;
     exec.Connection = &db;
 }
 

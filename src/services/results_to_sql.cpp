@@ -5,6 +5,7 @@
 #include "access/text_util.h"
 #include "services/catalogue_queries.h"
 #include "services/data_module.h"
+#include "services/sql_quoting.h"
 
 namespace tabellon {
 
@@ -70,9 +71,14 @@ int DataModule::ResultsToInserts(std::string_view sql, std::string_view table, T
     if (TrimText(table).empty()) return 0;
     const int columns = query.Active() ? query.FieldCount() : 0;
     std::string names = "(";
-    for (int i = 0; i < columns; ++i) names += (i > 0 ? ", " : "") + query.Fields(i).FieldName();
+    for (int i = 0; i < columns; ++i) {
+        names += (i > 0 ? ", " : "") + QuoteIdentifierOnce(query.Fields(i).FieldName());
+    }
     names += ") ";
-    const std::string insert = "INSERT INTO " + AsciiUpper(table);
+    // Plain names are written in capitals, as users have always seen them; the engine reads
+    // them without regard to case.
+    const std::string insert =
+        "INSERT INTO " + (IsPlainName(table) ? AsciiUpper(table) : QuoteIdentifierOnce(table));
     int count = 0;
     for (; !AtEnd(); query.Next(), ++count) {
         std::string values = "VALUES(";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "access/sql_scanner.h"
 #include "access/text_util.h"
 
 namespace tabellon {
@@ -160,6 +161,14 @@ constexpr std::array<std::string_view, 147> kKeywords = {
     "WITHOUT",
 };
 
+constexpr bool IsStrictlySorted(const auto& words) {
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (!(words[i - 1] < words[i])) return false;
+    }
+    return true;
+}
+static_assert(IsStrictlySorted(kKeywords), "the look-up is a binary search");
+
 bool IsIdentifierStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
 }
@@ -180,9 +189,25 @@ bool IsSqlKeyword(std::string_view word) {
 
 }  // namespace
 
+bool IsPlainName(std::string_view name) {
+    return IsPlainIdentifier(name) && !IsSqlKeyword(name);
+}
+
 std::string QuoteIdentifier(std::string_view name) {
-    if (IsPlainIdentifier(name) && !IsSqlKeyword(name)) return std::string(name);
+    if (IsPlainName(name)) return std::string(name);
     return QuoteWith(name, '"');
+}
+
+std::string QuoteIdentifierOnce(std::string_view name) {
+    if (name.size() >= 2) {
+        const SqlStretch first = SqlStretchAt(name, 0);
+        const char close = name.front() == '[' ? ']' : name.front();
+        if (first.kind == SqlStretchKind::QuotedName && first.end == name.size() &&
+            name.back() == close) {
+            return std::string(name);
+        }
+    }
+    return QuoteIdentifier(name);
 }
 
 }  // namespace tabellon

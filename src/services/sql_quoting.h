@@ -13,5 +13,11 @@ namespace tabellon {
 // not starting with a digit, not a keyword) stay as they are so generated SQL reads as a user
 // would write it; any other name is wrapped in double quotes with inner double quotes doubled.
 std::string QuoteIdentifier(std::string_view name);
+// True for a name that QuoteIdentifier leaves as it is.
+bool IsPlainName(std::string_view name);
+// A name as a user typed it or as the engine named a result column, where SQL expects an
+// identifier: one that is already a whole quoted identifier ("...", [...] or `...`) is kept as
+// it is, never quoted twice; any other goes through QuoteIdentifier.
+std::string QuoteIdentifierOnce(std::string_view name);
 
 }  // namespace tabellon

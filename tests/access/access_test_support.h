@@ -7,6 +7,7 @@
 
 #include "access/db_connection.h"
 #include "access/field.h"
+#include "scope_guards.h"
 #include "temp_folder.h"
 
 namespace tabellon::testing {
@@ -18,18 +19,13 @@ class ConnectionTest : public ::testing::Test {
         db.SetDriverDLL("libsqlite3.so.0");
         db.SetDatabase(folder.File("test.db3"));
         db.BusyTimeout = std::chrono::milliseconds(300);
-        textFieldSize_ = TextFieldSize;
     }
-    void TearDown() override {
-        db.Close();
-        TextFieldSize = textFieldSize_;
-    }
+    void TearDown() override { db.Close(); }
 
+    // Tests change the run-wide text field size freely; it is put back however they end.
+    RestoreOnExit<int> textFieldSize{TextFieldSize};
     TempFolder folder;
     DbConnection db;
-
-  private:
-    int textFieldSize_ = 0;
 };
 
 }  // namespace tabellon::testing

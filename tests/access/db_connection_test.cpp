@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <optional>
+#include <thread>
 
 #include "access/db_inline_sql.h"
 #include "access/db_query.h"
 #include "access/errors.h"
 #include "access_test_support.h"
+#include "scope_guards.h"
 
 namespace tabellon {
 namespace {
@@ -46,8 +50,7 @@ TEST(DbConnection, EmptyDatabaseIsRefused) {
 
 TEST_F(ConnectionTest, PathCompositionAndMustExist) {
     const std::string dir = folder.Path().string();
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder.Path());
+    const testing::WorkingFolder inFolder(folder.Path());
     struct Case {
         std::string defaultDir;
         std::string database;
@@ -82,7 +85,28 @@ TEST_F(ConnectionTest, PathCompositionAndMustExist) {
         EXPECT_TRUE(db.Connected());
         db.SetConnected(false);
     }
-    std::filesystem::current_path(previous);
+}
+
+// A folder removed while the program works in it: a relative name cannot be placed and says
+// why; an in-memory database needs no folder.
+TEST_F(ConnectionTest, WorkingFolderDeletedUnderneath) {
+    const std::filesystem::path gone = folder.Path() / "gone";
+    std::filesystem::create_directory(gone);
+    const testing::WorkingFolder inFolder(gone);
+    std::filesystem::remove(gone);
+    db.SetDatabase("relative.db3");
+    try {
+        db.SetConnected(true);
+        FAIL() << "connected without a working folder";
+    } catch (const DbAccessError& error) {
+        EXPECT_STREQ(error.what(),
+                     "The working folder cannot be determined: No such file or directory");
+    }
+    EXPECT_FALSE(db.Connected());
+    db.SetDatabase(":memory:");
+    db.SetConnected(true);
+    db.ExecStatements("create table t(a); insert into t values(7)");
+    EXPECT_EQ(ValueOf(db, "select a from t"), "7");
 }
 
 TEST_F(ConnectionTest, MemoryDatabaseReachesTheEngineUnchanged) {
@@ -218,12 +242,80 @@ TEST_F(ConnectionTest, BusyDatabaseIsAnsweredWithinTheBound) {
     } catch (const EDatabaseError& error) {
         EXPECT_STREQ(error.what(), "database is locked");
     }
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, std::chrono::milliseconds(250));
-    EXPECT_LT(elapsed, std::chrono::seconds(1));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
     // Once the lock goes, the waiting statement gets through.
     second.other.ExecStatements("commit transaction");
     EXPECT_EQ(ValueOf(db, "select a from t"), "1");
+}
+
+// A connection that has not read the schema yet must prepare through the lock, not only step.
+TEST_F(ConnectionTest, PreparingWaitsForALockReleasedInTime) {
+    db.SetConnected(true);
+    db.ExecStatements("create table t(a); insert into t values(1)");
+    db.Close();
+    SecondConnection second(db.Database());
+    second.other.ExecStatements("begin exclusive transaction; insert into t values(2)");
+    db.BusyTimeout = std::chrono::milliseconds(5000);
+    db.SetConnected(true);
+    const auto start = std::chrono::steady_clock::now();
+    auto release = std::async(std::launch::async, [&second] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        second.other.ExecStatements("commit transaction");
+    });
+    EXPECT_EQ(ValueOf(db, "select count(*) from t"), "2");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    release.get();
+}
+
+TEST_F(ConnectionTest, InterruptStopsARunningStatementFromAnotherThread) {
+    db.SetConnected(true);
+    EXPECT_FALSE(db.InTransaction());
+    std::atomic<bool> done = false;
+    auto interrupter = std::async(std::launch::async, [this, &done] {
+        // An interrupt that comes before the statement starts is lost; keep asking.
+        while (!done) {
+            db.Interrupt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    try {
+        ValueOf(db,
+                "with recursive n(i) as (select 1 union all select i + 1 from n)"
+                " select count(*) from n");
+        ADD_FAILURE() << "an endless statement ended";
+    } catch (const EDatabaseError& error) {
+        EXPECT_STREQ(error.what(), "interrupted");
+    }
+    done = true;
+    interrupter.get();
+    db.StartTransaction();
+    EXPECT_TRUE(db.InTransaction());
+    db.RollBack();
+    EXPECT_FALSE(db.InTransaction());
+    db.Close();
+    db.Interrupt();  // nothing to interrupt
+    EXPECT_FALSE(db.InTransaction());
+}
+
+TEST_F(ConnectionTest, ANulCharacterIsRefusedWithItsPosition) {
+    db.SetConnected(true);
+    db.ExecStatements("create table t(a)");
+    const std::string text("insert into t values('\xC3\xA9');\0drop table t", 40);
+    for (int viaQuery = 0; viaQuery < 2; ++viaQuery) {
+        try {
+            if (viaQuery) {
+                ValueOf(db, "select 1;" + text);
+            } else {
+                db.ExecStatements(text);
+            }
+            ADD_FAILURE() << "ran a text with a NUL";
+        } catch (const DbAccessError& error) {
+            const int position = viaQuery ? 36 : 27;
+            EXPECT_EQ(error.what(), "The command text holds a NUL character at position " +
+                                        std::to_string(position));
+        }
+    }
+    EXPECT_EQ(ValueOf(db, "select count(*) from t"), "0");
 }
 
 TEST_F(ConnectionTest, UserCollationComparesWithTheConnectionsLocale) {

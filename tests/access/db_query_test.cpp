@@ -113,7 +113,7 @@ TEST_F(DbQueryTest, ParametersBecomeQuotedLiterals) {
     query.Params[1].Value = "two\r\nlines";
     query.Params[2].Value = "";  // assigned empty: NULL
     // d never assigned: the empty literal
-    EXPECT_EQ(query.SubstituteParams(query.EffectiveSQL()),
+    EXPECT_EQ(query.SubstituteParams(),
               "select 'it''s?' || '|' || 'two\nlines' || '|' || ifnull(NULL, 'null') || '|' || "
               "'::x' || ''");
     query.Open();
@@ -138,10 +138,51 @@ TEST_F(DbQueryTest, DateTimeParametersUseTheChosenFormat) {
     query.SetSQLText("select :d");
     query.Params[0].DataType = FieldType::ftDateTime;
     query.Params[0].Value = "2024-03-04 05:06:07";
-    EXPECT_EQ(query.SubstituteParams("select ?"), "select '2024-03-04 05:06:07.000'");
+    EXPECT_EQ(query.SubstituteParams(), "select '2024-03-04 05:06:07.000'");
     query.SQLiteDateFormat = false;
     query.TableDateFormat = "dd/mm/yyyy hh:nn";
-    EXPECT_EQ(query.SubstituteParams("select ?"), "select '04/03/2024 05:06'");
+    EXPECT_EQ(query.SubstituteParams(), "select '04/03/2024 05:06'");
+}
+
+// Literals, comments and quoted names are the user's text: a ":" or "?" inside them is no
+// placeholder, and the engine gets them byte for byte, line ends included.
+TEST_F(DbQueryTest, ParametersOnlyInTheCodeEachAtItsOwnPlace) {
+    struct Case {
+        std::string sql;
+        Values values;  // one per parameter found
+        std::string sent;
+        Values row;
+    } cases[] = {
+        {"SELECT 'why?' AS q /* :p */, 2", {}, "SELECT 'why?' AS q /* :p */, 2", {"why?", "2"}},
+        {"select 'why?', :p", {"x"}, "select 'why?', 'x'", {"why?", "x"}},
+        {"select :p, '?' || :q", {"a?", "b"}, "select 'a?', '?' || 'b'", {"a?", "?b"}},
+        {"SELECT [a:b] FROM (SELECT 1 AS [a:b])",
+         {},
+         "SELECT [a:b] FROM (SELECT 1 AS [a:b])",
+         {"1"}},
+        {"select \"x:y\", `?:z`, :p from (select 1 as \"x:y\", 2 as `?:z`)",
+         {"v"},
+         "select \"x:y\", `?:z`, 'v' from (select 1 as \"x:y\", 2 as `?:z`)",
+         {"1", "2", "v"}},
+        {"select :p -- :q?\r\n, '?'", {"x"}, "select 'x' -- :q?\r\n, '?'", {"x", "?"}},
+        {"select 'a\r\nb', :p, 'c\rd'",
+         {"two\r\nlines"},
+         "select 'a\r\nb', 'two\nlines', 'c\rd'",
+         {"a\r\nb", "two\nlines", "c\rd"}},
+        {"select 'a\x02?\x01b'", {}, "select 'a\x02?\x01b'", {"a\x02?\x01b"}},
+        {"select 'it''s :no', :p", {"it's"}, "select 'it''s :no', 'it''s'", {"it's :no", "it's"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        query.SetSQLText(c.sql);
+        ASSERT_EQ(query.Params.size(), c.values.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i) query.Params[i].Value = c.values[i];
+        EXPECT_EQ(c.values.empty() ? query.EffectiveSQL() : query.SubstituteParams(), c.sent);
+        query.Open();
+        Values row;
+        for (int i = 0; i < query.FieldCount(); ++i) row.emplace_back(query.Fields(i).Value());
+        EXPECT_EQ(row, c.row);
+    }
 }
 
 TEST_F(DbQueryTest, BlobParametersAreBoundAsBytes) {

@@ -43,5 +43,36 @@ TEST(DriverLibrary, ConnectingWithALibraryLackingAnEntryPointFailsEveryTime) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("a.db3")));
 }
 
+TEST(DriverLibrary, OptionalEntryPointsMayBeMissing) {
+    DriverLibrary library;
+    ASSERT_TRUE(library.Load(FAKE_SQLITE_NULL_MESSAGE_PATH));
+    EXPECT_EQ(library.Api().prepare_v2, nullptr);
+    EXPECT_EQ(library.Api().get_autocommit, nullptr);
+    EXPECT_EQ(library.Prepare(), library.Api().prepare);
+    ASSERT_TRUE(library.Load("libsqlite3.so.0"));
+    EXPECT_NE(library.Api().prepare_v2, nullptr);
+    EXPECT_EQ(library.Prepare(), library.Api().prepare_v2);
+}
+
+// A driver that answers a failure without a message: the failure is reported with an empty
+// one, never a crash.
+TEST(DriverLibrary, ANullMessageIsAnEmptyOne) {
+    testing::TempFolder folder;
+    for (const char* name : {"fail-open.db3", "a.db3"}) {
+        SCOPED_TRACE(name);
+        DbConnection db;
+        db.SetDatabase(folder.File(name));
+        db.SetDriverDLL(FAKE_SQLITE_NULL_MESSAGE_PATH);
+        try {
+            db.SetConnected(true);
+            ADD_FAILURE() << "the fake driver let a connection through";
+        } catch (const EDatabaseError& error) {
+            EXPECT_STREQ(error.what(), "");
+        }
+        EXPECT_FALSE(db.InTransaction());
+        db.SetConnected(false);
+    }
+}
+
 }  // namespace
 }  // namespace tabellon

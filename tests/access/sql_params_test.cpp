@@ -11,6 +11,14 @@ TEST(ParseSQLParams, NamesOutsideQuotes) {
         const char* text;
         std::vector<std::string> names;
     } cases[] = {
+        {"select '?', :a /* :no ? */ -- :no\n, [:no?], :b",
+         "select '?', ? /* :no ? */ -- :no\n, [:no?], ?",
+         {"a", "b"}},
+        {"select -- :no\r:no still a comment", "select -- :no\r:no still a comment", {}},
+        {"select 'open :no", "select 'open :no", {}},
+        {"select /* open :no", "select /* open :no", {}},
+        {"select \"a\"\":no\", :p", "select \"a\"\":no\", ?", {"p"}},
+        {"select 2-:p, 4/:q", "select 2-?, 4/?", {"p", "q"}},
         {"select * from t where a = :a and b=:b;",
          "select * from t where a = ? and b=?;",
          {"a", "b"}},
@@ -27,6 +35,8 @@ TEST(ParseSQLParams, NamesOutsideQuotes) {
         const ParsedSQL parsed = ParseSQLParams(c.sql);
         EXPECT_EQ(parsed.text, c.text) << c.sql;
         EXPECT_EQ(parsed.names, c.names) << c.sql;
+        ASSERT_EQ(parsed.placeholders.size(), parsed.names.size()) << c.sql;
+        for (std::size_t at : parsed.placeholders) EXPECT_EQ(parsed.text[at], '?') << c.sql;
     }
 }
 

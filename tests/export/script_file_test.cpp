@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "read_only_folder.h"
+#include "temp_folder.h"
 
 namespace tabellon {
 namespace {
@@ -18,15 +19,6 @@ namespace fs = std::filesystem;
 
 class WriteScriptTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("script_file_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     static std::string Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -39,7 +31,8 @@ class WriteScriptTest : public ::testing::Test {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
     }
 
-    fs::path dir_;
+    testing::TempFolder folder_;
+    fs::path dir_ = folder_.Path();
 };
 
 TEST_F(WriteScriptTest, WritesEveryEntryWithCrLfAsStoredBytes) {

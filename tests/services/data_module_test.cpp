@@ -151,6 +151,20 @@ TEST(SqlQuoting, IdentifiersAreQuotedOnlyWhenTheyMustBe) {
     for (const auto& c : cases) EXPECT_EQ(QuoteIdentifier(c.name), c.expected) << c.name;
 }
 
+TEST(SqlQuoting, NamesAlreadyQuotedAreNotQuotedTwice) {
+    const struct {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"\"order\"", "\"order\""}, {"[hv col]", "[hv col]"},
+        {"`a``b`", "`a``b`"},       {"\"a\"b\"", "\"\"\"a\"\"b\"\"\""},
+        {"[x", "\"[x\""},           {"\"a\" || \"b\"", "\"\"\"a\"\" || \"\"b\"\"\""},
+        {"\"", "\"\"\"\""},         {"order", "\"order\""},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(QuoteIdentifierOnce(c.name), c.expected) << c.name;
+}
+
 TEST(SqlQuoting, LiteralsDoubleApostrophes) {
     EXPECT_EQ(QuoteLiteral("O'Brien"), "'O''Brien'");
     EXPECT_EQ(QuoteLiteral(""), "''");

@@ -8,22 +8,16 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "temp_folder.h"
+
 namespace tabellon {
 namespace {
 
 namespace fs = std::filesystem;
 
-class IniFileTest : public testing::Test {
+class IniFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tabellon_ini_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / "tabellon.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    void SetUp() override { path_ = (dir_ / "tabellon.ini").string(); }
 
     void WriteRaw(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
     std::string ReadRaw() const {
@@ -43,7 +37,8 @@ class IniFileTest : public testing::Test {
         }
     }
 
-    fs::path dir_;
+    testing::TempFolder folder_;
+    fs::path dir_ = folder_.Path();
     std::string path_;
 };
 

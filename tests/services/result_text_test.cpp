@@ -69,6 +69,31 @@ TEST_F(RunCommandTest, ErrorsBecomeOneLine) {
     EXPECT_TRUE(reporter.messages.empty());
 }
 
+// The engine reads a text only up to a NUL; running the part before it and answering OK
+// would hide what was left out.
+TEST_F(RunCommandTest, ANulCharacterIsAnErrorWithItsPosition) {
+    Exec("create table t(id integer)");
+    for (const char* head : {"insert into t values(1);", "select * from t;"}) {
+        const std::string text = std::string(head) + std::string(1, '\0') + "drop table t";
+        EXPECT_EQ(Run(text), (Lines{"ERROR: The command text holds a NUL character at position " +
+                                    std::to_string(std::string(head).size() + 1)}));
+    }
+    EXPECT_EQ(data.OpenQuery("select * from t"), 0);
+}
+
+TEST_F(RunCommandTest, AColumnNamedRowidIsShownLikeAnyOther) {
+    Exec("create table t(RowId varchar(5), n integer); insert into t values('r', 1)");
+    EXPECT_EQ(Run("select rowid, * from t"), (Lines{
+                                                 "results:",
+                                                 "rowid | RowId |          n | ",
+                                                 "------|-------|------------|-",
+                                                 "r     | r     |          1 | ",
+                                                 "",
+                                                 "",
+                                                 "OK",
+                                             }));
+}
+
 TEST_F(RunCommandTest, StatementsWithoutRowsAppendOkAndNotifySchemaChanges) {
     Exec("create table t(id integer)");
     const struct {

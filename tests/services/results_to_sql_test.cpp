@@ -78,6 +78,79 @@ TEST_F(ResultsToSqlTest, InsertsReproduceTheStoredData) {
     EXPECT_EQ(data.FieldText("n"), "5") << script;
 }
 
+// Names that are keywords, hold blanks, arrive already quoted or are called rowid: the
+// generated commands run, and the copy holds the same values of the same storage classes.
+TEST_F(ResultsToSqlTest, InsertsRunWhateverTheNames) {
+    Exec(
+        "create table src(\"values\" text, \"order\" integer, RowId TEXT, [hv col] real);"
+        "insert into src values('it''s', 1, 'r1', 2.5);"
+        "insert into src values(NULL, -9007199254740993, '7', NULL);"
+        "insert into src values(x'00ff', 2.5, NULL, 1e-300);"
+        "create table keyed(rowid integer primary key, v);"
+        "insert into keyed values(5, 'five'); insert into keyed values(9, x'09');");
+    struct Case {
+        const char* select;
+        const char* table;  // as the user gives it
+        const char* copy;   // the same table in SQL
+        const char* from;   // the rows the copy must hold, in the copy's column names
+        std::vector<const char*> columns;
+        const char* header;  // the column list written
+    } cases[] = {
+        {"select * from src",
+         "order",
+         "\"order\"",
+         "src",
+         {"\"values\"", "\"order\"", "RowId", "[hv col]"},
+         "(\"values\", \"order\", RowId, \"hv col\") "},
+        {"select \"values\", [order], `RowId`, [hv col] from src",
+         "hv order",
+         "\"hv order\"",
+         "src",
+         {"\"values\"", "\"order\"", "RowId", "[hv col]"},
+         "(\"values\", [order], `RowId`, [hv col]) "},
+        {"select * from keyed",
+         "Keyed Copy",
+         "\"Keyed Copy\"",
+         "keyed",
+         {"rowid", "v"},
+         "(rowid, v) "},
+        {"select RowId, \"values\" from src",
+         "[x y]",
+         "[x y]",
+         "src",
+         {"RowId", "\"values\""},
+         "(RowId, \"values\") "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.select);
+        std::string columns;
+        std::string typed;
+        for (const char* column : c.columns) {
+            columns += std::string(columns.empty() ? "" : ", ") + column;
+            typed += std::string(", typeof(") + column + ")";
+        }
+        Exec(std::string("create table ") + c.copy + " as select " + columns + " from " + c.from +
+             " limit 0");
+        Lines lines;
+        ASSERT_GT(data.ResultsToInserts(c.select, c.table, lines), 0);
+        EXPECT_EQ(lines[1], c.header);
+        std::string script;
+        for (const auto& line : lines) script += line + "\n";
+        Exec(script);
+        ASSERT_TRUE(reporter.messages.empty()) << reporter.messages.front();
+        const auto rows = [&](const char* table) {
+            return "select " + columns + typed + " from " + table;
+        };
+        const std::string differing = "select count(*) as n from (" + rows(c.from) + " except " +
+                                      rows(c.copy) + ") union all select count(*) from (" +
+                                      rows(c.copy) + " except " + rows(c.from) + ")";
+        ASSERT_EQ(data.OpenQuery(differing), 2);
+        for (; !data.AtEnd(); data.query.Next()) EXPECT_EQ(data.FieldText("n"), "0") << script;
+        ASSERT_EQ(data.OpenQuery(std::string("select count(*) as n from ") + c.copy), 1);
+        EXPECT_EQ(data.FieldText("n"), std::string(c.from) == "keyed" ? "2" : "3");
+    }
+}
+
 TEST_F(ResultsToSqlTest, CodeSnippetOfTheWorkedExample) {
     EXPECT_EQ(data.MakeCodeSnippet("t"),
               "-- insert SQL\r\n"

@@ -10,35 +10,27 @@
 #include <stdexcept>
 
 #include "read_only_folder.h"
+#include "recording.h"
+#include "scope_guards.h"
 #include "services/data_module.h"
 #include "services/ini_file.h"
+#include "temp_folder.h"
 
 namespace tabellon {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SilentReporter : public ErrorReporter {
-  public:
-    void ShowDbError(const std::string&) override {}
-};
-
 // A folder standing for the executable's, with the settings file in it.
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("tabellon_settings_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         exeDir_ = dir_.string();
         ini_ = (dir_ / "tabellon.ini").string();
         Splitter3Size = 128;
         LoadDir.clear();
         SaveDir.clear();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Touch(const std::string& name) {
         const std::string path = (dir_ / name).string();
@@ -54,10 +46,16 @@ class SettingsTest : public ::testing::Test {
     }
     void Read() { ReadSettings(ini_, exeDir_, data_, sizes_); }
 
-    fs::path dir_;
+    // The run-wide values that reading settings changes are put back however a test ends.
+    testing::RestoreOnExit<int> splitter3_{Splitter3Size};
+    testing::RestoreOnExit<std::string> loadDir_{LoadDir};
+    testing::RestoreOnExit<std::string> saveDir_{SaveDir};
+    testing::RestoreOnExit<int> textFieldSize_{TextFieldSize};
+    testing::TempFolder folder_;
+    fs::path dir_ = folder_.Path();
     std::string exeDir_;
     std::string ini_;
-    SilentReporter reporter_;
+    testing::RecordingReporter reporter_;
     DataModule data_{reporter_};
     WindowSizes sizes_{900, 700, 218, 115};
 };

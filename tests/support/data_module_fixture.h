@@ -2,32 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
-#include <utility>
-#include <vector>
 
+#include "recording.h"
+#include "scope_guards.h"
 #include "services/data_module.h"
 #include "temp_folder.h"
 
 namespace tabellon::testing {
 
-// Remembers every "DB error" instead of showing a box.
-class RecordingReporter : public ErrorReporter {
-  public:
-    void ShowDbError(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
-
-// Remembers every posted notification instead of posting it.
-class RecordingNotifier : public MainNotifier {
-  public:
-    void PostMainNotify(int code, std::intptr_t param) override { posts.emplace_back(code, param); }
-    std::vector<std::pair<int, std::intptr_t>> posts;
-};
-
 // A data module on a fresh database file in a folder of its own, using the system's engine.
+// The text field size the data module sets for the whole run is put back afterwards.
 class DataModuleFixture : public ::testing::Test {
   protected:
     DataModuleFixture() {
@@ -42,6 +27,7 @@ class DataModuleFixture : public ::testing::Test {
         data.db.ExecStatements(sql);
     }
 
+    RestoreOnExit<int> textFieldSize{TextFieldSize};
     TempFolder folder;
     RecordingReporter reporter;
     RecordingNotifier notifier;

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -26,15 +25,11 @@
 #include "services/ini_file.h"
 #include "ui/connect/file_name_edit.h"
 #include "ui/connect/link_label.h"
+#include "ui_test_support.h"
+#include "when_modal.h"
 
 namespace tabellon {
 namespace {
-
-class RecordingReporter : public ErrorReporter {
-  public:
-    void ShowDbError(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
-};
 
 // Receives the addresses handed to the desktop shell.
 class UrlRecorder : public QObject {
@@ -70,19 +65,6 @@ void ClickItem(QMenu* menu, const QString& caption) {
     QVERIFY(QTest::qWaitForWindowExposed(menu));
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     QCoreApplication::processEvents();
-}
-
-// Runs check on the next modal window as soon as it shows (it runs inside its event loop).
-void WhenModal(std::function<void(QWidget*)> check) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, check] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            check(modal);
-        }
-    });
-    poll->start(10);
 }
 
 void TypeInto(QLineEdit* edit, const QString& text) {
@@ -124,7 +106,7 @@ class ConnectDialogTest : public QObject {
         QTest::mouseClick(dialog.findChild<QAbstractButton*>(name), Qt::LeftButton);
     }
 
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TempDir> dir_;
     std::string iniPath_;
     RecordingReporter reporter_;
     std::unique_ptr<DataModule> data_;
@@ -132,7 +114,7 @@ class ConnectDialogTest : public QObject {
 
   private slots:
     void init() {
-        dir_ = std::make_unique<QTemporaryDir>();
+        dir_ = std::make_unique<TempDir>();
         iniPath_ = ToStd(PathOf("tabellon.ini"));
         reporter_.messages.clear();
         programErrors_.clear();

@@ -1,24 +1,28 @@
 #pragma once
 
+#include <QDir>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "recording.h"
 #include "services/data_module.h"
 #include "services/notifications.h"
+#include "temp_folder.h"
 
 namespace tabellon {
 
 class MainWindow;
 
-// Collects the "DB error" messages instead of showing them.
-class RecordingReporter : public ErrorReporter {
+using testing::RecordingReporter;
+
+// The shared temporary folder, named as the window tests read it.
+class TempDir : public testing::TempFolder {
   public:
-    void ShowDbError(const std::string& message) override { messages.push_back(message); }
-    std::vector<std::string> messages;
+    QString path() const { return QString::fromStdString(Path().string()); }
+    QString filePath(const QString& name) const { return QDir(path()).filePath(name); }
 };
 
 // A temporary folder standing for the executable's folder, with its settings file, databases
@@ -37,7 +41,7 @@ class UiFixture {
     // data module's values and the export dialog answers exportPath.
     std::unique_ptr<MainWindow> MakeWindow();
 
-    QTemporaryDir dir;
+    TempDir dir;
     RecordingReporter reporter;
     DataModule data;
     int connectOffers = 0;

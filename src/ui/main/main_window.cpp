@@ -15,6 +15,7 @@
 
 #include "export/schema_script.h"
 #include "services/data_module.h"
+#include "ui/builder/builder_window.h"
 #include "ui/connect/connect_dialog.h"
 #include "ui/main/main_actions.h"
 #include "ui/main/main_notify_event.h"
@@ -298,13 +299,15 @@ void MainWindow::ile1Click() {
 void MainWindow::Closeall1Click() {
     CloseAllSubWindows(*mdi_);
 }
+void MainWindow::SQLbuilder1Click() {
+    OpenBuilderWindow(*mdi_, data_, nullptr);
+}
 
 // The windows and boxes these commands open come with their own parts of the program.
 void MainWindow::Newwindow1Click() {}
 void MainWindow::ToolButton1Click() {}
 void MainWindow::ToolButton2Click() {}
 void MainWindow::ToolButton7Click() {}
-void MainWindow::SQLbuilder1Click() {}
 void MainWindow::About1Click() {}
 void MainWindow::SQLiteSQLcommands1Click() {}
 

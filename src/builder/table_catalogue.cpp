@@ -1,0 +1,41 @@
+#include "builder/table_catalogue.h"
+
+#include "access/text_util.h"
+#include "builder/builder_model.h"
+#include "services/catalogue_queries.h"
+#include "services/data_module.h"
+
+namespace tabellon::builder {
+
+namespace {
+
+// Calls each() on every row of the query; the shared query is closed on every path.
+template <typename Each>
+void ReadRows(DataModule& data, const std::string& sql, Each each) {
+    struct Closer {
+        DataModule& data;
+        ~Closer() { data.CloseQuery(); }
+    } closer{data};
+    if (data.OpenQuery(sql) <= 0) return;
+    for (; !data.AtEnd(); data.query.Next()) each();
+}
+
+}  // namespace
+
+std::vector<std::string> TableCandidates(DataModule& data, const BuilderModel& model) {
+    std::vector<std::string> names;
+    ReadRows(data, catalogue::AllObjects(), [&] {
+        if (!AsciiEqualNoCase(data.FieldText("type"), "table")) return;
+        std::string name = data.FieldText("name");
+        if (!model.HasBox(name)) names.push_back(std::move(name));
+    });
+    return names;
+}
+
+std::vector<std::string> FieldNames(DataModule& data, const std::string& table) {
+    std::vector<std::string> fields;
+    ReadRows(data, catalogue::TableInfo(table), [&] { fields.push_back(data.FieldText("name")); });
+    return fields;
+}
+
+}  // namespace tabellon::builder

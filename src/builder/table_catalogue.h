@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tabellon {
+class DataModule;
+}
+
+namespace tabellon::builder {
+
+class BuilderModel;
+
+// The tables that may still be placed, in the catalogue's order. A failed catalogue query
+// (reported by the data module) gives none.
+std::vector<std::string> TableCandidates(DataModule& data, const BuilderModel& model);
+// The table's columns in the engine's order; none when the listing fails.
+std::vector<std::string> FieldNames(DataModule& data, const std::string& table);
+
+}  // namespace tabellon::builder

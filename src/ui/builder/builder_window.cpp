@@ -1,0 +1,176 @@
+#include "ui/builder/builder_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "builder/table_catalogue.h"
+#include "services/notifications.h"
+#include "ui/builder/builder_canvas.h"
+#include "ui/main/qt_main_notifier.h"
+
+namespace tabellon {
+
+namespace {
+
+const QString kCaption =
+    QStringLiteral("SQL builder  INS-insert table, drag/drop-set join, F3-create select SQL");
+const QString kHints = QStringLiteral(
+    "   Press RightClick for Menu  |  INSERT Insert Table  |  F3 Create Select SQL  |  "
+    "Drag+Drop - Join Tables");
+
+QLabel* HintStrip(QWidget* parent) {
+    auto* strip = new QLabel(kHints, parent);
+    strip->setObjectName(QStringLiteral("StaticText1"));
+    strip->setFixedHeight(17);
+    strip->setAutoFillBackground(true);
+    QPalette palette = strip->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
+    palette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));
+    strip->setPalette(palette);
+    return strip;
+}
+
+}  // namespace
+
+BuilderDialogs& DefaultBuilderDialogs() {
+    static BuilderDialogs dialogs;
+    return dialogs;
+}
+
+BuilderWindow::BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> releaser,
+                             OpenSqlFunction openSql, QWidget* parent)
+    : QWidget(parent),
+      data_(data),
+      releaser_(std::move(releaser)),
+      openSql_(std::move(openSql)),
+      dialogs_(DefaultBuilderDialogs()) {
+    setObjectName(QStringLiteral("fBuilder"));
+    setWindowTitle(kCaption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(HintStrip(this));
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("Bevel"));
+    canvas_ = new BuilderCanvas;
+    scroll->setWidget(canvas_);
+    layout->addWidget(scroll);
+
+    canvas_->release = [this](QObject* box) {
+        if (releaser_) {
+            releaser_->PostMainNotify(MN_RELEASE, reinterpret_cast<std::intptr_t>(box));
+        } else {
+            box->deleteLater();
+        }
+    };
+    canvas_->onMarkerClicked = [this](const builder::Relation& relation, QAbstractButton& marker) {
+        EditJoin(relation, marker);
+    };
+
+    popup_ = new QMenu(this);
+    popup_->setObjectName(QStringLiteral("Popup"));
+    QAction* insert = popup_->addAction(QStringLiteral("Insert Table"));
+    insert->setObjectName(QStringLiteral("Inserttable1"));
+    connect(insert, &QAction::triggered, this, &BuilderWindow::Inserttable1Click);
+    QAction* create = popup_->addAction(QStringLiteral("Create Select SQL"));
+    create->setObjectName(QStringLiteral("CreateSelectSQL1"));
+    connect(create, &QAction::triggered, this, &BuilderWindow::CreateSelectSQL1Click);
+
+    // Insert and F3 reach the window before whichever of its controls has the focus.
+    qApp->installEventFilter(this);
+}
+
+BuilderWindow::~BuilderWindow() {
+    qApp->removeEventFilter(this);
+}
+
+QPoint BuilderWindow::OuterTopLeft() const {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        return frame->mapToGlobal(QPoint(0, 0));
+    }
+    return window()->frameGeometry().topLeft();
+}
+
+void BuilderWindow::FormActivate() {
+    if (!firstActivation_) return;
+    firstActivation_ = false;
+    InsertTable(OuterTopLeft() + QPoint(32, 32));
+}
+
+void BuilderWindow::InsertTable(QPoint topLeft) {
+    const std::vector<std::string> names = builder::TableCandidates(data_, canvas_->Model());
+    const PickedTable picked = dialogs_.PickTable(this, topLeft, names);
+    if (picked.result != TablePicker::kOk) return;
+    canvas_->AddTableBox(picked.name, builder::FieldNames(data_, picked.name));
+}
+
+void BuilderWindow::Inserttable1Click() {
+    InsertTable(QCursor::pos() - QPoint(8, 8));
+}
+
+void BuilderWindow::CreateSelectSQL1Click() {
+    if (openSql_) openSql_(canvas_->Model().BuildSelect());
+}
+
+void BuilderWindow::EditJoin(const builder::Relation& relation, QAbstractButton& marker) {
+    const QPoint centre = OuterTopLeft() + marker.mapTo(this, QPoint(0, 0));
+    const JoinChoice choice = dialogs_.EditJoin(this, centre, relation);
+    canvas_->Model().FinishEditJoin(relation, choice.outcome, choice.kind);
+}
+
+bool BuilderWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
+        type != QEvent::ContextMenu) {
+        return false;
+    }
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget != this && !isAncestorOf(widget)) return false;
+    // A right click anywhere in the window, on a box or on the canvas, opens the pop-up.
+    if (type == QEvent::ContextMenu) return true;
+    if (type == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::RightButton) return false;
+        popup_->popup(mouse->globalPosition().toPoint());
+        return true;
+    }
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Insert) {
+        InsertTable(OuterTopLeft() + QPoint(8, 44));
+        return true;
+    }
+    if (key == Qt::Key_F3) {
+        CreateSelectSQL1Click();
+        return true;
+    }
+    return false;
+}
+
+QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFunction openSql) {
+    auto* builder = new BuilderWindow(data, std::make_unique<QtMainNotifier>(*area.window()),
+                                      std::move(openSql));
+    QMdiSubWindow* frame = area.addSubWindow(builder);
+    frame->setAttribute(Qt::WA_DeleteOnClose);
+    frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    QObject::connect(
+        &area, &QMdiArea::subWindowActivated, builder, [builder, frame](QMdiSubWindow* active) {
+            if (active != frame) return;
+            // Offered once the window has been shown, from the event loop.
+            QMetaObject::invokeMethod(builder, &BuilderWindow::FormActivate, Qt::QueuedConnection);
+        });
+    frame->show();
+    return frame;
+}
+
+}  // namespace tabellon

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "builder/builder_model.h"
+#include "ui/builder/join_dialog.h"
+#include "ui/builder/table_picker.h"
+
+class QAbstractButton;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+
+namespace tabellon {
+
+class BuilderCanvas;
+class DataModule;
+class MainNotifier;
+
+// The builder's modal dialogs, replaceable so that its commands run without a user.
+struct BuilderDialogs {
+    std::function<PickedTable(QWidget* parent, QPoint topLeft,
+                              const std::vector<std::string>& names)>
+        PickTable = tabellon::PickTable;
+    std::function<JoinChoice(QWidget* parent, QPoint centre, const builder::Relation& relation)>
+        EditJoin = ShowJoinDialog;
+};
+
+// The dialogs every new builder window starts with.
+BuilderDialogs& DefaultBuilderDialogs();
+
+// Opens an SQL command window holding the text and runs it there.
+using OpenSqlFunction = std::function<void(const std::string& select)>;
+
+// The visual SELECT builder: a hint strip above a scrolling canvas of table boxes and joins.
+// Insert (or the pop-up menu) places a table, F3 hands the SELECT to a new SQL window.
+class BuilderWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // releaser receives the posted release request for a box closed by its own control; the
+    // box is then destroyed by whoever handles it.
+    BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> releaser, OpenSqlFunction openSql,
+                  QWidget* parent = nullptr);
+    ~BuilderWindow() override;
+
+    BuilderDialogs& Dialogs() { return dialogs_; }
+    BuilderCanvas& Canvas() const { return *canvas_; }
+
+    // The first activation offers the table picker; later ones do nothing.
+    void FormActivate();
+    // Offers the picker at the screen point and places the chosen table.
+    void InsertTable(QPoint topLeft);
+    void Inserttable1Click();
+    void CreateSelectSQL1Click();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // The window's outer top-left corner, frame and caption included, on the screen.
+    QPoint OuterTopLeft() const;
+    void EditJoin(const builder::Relation& relation, QAbstractButton& marker);
+
+    DataModule& data_;
+    std::unique_ptr<MainNotifier> releaser_;
+    OpenSqlFunction openSql_;
+    BuilderDialogs dialogs_;
+    BuilderCanvas* canvas_;
+    QMenu* popup_;
+    bool firstActivation_ = true;
+};
+
+// Opens a new, independent builder window in the area. Boxes are released through the
+// area's main window.
+QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFunction openSql);
+
+}  // namespace tabellon

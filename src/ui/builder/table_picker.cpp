@@ -1,0 +1,56 @@
+#include "ui/builder/table_picker.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "ui/qt_text.h"
+
+namespace tabellon {
+
+TablePicker::TablePicker(const std::vector<std::string>& names, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setWindowTitle(QStringLiteral("Select table"));
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("ListBox1"));
+    QPalette palette = list_->palette();
+    palette.setColor(QPalette::Base, QColor(192, 220, 192));
+    list_->setPalette(palette);
+    for (const std::string& name : names) list_->addItem(ToQt(name));
+    if (list_->count() > 0) list_->setCurrentRow(0);
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { done(kOk); });
+
+    ok_ = new QPushButton(QStringLiteral("OK"), this);
+    ok_->setObjectName(QStringLiteral("Button1"));
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, [this] { done(kOk); });
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("Button2"));
+    connect(cancel_, &QPushButton::clicked, this, [this] { done(kCancel); });
+    resize(171, 281);
+    list_->setFocus();
+}
+
+// The list fills the top and grows with the dialog; the buttons keep to the bottom right.
+void TablePicker::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    list_->setGeometry(0, 0, width(), height() - 36);
+    ok_->setGeometry(width() - 163, height() - 28, 75, 25);
+    cancel_->setGeometry(width() - 83, height() - 28, 75, 25);
+}
+
+PickedTable TablePicker::Outcome() const {
+    const int row = list_->currentRow();
+    if (row < 0 || row >= list_->count() || list_->selectedItems().isEmpty()) return {};
+    return {result() == kOk ? kOk : kCancel, ToStd(list_->item(row)->text())};
+}
+
+PickedTable PickTable(QWidget* parent, QPoint topLeft, const std::vector<std::string>& names) {
+    TablePicker picker(names, parent);
+    picker.move(topLeft);
+    picker.exec();
+    PickedTable picked = picker.Outcome();
+    if (picked.result != TablePicker::kOk) picked.name.clear();
+    return picked;
+}
+
+}  // namespace tabellon

@@ -1,0 +1,184 @@
+// Boxes, check marks, relations and their clauses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "builder_fixture.h"
+
+namespace tabellon::builder::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<bool> Marks(const TableBox& box) {
+    std::vector<bool> marks;
+    for (int row = 0; row < box.RowCount(); ++row) marks.push_back(box.Row(row).checked);
+    return marks;
+}
+
+TEST_F(BuilderTest, FirstBoxIsTheMasterAndEachTableHasOneBox) {
+    EXPECT_EQ(model.MasterTable(), "master_table");
+    TableBox& customers = PlaceCustomers();
+    TableBox& orders = PlaceOrders();
+    EXPECT_EQ(customers.Status(), " MASTER TABLE");
+    EXPECT_EQ(orders.Status(), " join table");
+    EXPECT_EQ(model.MasterTable(), "customers");
+    EXPECT_EQ(customers.Row(0).text, "*** ALL FIELDS ***");
+    EXPECT_EQ(customers.Row(3).text, "city");
+    EXPECT_EQ(model.AddTableBox("ORDERS", {"x"}), nullptr);
+    EXPECT_EQ(model.Boxes().size(), 2u);
+}
+
+TEST_F(BuilderTest, CheckMarksOfRowZeroCarryEveryRowAndAFieldRowClearsRowZero) {
+    TableBox& box = PlaceCustomers();
+    box.SetChecked(0, true);
+    EXPECT_THAT(Marks(box), ElementsAre(true, true, true, true));
+    box.SetChecked(2, false);
+    EXPECT_THAT(Marks(box), ElementsAre(false, true, false, true));
+    box.SetChecked(2, true);  // every field checked one by one still leaves row 0 clear
+    EXPECT_THAT(Marks(box), ElementsAre(false, true, true, true));
+    box.SetChecked(0, true);
+    box.SetChecked(0, false);
+    EXPECT_THAT(Marks(box), ElementsAre(false, false, false, false));
+    EXPECT_FALSE(box.HasCheckedField());
+    box.SetChecked(0, true);  // a table without columns: row 0 alone counts for nothing
+    TableBox& empty = Place("empty", {});
+    empty.SetChecked(0, true);
+    EXPECT_TRUE(empty.Row(0).checked);
+    EXPECT_FALSE(empty.HasCheckedField());
+}
+
+// Relation 2 of the example, dragged either way, finds orders already joined by relation 1.
+TEST_F(BuilderTest, ThreeTablesGetTheirJoinTableInBothDragDirections) {
+    struct Case {
+        bool fromOrders;
+        const char* second;
+    };
+    for (const Case& c : {Case{true, "INNER JOIN items ON (orders.id = items.order_id)"},
+                          Case{false, "INNER JOIN items ON (items.order_id = orders.id)"}}) {
+        BuilderModel fresh;
+        TableBox& customers = *fresh.AddTableBox("customers", {"id", "name"});
+        TableBox& orders = *fresh.AddTableBox("orders", {"id", "cust_id", "total"});
+        TableBox& items = *fresh.AddTableBox("items", {"order_id", "qty"});
+        customers.Select(1);
+        orders.Select(2);
+        fresh.LinkFields(customers, orders);
+        orders.Select(1);
+        items.Select(1);
+        if (c.fromOrders) {
+            fresh.LinkFields(orders, items);
+        } else {
+            fresh.LinkFields(items, orders);
+        }
+        ASSERT_EQ(fresh.Relations().size(), 2u);
+        EXPECT_EQ(fresh.Relations()[0]->Clause,
+                  "INNER JOIN orders ON (customers.id = orders.cust_id)");
+        EXPECT_EQ(fresh.Relations()[1]->Clause, c.second);
+        EXPECT_EQ(fresh.Relations()[1]->Master, "customers");
+    }
+}
+
+TEST_F(BuilderTest, SecondDropBetweenTheSameBoxesReplacesSidesKeepingKindAndPlace) {
+    auto [customers, orders, items, first, second] = JoinThree();
+    model.FinishEditJoin(*first, JoinOutcome::Ok, kLeftJoin);
+    listener.calls.clear();
+
+    // The other way round, and with the table names in other letter cases.
+    Relation* again = Drag(orders, "CUST_ID", customers, "ID");
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(again->BoxA, &orders);
+    EXPECT_EQ(again->BoxB, &customers);
+    EXPECT_THAT(Clauses(), ElementsAre("LEFT JOIN orders ON (orders.cust_id = customers.id)",
+                                       "INNER JOIN items ON (orders.id = items.order_id)"));
+    EXPECT_THAT(listener.calls,
+                ElementsAre("changed LEFT JOIN orders ON (orders.cust_id = customers.id)"));
+}
+
+TEST_F(BuilderTest, DropsFromOrOntoRowZeroOrNoRowOrTheSameBoxChangeNothing) {
+    TableBox& customers = PlaceCustomers();
+    TableBox& orders = PlaceOrders();
+    EXPECT_EQ(Drag(customers, "id", orders, "*** ALL FIELDS ***"), nullptr);
+    EXPECT_EQ(Drag(customers, "*** ALL FIELDS ***", orders, "id"), nullptr);
+    EXPECT_EQ(Drag(customers, "id", orders, "no such column"), nullptr);
+    EXPECT_EQ(Drag(customers, "id", customers, "name"), nullptr);
+    EXPECT_TRUE(model.Relations().empty());
+    EXPECT_TRUE(listener.calls.empty());
+}
+
+// Deleting relation 1 leaves relation 2's stored clause alone; its dialog, even cancelled,
+// brings it up to date.
+TEST_F(BuilderTest, DeletingOneRelationThenCancellingTheOthersDialogRecomputesOnlyThen) {
+    auto [customers, orders, items, first, second] = JoinThree();
+    model.FinishEditJoin(*first, JoinOutcome::Delete, kLeftJoin);
+    EXPECT_THAT(Clauses(), ElementsAre("INNER JOIN items ON (orders.id = items.order_id)"));
+
+    model.FinishEditJoin(*second, JoinOutcome::Cancel, kLeftJoin);
+    EXPECT_THAT(Clauses(), ElementsAre("INNER JOIN orders ON (orders.id = items.order_id)"));
+    EXPECT_EQ(second->JoinKind, kInnerJoin);
+    model.FinishEditJoin(*second, JoinOutcome::Ok, kLeftJoin);
+    EXPECT_THAT(Clauses(), ElementsAre("LEFT JOIN orders ON (orders.id = items.order_id)"));
+}
+
+// JoinedElsewhere finds a table named in another letter case in another relation's clause.
+TEST_F(BuilderTest, AnotherClauseNamingTheTableInOtherLetterCaseCountsAsJoinedElsewhere) {
+    TableBox& customers = PlaceCustomers();
+    TableBox& orders = Place("Orders", {"ID", "cust_id"});
+    TableBox& items = PlaceItems();
+    Relation* first = Drag(customers, "id", orders, "cust_id");
+    EXPECT_EQ(first->Clause, "INNER JOIN Orders ON (customers.id = Orders.cust_id)");
+    Relation* second = Drag(items, "order_id", orders, "ID");
+    EXPECT_TRUE(model.JoinedElsewhere(*second, "ORDERS"));
+    EXPECT_FALSE(model.JoinedElsewhere(*second, "items"));
+    EXPECT_EQ(second->Clause, "INNER JOIN items ON (items.order_id = Orders.ID)");
+}
+
+TEST_F(BuilderTest, ClosingAJoinBoxRemovesOnlyItsRelations) {
+    auto [customers, orders, items, first, second] = JoinThree();
+    Drag(customers, "id", items, "id");
+    listener.calls.clear();
+
+    model.CloseTableBox(items);
+    EXPECT_THAT(
+        listener.calls,
+        ElementsAre("removed INNER JOIN items ON (customers.id = items.id)",
+                    "removed INNER JOIN items ON (orders.id = items.order_id)", "release items"));
+    EXPECT_THAT(Clauses(), ElementsAre("INNER JOIN orders ON (customers.id = orders.cust_id)"));
+    ASSERT_EQ(model.Boxes().size(), 2u);
+    EXPECT_EQ(model.Boxes()[1].get(), &orders);
+    EXPECT_EQ(model.MasterTable(), "customers");
+}
+
+TEST_F(BuilderTest, ClosingTheMasterEmptiesTheModelAndTheNextBoxBecomesMaster) {
+    auto [customers, orders, items, first, second] = JoinThree();
+    listener.calls.clear();
+
+    model.CloseTableBox(customers);
+    // Other boxes go at once, latest first; the master's own box is released afterwards.
+    EXPECT_THAT(
+        listener.calls,
+        ElementsAre("removed INNER JOIN items ON (orders.id = items.order_id)", "destroy items",
+                    "removed INNER JOIN orders ON (customers.id = "
+                    "orders.cust_id)",
+                    "destroy orders", "release customers"));
+    EXPECT_TRUE(model.Boxes().empty());
+    EXPECT_TRUE(model.Relations().empty());
+    EXPECT_EQ(model.MasterTable(), "customers");
+    EXPECT_EQ(model.BuildSelect(), "/* SQL builder: No table selected! */");
+
+    EXPECT_EQ(PlaceItems().Status(), " MASTER TABLE");
+    EXPECT_EQ(model.MasterTable(), "items");
+}
+
+TEST(JoinLabelTest, TablePartInCapitalsFieldPartInSmallLetters) {
+    struct Case {
+        Side side;
+        const char* label;
+    };
+    for (const Case& c : {Case{{"Customers", "CustID"}, "CUSTOMERS.custid"},
+                          Case{{"order items", "Ünit Price"}, "ORDER ITEMS.Ünit price"},
+                          Case{{"a.b", "C.D"}, "A.B.c.d"}}) {
+        EXPECT_EQ(JoinLabel(c.side), c.label);
+    }
+}
+
+}  // namespace
+}  // namespace tabellon::builder::testing
