@@ -257,7 +257,9 @@ Line* FindKey(Section& section, std::string_view key, bool caseSensitive) {
 Section& FindOrAddSection(Document& doc, std::string_view name) {
     Section* found = FindSection(doc, name);
     if (found) return *found;
-    return doc.sections.emplace_back(Section{std::string(name), "[" + std::string(name) + "]", {}});
+    std::string header;
+    header.append(1, '[').append(name).append(1, ']');
+    return doc.sections.emplace_back(Section{std::string(name), std::move(header), {}});
 }
 
 // Sets a key; answers whether the document changed.
