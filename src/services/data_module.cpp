@@ -103,4 +103,21 @@ bool DataModule::AtEnd() const {
     return !query.Active() || query.AtEnd();
 }
 
+void DataModule::ForQuery(std::string_view sql, const std::function<void(DbQuery&)>& read) {
+    struct Closer {
+        DataModule& data;
+        ~Closer() { data.CloseQuery(); }
+    } closer{*this};
+    OpenQuery(sql);
+    if (query.Active()) read(query);
+}
+
+int DataModule::ForEachRow(std::string_view sql, const std::function<void()>& row) {
+    int rows = 0;
+    ForQuery(sql, [&](DbQuery& open) {
+        for (; !open.AtEnd(); open.Next(), ++rows) row();
+    });
+    return rows;
+}
+
 }  // namespace tabellon
