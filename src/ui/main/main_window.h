@@ -85,6 +85,7 @@ class MainWindow : public QMainWindow {
     QWidget* CreateLeftPanel();
     void SetDefaultDialogs();
     void ApplySettings();
+    void FitFrameIntoScreen();
     WindowSizes CurrentSizes() const;
     void ConnectAndFill();
     void WriteServerInfo();
@@ -95,6 +96,7 @@ class MainWindow : public QMainWindow {
     void RefreshAndReselect();
     void Export(int dialect);
     void TreeRightClick(const QPoint& position);
+    void TreePopupByKey();
     // The node the object commands act on and the entry it carries; null when there is none.
     const TableList* SelectedEntry(QTreeWidgetItem** node = nullptr) const;
 
@@ -104,6 +106,7 @@ class MainWindow : public QMainWindow {
     MainDialogs dialogs_;
     WindowSizes readSizes_;
     bool activated_ = false;
+    bool shown_ = false;
     bool filling_ = false;
     bool rebuildDeferred_ = false;
     bool closeDeferred_ = false;
