@@ -265,6 +265,28 @@ class ConnectDialogTest : public QObject {
         QVERIFY(Recent().empty());
     }
 
+    // Alt with a label's key moves the focus into its field; the check box's key ticks it.
+    void accessKeys_reachEveryField() {
+        auto dialog = Open();
+        QWidget* const database = Field(*dialog, "df");
+        QWidget* const driver = Field(*dialog, "dll");
+        QWidget* const collation = dialog->findChild<QComboBox*>("cn");
+        const struct {
+            Qt::Key key;
+            QWidget* focused;
+        } cases[] = {
+            {Qt::Key_L, driver}, {Qt::Key_U, collation}, {Qt::Key_D, database},
+        };
+        for (const auto& c : cases) {
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), c.focused);
+        }
+        auto* check = dialog->findChild<QCheckBox*>("CheckBox1");
+        QVERIFY(!check->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(check->isChecked());  // the button shows itself pressed for a moment first
+    }
+
     // Hundreds of recent databases: the menu fits the screen and scrolls down to "Clear".
     void recentMenu_ofHundredsOfEntriesScrollsToClear() {
         QStringList paths;
