@@ -147,7 +147,7 @@ class MainWindowTest : public QObject {
             QVERIFY2(!ActionEnabled(*window, name), name);
         }
         // No connect was tried yet, so Refresh database offers the dialog again.
-        window->findChild<QAction*>("ToolButton6")->trigger();
+        QTest::mouseClick(ButtonOf(*window, "ToolButton6"), Qt::LeftButton);
         QCOMPARE(fixture.connectOffers, 2);
     }
 
@@ -177,7 +177,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!fixture.data.db.Connected());
         // Refresh with a database already tried rebuilds without asking.
         fixture.Execute(fixture.data.DatabaseFile, "CREATE TABLE u (b);");
-        window->findChild<QAction*>("ToolButton6")->trigger();
+        QTest::mouseClick(ButtonOf(*window, "ToolButton6"), Qt::LeftButton);
         QVERIFY(FindNode(TreeOf(*window), "Tables/u") != nullptr);
         QCOMPARE(fixture.connectOffers, 1);
     }
