@@ -46,6 +46,7 @@ void DbBaseQuery::Open() {
     fields_.clear();
     feeds_.clear();
     rows_ = FResult();
+    cut_ = false;
     try {
         if (Connection->Connected()) SQLiteExecute(text);
     } catch (...) {
@@ -65,6 +66,7 @@ void DbBaseQuery::Close() {
     currentRow_ = -1;
     atEnd_ = atStart_ = true;
     active_ = false;
+    cut_ = false;
     AfterClose();
 }
 
@@ -112,6 +114,7 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
         fields_.emplace_back(*this, FieldCount(), fieldName, type, size, precision);
     }
     rows_ = FResult(FieldCount());
+    rows_.SetBudget(MemoryBudget);
 }
 
 void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
@@ -130,9 +133,14 @@ void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
                 }
             }
             rows_.EndRow(key);
+            if (RowsFetched != nullptr) RowsFetched->store(rows_.Count(), std::memory_order_relaxed);
         }
     } catch (const std::length_error&) {
         throw DbAccessError("Result row too large to hold in memory");
+    } catch (const MemoryBudgetExceeded&) {
+        // The rows so far are kept; the statement is simply not stepped further.
+        cut_ = true;
+        answer = kSqliteDone;
     }
     if (answer != kSqliteDone) {
         // The engine's message is complete only once the statement is reset.

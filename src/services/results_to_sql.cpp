@@ -66,6 +66,7 @@ std::string SnippetTerm(const Field& field) {
 }
 
 int DataModule::ResultsToInserts(std::string_view sql, std::string_view table, TextLines& lines) {
+    if (RefuseWhenBusy()) return 0;
     lines.clear();
     OpenQuery(sql);
     if (TrimText(table).empty()) return 0;
@@ -92,6 +93,7 @@ int DataModule::ResultsToInserts(std::string_view sql, std::string_view table, T
 }
 
 std::string DataModule::MakeCodeSnippet(std::string_view table) {
+    if (RefuseWhenBusy()) return {};
     OpenQuery(catalogue::SelectAll(table));
     const int columns = query.Active() ? query.FieldCount() : 0;
     std::string snippet = "-- insert SQL\r\nINSERT INTO " + std::string(table) + "\r\n (";

@@ -34,7 +34,8 @@ std::string DefaultDatabasePath(const std::string& exeDir);
 
 // Every writer below raises std::runtime_error "Unable to write to <iniPath>" when it cannot
 // write; the file is then left as it was.
-// Reads the settings into the data module, the given sizes (their values are the defaults) and
+// Reads the settings into the data module (its memory budget from MEMORY/RESULTMB in MiB, the
+// machine's default when absent or not above 0), the given sizes (their values are the defaults) and
 // the run-wide values. exeDir gives the default paths.
 void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
                   WindowSizes& sizes);
