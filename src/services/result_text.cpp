@@ -109,10 +109,12 @@ std::size_t LineBytes(const std::string& line) {
 }
 
 std::string CutLine(std::size_t budget, int rows) {
+    const std::string limit = budget >= (std::size_t{1} << 20)
+                                  ? std::to_string(budget >> 20) + " MiB"
+                                  : std::to_string(budget >> 10) + " KiB";
     return "CUT: the result was cut after " + std::to_string(rows) +
-           " rows at the memory limit of " + std::to_string(budget >> 20) +
-           " MiB; narrow it with WHERE or LIMIT, or raise RESULTMB in [MEMORY] of the settings "
-           "file";
+           " rows at the memory limit of " + limit +
+           "; narrow it with WHERE or LIMIT, or raise RESULTMB in [MEMORY] of the settings file";
 }
 
 }  // namespace
