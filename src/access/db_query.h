@@ -102,6 +102,7 @@ class DbBaseQuery {
 
     bool active_ = false;
     bool cut_ = false;
+    bool byValue_ = false;  // the library reads cells through their values
     bool atEnd_ = true;
     bool atStart_ = true;
     int currentRow_ = -1;
