@@ -33,4 +33,38 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
     return text.substr(0, pos);
 }
 
+bool IsValidUtf8(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[pos]);
+        if (lead < 0x80) {
+            ++pos;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0) low = 0xA0;
+            if (lead == 0xED) high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0) low = 0x90;
+            if (lead == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (pos + length > text.size()) return false;
+        const auto second = static_cast<unsigned char>(text[pos + 1]);
+        if (second < low || second > high) return false;
+        for (std::size_t i = 2; i < length; ++i) {
+            if (!IsContinuation(static_cast<unsigned char>(text[pos + i]))) return false;
+        }
+        pos += length;
+    }
+    return true;
+}
+
 }  // namespace tabellon

@@ -15,5 +15,8 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
 std::size_t Utf8Length(std::string_view text);
 // The first `count` characters of a text (all of it when it is shorter).
 std::string_view Utf8Prefix(std::string_view text, std::size_t count);
+// The text is well-formed UTF-8: no stray continuation bytes, no overlong or cut sequences, no
+// surrogates, nothing above U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 
 }  // namespace tabellon

@@ -11,7 +11,7 @@
 
 #include "ui/builder/join_dialog.h"
 #include "ui/builder/table_picker.h"
-#include "when_modal.h"
+#include "ui_test_support.h"
 
 using namespace tabellon;
 

@@ -23,7 +23,6 @@
 #include "ui/connect/file_name_edit.h"
 #include "ui/connect/link_label.h"
 #include "ui_test_support.h"
-#include "when_modal.h"
 
 namespace tabellon {
 namespace {

@@ -163,7 +163,7 @@ class ObjectTreeTest : public QObject {
         QCOMPARE(window->findChild<QMenu*>("Exportmetadata1")->menuAction()->isEnabled(),
                  showEnabled);
         QCOMPARE(ActionEnabled(*window, "ToolButton7"), ddeEnabled);
-        for (const char* name : {"ToolButton5", "ToolButton3", "Newwindow1", "SQLbuilder1"}) {
+        for (const char* name : {"ToolButton5", "Newwindow1", "ToolButton3", "SQLbuilder1"}) {
             QVERIFY(ActionEnabled(*window, name));
         }
     }

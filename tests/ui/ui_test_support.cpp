@@ -1,6 +1,8 @@
 #include "ui_test_support.h"
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "ui/main/main_window.h"
 #include "ui/main/object_tree.h"
@@ -75,6 +77,68 @@ QTreeWidgetItem* FindNode(QTreeWidget& tree, const QString& path) {
 
 QTreeWidget& TreeOf(MainWindow& window) {
     return *window.findChild<QTreeWidget*>(QStringLiteral("tree"));
+}
+
+void WhenModal(std::function<void(QWidget*)> check) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, check] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            check(modal);
+        }
+    });
+    poll->start(10);
+}
+
+QMenu* OpenMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+void ChooseByKeys(QMenu& menu, const QStringList& path) {
+    QMenu* current = &menu;
+    for (qsizetype level = 0; level < path.size(); ++level) {
+        QVERIFY2(current != nullptr, qPrintable("no menu open for " + path[level]));
+        // A submenu opened by key starts with its first entry active.
+        QList<QAction*> entries;
+        for (QAction* action : current->actions()) {
+            if (!action->isSeparator() && action->isVisible() && action->isEnabled())
+                entries << action;
+        }
+        QAction* target = nullptr;
+        for (QAction* action : entries) {
+            if (action->objectName() == path[level] ||
+                (action->menu() != nullptr && action->menu()->objectName() == path[level])) {
+                target = action;
+            }
+        }
+        QVERIFY2(target != nullptr, qPrintable("no entry " + path[level]));
+        const auto downs = entries.indexOf(target) - entries.indexOf(current->activeAction());
+        QVERIFY(downs >= 0);
+        for (qsizetype i = 0; i < downs; ++i) QTest::keyClick(current, Qt::Key_Down);
+        QCOMPARE(current->activeAction(), target);
+        if (level + 1 < path.size()) {
+            QTest::keyClick(current, Qt::Key_Right);
+            current = target->menu();
+            QTRY_VERIFY(current->isVisible());
+        } else {
+            QTest::keyClick(current, Qt::Key_Return);
+        }
+    }
+}
+
+QToolButton* ButtonOf(QWidget& root, const QString& actionName) {
+    for (QToolButton* button : root.findChildren<QToolButton*>()) {
+        if (button->defaultAction() != nullptr &&
+            button->defaultAction()->objectName() == actionName)
+            return button;
+    }
+    return nullptr;
+}
+
+void ClickNode(QTreeWidget& tree, QTreeWidgetItem& node, Qt::MouseButton button) {
+    tree.scrollToItem(&node);
+    QTest::mouseClick(tree.viewport(), button, {}, tree.visualItemRect(&node).center());
 }
 
 }  // namespace tabellon

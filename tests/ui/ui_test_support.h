@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QDir>
+#include <QMenu>
 #include <QStringList>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,5 +59,17 @@ QStringList DumpTree(QTreeWidget& tree);
 // The node reached by captions separated by "/", or null.
 QTreeWidgetItem* FindNode(QTreeWidget& tree, const QString& path);
 QTreeWidget& TreeOf(MainWindow& window);
+
+// Runs check on the next modal dialog once it is shown (polled from the event loop).
+void WhenModal(std::function<void(QWidget*)> check);
+// Chooses an entry of an open menu with the keyboard: Down to each entry named in turn (object
+// names), Right into a submenu, Return on the last.
+void ChooseByKeys(QMenu& menu, const QStringList& path);
+// The menu that is open now, or null.
+QMenu* OpenMenu();
+// The tool button that shows the named action.
+QToolButton* ButtonOf(QWidget& root, const QString& actionName);
+// Clicks a node of the tree with the mouse.
+void ClickNode(QTreeWidget& tree, QTreeWidgetItem& node, Qt::MouseButton button = Qt::LeftButton);
 
 }  // namespace tabellon

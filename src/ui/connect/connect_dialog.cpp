@@ -47,25 +47,26 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     BuildHeader();
     BuildFields();
     BuildBottom();
-    QWidget* const order[] = {df, CheckBox1, dll, cn, Button1, Button2};
+    QWidget* const order[] = {databaseEdit,   mustExistCheck, driverEdit,
+                              collationCombo, connectButton,  cancelButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     setFixedSize(472, 293);
 
-    recent = new QMenu(this);
-    recent->setObjectName(QStringLiteral("recent"));
-    connect(recent, &QMenu::triggered, this, &ConnectDialog::RecentClick);
-    connect(Button1, &QPushButton::clicked, this, &ConnectDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &ConnectDialog::reject);
-    connect(SpeedRecent, &QToolButton::clicked, this, &ConnectDialog::SpeedRecentClick);
+    recentMenu = new QMenu(this);
+    recentMenu->setObjectName(QStringLiteral("recent"));
+    connect(recentMenu, &QMenu::triggered, this, &ConnectDialog::openRecent);
+    connect(connectButton, &QPushButton::clicked, this, &ConnectDialog::connectDatabase);
+    connect(cancelButton, &QPushButton::clicked, this, &ConnectDialog::reject);
+    connect(recentButton, &QToolButton::clicked, this, &ConnectDialog::showRecentMenu);
     connect(webLink, &LinkLabel::clicked, this,
             [this] { QDesktopServices::openUrl(QUrl(webLink->text())); });
     connect(mailLink, &LinkLabel::clicked, this, [this] {
         QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + mailLink->text()));
     });
 
-    df->SetFileName(ToQt(data_.DatabaseFile));
-    dll->SetFileName(ToQt(data_.DriverLibrary));
-    cn->setCurrentText(ToQt(data_.UserCollate));
+    databaseEdit->SetFileName(ToQt(data_.DatabaseFile));
+    driverEdit->SetFileName(ToQt(data_.DriverLibrary));
+    collationCombo->setCurrentText(ToQt(data_.UserCollate));
     FillRecent();
 }
 
@@ -75,7 +76,7 @@ void ConnectDialog::reject() {
 }
 
 void ConnectDialog::contextMenuEvent(QContextMenuEvent* event) {
-    recent->popup(event->globalPos());
+    recentMenu->popup(event->globalPos());
 }
 
 void ConnectDialog::WriteSettingsFile(const std::function<void()>& write) {
@@ -88,34 +89,34 @@ void ConnectDialog::WriteSettingsFile(const std::function<void()>& write) {
 
 void ConnectDialog::FillRecent() {
     // The menu may be rebuilt from one of its own items' handlers: its actions go later.
-    for (QAction* old : recent->actions()) {
-        recent->removeAction(old);
+    for (QAction* old : recentMenu->actions()) {
+        recentMenu->removeAction(old);
         old->deleteLater();
     }
     const std::vector<std::string> paths = ReadRecent(iniPath_);
-    const QString shown = df->FileName();
+    const QString shown = databaseEdit->FileName();
     for (const std::string& path : paths) {
         if (!QFileInfo::exists(ToQt(path)) || QFileInfo(ToQt(path)).isDir()) continue;
         QString caption = ToQt(path);
         // Captions show the path as it is, with no access-key letter.
-        QAction* item = recent->addAction(caption.replace('&', QStringLiteral("&&")));
+        QAction* item = recentMenu->addAction(caption.replace('&', QStringLiteral("&&")));
         item->setData(ToQt(path));
         item->setCheckable(true);
         item->setChecked(ToQt(path) == shown);
     }
     WriteSettingsFile([this] { RenumberRecent(iniPath_); });
-    recent->addSeparator();
-    QAction* clear = recent->addAction(QStringLiteral("Clear"));
+    recentMenu->addSeparator();
+    QAction* clear = recentMenu->addAction(QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("Clear1"));
 }
 
-void ConnectDialog::Button1Click() {
+void ConnectDialog::connectDatabase() {
     const std::string previous = data_.DatabaseFile;
-    data_.DatabaseFile = ToStd(df->FileName());
-    data_.DriverLibrary = ToStd(dll->FileName());
-    data_.UserCollate = ToStd(cn->currentText());
-    data_.db.MustExist = !CheckBox1->isChecked();
-    if (!IsBlank(df->FileName()) && data_.Disconnect() && data_.Connect()) {
+    data_.DatabaseFile = ToStd(databaseEdit->FileName());
+    data_.DriverLibrary = ToStd(driverEdit->FileName());
+    data_.UserCollate = ToStd(collationCombo->currentText());
+    data_.db.MustExist = !mustExistCheck->isChecked();
+    if (!IsBlank(databaseEdit->FileName()) && data_.Disconnect() && data_.Connect()) {
         // The database is open: a settings file that cannot take it must not hold the user here.
         WriteSettingsFile([this] { AddRecent(iniPath_, data_.DatabaseFile); });
         done(kConnectOk);
@@ -124,23 +125,23 @@ void ConnectDialog::Button1Click() {
     data_.DatabaseFile = previous;
 }
 
-void ConnectDialog::SpeedRecentClick() {
-    if (!recent->isEmpty()) recent->popup(QCursor::pos());
+void ConnectDialog::showRecentMenu() {
+    if (!recentMenu->isEmpty()) recentMenu->popup(QCursor::pos());
 }
 
-void ConnectDialog::RecentClick(QAction* item) {
+void ConnectDialog::openRecent(QAction* item) {
     if (item->objectName() == QLatin1String("Clear1")) {
-        Clear1Click();
+        clearRecent();
     } else if (!item->isSeparator()) {
-        df->SetFileName(item->data().toString());
+        databaseEdit->SetFileName(item->data().toString());
         // The check mark follows the database field, as when the menu was built.
-        for (QAction* other : recent->actions()) {
+        for (QAction* other : recentMenu->actions()) {
             if (other->isCheckable()) other->setChecked(other->data() == item->data());
         }
     }
 }
 
-void ConnectDialog::Clear1Click() {
+void ConnectDialog::clearRecent() {
     WriteSettingsFile([this] { ClearRecent(iniPath_); });
     FillRecent();
 }

@@ -46,10 +46,10 @@ class ConnectDialog : public QDialog {
     void BuildBottom();
 
     void FillRecent();
-    void Button1Click();
-    void SpeedRecentClick();
-    void RecentClick(QAction* item);
-    void Clear1Click();
+    void connectDatabase();
+    void showRecentMenu();
+    void openRecent(QAction* item);
+    void clearRecent();
     // Runs a write of the settings file; a failure is shown and the dialog goes on.
     void WriteSettingsFile(const std::function<void()>& write);
 
@@ -57,14 +57,14 @@ class ConnectDialog : public QDialog {
     std::string iniPath_;
     ErrorBox errorBox_;
 
-    FileNameEdit* df;
-    QCheckBox* CheckBox1;
-    FileNameEdit* dll;
-    QComboBox* cn;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QToolButton* SpeedRecent;
-    QMenu* recent;
+    FileNameEdit* databaseEdit;
+    QCheckBox* mustExistCheck;
+    FileNameEdit* driverEdit;
+    QComboBox* collationCombo;
+    QPushButton* connectButton;
+    QPushButton* cancelButton;
+    QToolButton* recentButton;
+    QMenu* recentMenu;
     LinkLabel* webLink;
     LinkLabel* mailLink;
 };

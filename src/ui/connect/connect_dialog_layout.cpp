@@ -23,8 +23,6 @@ constexpr const char* kDatabaseFilter =
     "database files (*.db3,*.db,*.sdb,*.ddb)|*.db3;*.db;*.sdb;*.ddb|All files (*.*)|*.*";
 constexpr const char* kDriverFilter =
     "SQLite library (libsqlite3.so*)|libsqlite3.so*|Any library (*.so*)|*.so*|Any file (*)|*";
-constexpr const char* kWebAddress = "https://tabellon.example";
-constexpr const char* kMailAddress = "info@tabellon.example";
 
 const char* const kCollations[] = {
     "ASCII",   "OCTETS",  "ISO8859_1", "ISO8859_2", "ISO8859_3", "WIN1250", "WIN1251",
@@ -75,37 +73,37 @@ void ConnectDialog::BuildFields() {
     caption->setFont(SizedFont(9, true));
     grid->addWidget(caption, 0, 0, 1, 3);
 
-    df = new FileNameEdit(QStringLiteral("Select database file"), QtFileFilter(kDatabaseFilter),
-                          QFileDialog::AnyFile, body);
-    df->setObjectName(QStringLiteral("df"));
-    SpeedRecent = new QToolButton(body);
-    SpeedRecent->setObjectName(QStringLiteral("SpeedRecent"));
-    SpeedRecent->setAutoRaise(true);
-    SpeedRecent->setArrowType(Qt::DownArrow);
-    SpeedRecent->setToolTip(QStringLiteral("Recent"));
-    SpeedRecent->setFocusPolicy(Qt::NoFocus);
+    databaseEdit = new FileNameEdit(QStringLiteral("Select database file"),
+                                    QtFileFilter(kDatabaseFilter), QFileDialog::AnyFile, body);
+    databaseEdit->setObjectName(QStringLiteral("df"));
+    recentButton = new QToolButton(body);
+    recentButton->setObjectName(QStringLiteral("SpeedRecent"));
+    recentButton->setAutoRaise(true);
+    recentButton->setArrowType(Qt::DownArrow);
+    recentButton->setToolTip(QStringLiteral("Recent"));
+    recentButton->setFocusPolicy(Qt::NoFocus);
     grid->addWidget(FieldLabel("Database file:", body), 1, 0);
-    grid->addWidget(df, 1, 1);
-    grid->addWidget(SpeedRecent, 1, 2);
+    grid->addWidget(databaseEdit, 1, 1);
+    grid->addWidget(recentButton, 1, 2);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("create, if file not exist's"), body);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    grid->addWidget(CheckBox1, 2, 1, Qt::AlignLeft);
+    mustExistCheck = new QCheckBox(QStringLiteral("create, if file not exist's"), body);
+    mustExistCheck->setObjectName(QStringLiteral("CheckBox1"));
+    grid->addWidget(mustExistCheck, 2, 1, Qt::AlignLeft);
 
-    dll = new FileNameEdit(QStringLiteral("Select DLL driver"), QtFileFilter(kDriverFilter),
-                           QFileDialog::ExistingFile, body);
-    dll->setObjectName(QStringLiteral("dll"));
+    driverEdit = new FileNameEdit(QStringLiteral("Select DLL driver"), QtFileFilter(kDriverFilter),
+                                  QFileDialog::ExistingFile, body);
+    driverEdit->setObjectName(QStringLiteral("dll"));
     grid->addWidget(FieldLabel("DLL driver:", body), 3, 0);
-    grid->addWidget(dll, 3, 1);
+    grid->addWidget(driverEdit, 3, 1);
 
-    cn = new QComboBox(body);
-    cn->setObjectName(QStringLiteral("cn"));
-    cn->setEditable(true);
-    cn->setInsertPolicy(QComboBox::NoInsert);
-    cn->setFixedWidth(180);
-    for (const char* name : kCollations) cn->addItem(QString::fromUtf8(name));
+    collationCombo = new QComboBox(body);
+    collationCombo->setObjectName(QStringLiteral("cn"));
+    collationCombo->setEditable(true);
+    collationCombo->setInsertPolicy(QComboBox::NoInsert);
+    collationCombo->setFixedWidth(180);
+    for (const char* name : kCollations) collationCombo->addItem(QString::fromUtf8(name));
     grid->addWidget(FieldLabel("User collate:", body), 4, 0);
-    grid->addWidget(cn, 4, 1, Qt::AlignLeft);
+    grid->addWidget(collationCombo, 4, 1, Qt::AlignLeft);
     grid->setRowStretch(5, 1);
 
     webLink = new LinkLabel(QString::fromUtf8(kWebAddress), true, body);
@@ -123,16 +121,16 @@ void ConnectDialog::BuildBottom() {
     rule->setFrameShadow(QFrame::Sunken);
     auto* band = new QWidget(this);
     band->setFixedHeight(38);
-    Button1 = new QPushButton(QStringLiteral("Connect"), band);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), band);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    connectButton = new QPushButton(QStringLiteral("Connect"), band);
+    connectButton->setObjectName(QStringLiteral("Button1"));
+    connectButton->setDefault(true);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), band);
+    cancelButton->setObjectName(QStringLiteral("Button2"));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(12, 0, 12, 0);
     row->addStretch();
-    row->addWidget(Button1);
-    row->addWidget(Button2);
+    row->addWidget(connectButton);
+    row->addWidget(cancelButton);
     auto* column = static_cast<QVBoxLayout*>(layout());
     column->addWidget(rule);
     column->addWidget(band);

@@ -4,6 +4,10 @@
 
 namespace tabellon {
 
+// The maker's addresses, shown by the connect dialog and the about box.
+inline constexpr const char* kWebAddress = "https://tabellon.example";
+inline constexpr const char* kMailAddress = "info@tabellon.example";
+
 // A blue label with a hand pointer that reports a left click.
 class LinkLabel : public QLabel {
     Q_OBJECT

@@ -15,39 +15,39 @@ struct MainActions {
     MainActions(MainWindow& window, QWidget& toolBar);
 
     // "File"
-    QAction* Opendatabse1;
-    QMenu* Exportmetadata1;
-    QAction* SQLite1;
-    QAction* InterbaseFirebirdsyntax1;
-    QAction* ParadoxBDEsyntax1;
-    QAction* Exit1;
+    QAction* openDatabaseEntry;
+    QMenu* exportMenu;
+    QAction* exportSqliteEntry;
+    QAction* exportFirebirdEntry;
+    QAction* exportBdeEntry;
+    QAction* exitEntry;
     // "SQL"
-    QAction* Newwindow1;
-    QAction* Showtablecontent1;
-    QAction* Showtabledefinition1;
-    QAction* SQLbuilder1;
+    QAction* newWindowEntry;
+    QAction* showDataEntry;
+    QAction* showDefinitionEntry;
+    QAction* builderEntry;
     // "Window"
-    QAction* Cascade1;
-    QAction* ile1;
-    QAction* Closeall1;
+    QAction* cascadeEntry;
+    QAction* tileEntry;
+    QAction* closeAllEntry;
     // "Help"
-    QAction* About1;
-    QAction* SQLiteSQLcommands1;
+    QAction* aboutEntry;
+    QAction* sqlHelpEntry;
     // Tool buttons, left to right.
-    QAction* ToolButton8;
-    QAction* ToolButton5;
-    QAction* ToolButton1;
-    QAction* ToolButton2;
-    QAction* ToolButton7;
-    QAction* ToolButton3;
-    QAction* ToolButton6;
-    QAction* ToolButton10;
-    QAction* ToolButton11;
+    QAction* connectButton;
+    QAction* newWindowButton;
+    QAction* showDataButton;
+    QAction* showDefinitionButton;
+    QAction* codeSnippetButton;
+    QAction* builderButton;
+    QAction* refreshButton;
+    QAction* sqlHelpButton;
+    QAction* aboutButton;
     // The tree's pop-up menu.
-    QMenu* popup;
-    QAction* Showtablecontent2;
-    QAction* Showtabledefinition2;
-    QAction* CreateDDESQLcommand1;
+    QMenu* treePopup;
+    QAction* showDataPopupEntry;
+    QAction* showDefinitionPopupEntry;
+    QAction* codeSnippetPopupEntry;
 
   private:
     void CreateFileMenu(MainWindow& window);

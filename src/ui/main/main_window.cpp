@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
+#include <QUrl>
 #include <algorithm>
 
 #include "export/schema_script.h"
@@ -20,6 +22,7 @@
 #include "ui/main/main_actions.h"
 #include "ui/main/main_notify_event.h"
 #include "ui/main/window_arrange.h"
+#include "ui/sqlwindow/sql_window.h"
 #include "ui/qt_text.h"
 
 namespace tabellon {
@@ -29,9 +32,9 @@ MainWindow::MainWindow(DataModule& data, std::string iniPath, std::string exeDir
     actions_ = std::make_unique<MainActions>(*this, *toolBar_);
     objects_ = std::make_unique<ObjectTree>(*tree_, data_);
     SetDefaultDialogs();
-    connect(tree_, &QTreeWidget::currentItemChanged, this, &MainWindow::treeChange);
+    connect(tree_, &QTreeWidget::currentItemChanged, this, &MainWindow::selectionChanged);
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (!filling_) ToolButton1Click();
+        if (!filling_) showData();
     });
     tree_->installEventFilter(this);
     tree_->viewport()->installEventFilter(this);
@@ -53,6 +56,8 @@ void MainWindow::SetDefaultDialogs() {
     dialogs_.ShowError = [this](const std::string& message) {
         QMessageBox::critical(this, QCoreApplication::applicationName(), ToQt(message));
     };
+    // The outcome is not reported: a missing document or viewer is the desktop's concern.
+    dialogs_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
 }
 
 void MainWindow::ApplySettings() {
@@ -62,12 +67,12 @@ void MainWindow::ApplySettings() {
     sizes.Height = screen.height() - screen.height() / 10;
     ReadSettings(iniPath_, exeDir_, data_, sizes);
     // The minimum and maximum sizes of window and panel bound what the file says.
-    const QWidget& panel = *splitter1_->widget(0);
+    const QWidget& panel = *leftPanelSplitter_->widget(0);
     readSizes_ = sizes;
     readSizes_.Splitter1 = std::clamp(sizes.Splitter1, panel.minimumWidth(), panel.maximumWidth());
     resize(sizes.Width, sizes.Height);
-    splitter1_->setSizes({readSizes_.Splitter1, width()});
-    splitter2_->setSizes({height(), sizes.Splitter2});
+    leftPanelSplitter_->setSizes({readSizes_.Splitter1, width()});
+    infoPaneSplitter_->setSizes({height(), sizes.Splitter2});
     move(screen.center() - rect().center());
 }
 
@@ -77,9 +82,9 @@ WindowSizes MainWindow::CurrentSizes() const {
     WindowSizes sizes = readSizes_;
     sizes.Width = width();
     sizes.Height = height();
-    if (splitter1_->isVisible()) {
-        sizes.Splitter1 = splitter1_->sizes().value(0, sizes.Splitter1);
-        sizes.Splitter2 = splitter2_->sizes().value(1, sizes.Splitter2);
+    if (leftPanelSplitter_->isVisible()) {
+        sizes.Splitter1 = leftPanelSplitter_->sizes().value(0, sizes.Splitter1);
+        sizes.Splitter2 = infoPaneSplitter_->sizes().value(1, sizes.Splitter2);
     }
     return sizes;
 }
@@ -167,8 +172,8 @@ void MainWindow::SetBusy(bool busy) {
     menuBar()->setEnabled(!busy);
     toolBar_->setEnabled(!busy);
     // The tree's pop-up is a window of its own: one left open would still run commands.
-    if (busy) actions_->popup->close();
-    actions_->popup->setEnabled(!busy);
+    if (busy) actions_->treePopup->close();
+    actions_->treePopup->setEnabled(!busy);
 }
 
 void MainWindow::RunDeferred() {
@@ -196,7 +201,7 @@ void MainWindow::RefreshAndReselect() {
         return;
     }
     const int position = NodePosition(*tree_, tree_->currentItem());
-    ToolButton6Click();
+    refreshDatabase();
     QTreeWidgetItem* node = NodeAtPosition(*tree_, position);
     if (node == nullptr) return;
     for (QTreeWidgetItem* above = node->parent(); above != nullptr; above = above->parent()) {
@@ -212,33 +217,33 @@ void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
     const bool opened = !status_->text().trimmed().isEmpty();
     MainActions& a = *actions_;
     for (QAction* action :
-         {a.ToolButton1, a.ToolButton2, a.Showtablecontent1, a.Showtabledefinition1}) {
+         {a.showDataButton, a.showDefinitionButton, a.showDataEntry, a.showDefinitionEntry}) {
         action->setEnabled(kind > kKindNone);
     }
     // On the menu itself: a menu keeps its entry's state in step with its own.
-    a.Exportmetadata1->setEnabled(kind > kKindNone);
-    a.ToolButton7->setEnabled(kind == kKindTable);
-    for (QAction* action : {a.ToolButton5, a.ToolButton3, a.Newwindow1, a.SQLbuilder1}) {
+    a.exportMenu->setEnabled(kind > kKindNone);
+    a.codeSnippetButton->setEnabled(kind == kKindTable);
+    for (QAction* action : {a.newWindowButton, a.builderButton, a.newWindowEntry, a.builderEntry}) {
         action->setEnabled(opened);
     }
 }
 
-void MainWindow::treeChange(QTreeWidgetItem* node) {
+void MainWindow::selectionChanged(QTreeWidgetItem* node) {
     UpdateCommands(node);
 }
 
-void MainWindow::popupPopup() {
+void MainWindow::syncPopupEntries() {
     MainActions& a = *actions_;
-    a.Showtablecontent2->setEnabled(a.ToolButton1->isEnabled());
-    a.Showtabledefinition2->setEnabled(a.ToolButton2->isEnabled());
-    a.CreateDDESQLcommand1->setEnabled(a.ToolButton7->isEnabled());
+    a.showDataPopupEntry->setEnabled(a.showDataButton->isEnabled());
+    a.showDefinitionPopupEntry->setEnabled(a.showDefinitionButton->isEnabled());
+    a.codeSnippetPopupEntry->setEnabled(a.codeSnippetButton->isEnabled());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tree_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        if (!filling_) ToolButton2Click();
+        if (!filling_) showObjectDefinition();
         return true;
     }
     if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonPress) {
@@ -254,14 +259,14 @@ void MainWindow::TreeRightClick(const QPoint& position) {
     QTreeWidgetItem* node = tree_->itemAt(position);
     tree_->setCurrentItem(node);
     if (node == nullptr) tree_->clearSelection();
-    actions_->popup->popup(tree_->viewport()->mapToGlobal(position));
+    actions_->treePopup->popup(tree_->viewport()->mapToGlobal(position));
 }
 
-void MainWindow::Opendatabse1Click() {
+void MainWindow::openDatabase() {
     ConnectAndFill();
 }
 
-void MainWindow::ToolButton6Click() {
+void MainWindow::refreshDatabase() {
     if (!QString::fromStdString(data_.db.Database()).trimmed().isEmpty()) {
         FillTree();
     } else {
@@ -278,37 +283,32 @@ void MainWindow::Export(int dialect) {
     }
 }
 
-void MainWindow::SQLite1Click() {
+void MainWindow::exportSqlite() {
     Export(kDialectSqlite);
 }
-void MainWindow::InterbaseFirebirdsyntax1Click() {
+void MainWindow::exportFirebird() {
     Export(kDialectFirebird);
 }
-void MainWindow::ParadoxBDEsyntax1Click() {
+void MainWindow::exportBde() {
     Export(kDialectBde);
 }
-void MainWindow::Exit1Click() {
+void MainWindow::exitProgram() {
     close();
 }
-void MainWindow::Cascade1Click() {
+void MainWindow::cascadeWindows() {
     mdi_->cascadeSubWindows();
 }
-void MainWindow::ile1Click() {
+void MainWindow::tileWindows() {
     TileHorizontally(*mdi_);
 }
-void MainWindow::Closeall1Click() {
+void MainWindow::closeAllWindows() {
     CloseAllSubWindows(*mdi_);
 }
-void MainWindow::SQLbuilder1Click() {
-    OpenBuilderWindow(*mdi_, data_, nullptr);
+// Each use opens a builder of its own; its SELECT runs in a new SQL command window.
+void MainWindow::openBuilder() {
+    OpenBuilderWindow(*mdi_, data_, [this](const std::string& select) {
+        OpenSqlWindow(*mdi_, data_, false, select);
+    });
 }
-
-// The windows and boxes these commands open come with their own parts of the program.
-void MainWindow::Newwindow1Click() {}
-void MainWindow::ToolButton1Click() {}
-void MainWindow::ToolButton2Click() {}
-void MainWindow::ToolButton7Click() {}
-void MainWindow::About1Click() {}
-void MainWindow::SQLiteSQLcommands1Click() {}
 
 }  // namespace tabellon

@@ -13,6 +13,7 @@ class QLabel;
 class QMdiArea;
 class QPlainTextEdit;
 class QSplitter;
+class QUrl;
 
 namespace tabellon {
 
@@ -28,6 +29,8 @@ struct MainDialogs {
     SaveFileChooser ChooseExportFile;
     // The application's error box, for failures no operation catches itself.
     std::function<void(const std::string&)> ShowError;
+    // Asks the desktop to open a document, a web address or a mail address.
+    std::function<void(const QUrl&)> OpenUrl;
 };
 
 // The multiple-document frame: object tree and information pane on the left, child windows
@@ -53,24 +56,24 @@ class MainWindow : public QMainWindow {
     void UpdateCommands(QTreeWidgetItem* node);
 
   public slots:
-    void Opendatabse1Click();
-    void SQLite1Click();
-    void InterbaseFirebirdsyntax1Click();
-    void ParadoxBDEsyntax1Click();
-    void Exit1Click();
-    void Newwindow1Click();
-    void ToolButton1Click();
-    void ToolButton2Click();
-    void ToolButton7Click();
-    void SQLbuilder1Click();
-    void ToolButton6Click();
-    void Cascade1Click();
-    void ile1Click();
-    void Closeall1Click();
-    void About1Click();
-    void SQLiteSQLcommands1Click();
-    void popupPopup();
-    void treeChange(QTreeWidgetItem* node);
+    void openDatabase();
+    void exportSqlite();
+    void exportFirebird();
+    void exportBde();
+    void exitProgram();
+    void newSqlWindow();
+    void showData();
+    void showObjectDefinition();
+    void createCodeSnippet();
+    void openBuilder();
+    void refreshDatabase();
+    void cascadeWindows();
+    void tileWindows();
+    void closeAllWindows();
+    void showAbout();
+    void showSqlHelp();
+    void syncPopupEntries();
+    void selectionChanged(QTreeWidgetItem* node);
 
   protected:
     bool event(QEvent* event) override;
@@ -92,6 +95,8 @@ class MainWindow : public QMainWindow {
     void RefreshAndReselect();
     void Export(int dialect);
     void TreeRightClick(const QPoint& position);
+    // The node the object commands act on and the entry it carries; null when there is none.
+    const TableList* SelectedEntry(QTreeWidgetItem** node = nullptr) const;
 
     DataModule& data_;
     std::string iniPath_;
@@ -104,8 +109,8 @@ class MainWindow : public QMainWindow {
     bool closeDeferred_ = false;
 
     QMdiArea* mdi_ = nullptr;
-    QSplitter* splitter1_ = nullptr;
-    QSplitter* splitter2_ = nullptr;
+    QSplitter* leftPanelSplitter_ = nullptr;
+    QSplitter* infoPaneSplitter_ = nullptr;
     QWidget* toolBar_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QPlainTextEdit* inf_ = nullptr;

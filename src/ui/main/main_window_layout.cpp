@@ -78,15 +78,15 @@ void MainWindow::CreateLayout() {
     mdi_ = new QMdiArea;
     mdi_->setObjectName(QStringLiteral("ClientArea"));
     mdi_->setBackground(QColor(Qt::gray));
-    splitter1_ = new QSplitter(Qt::Horizontal);
-    splitter1_->setObjectName(QStringLiteral("Splitter1"));
-    splitter1_->setHandleWidth(2);
-    splitter1_->setChildrenCollapsible(false);
-    splitter1_->addWidget(CreateLeftPanel());
-    splitter1_->addWidget(mdi_);
-    splitter1_->setStretchFactor(0, 0);
-    splitter1_->setStretchFactor(1, 1);
-    setCentralWidget(splitter1_);
+    leftPanelSplitter_ = new QSplitter(Qt::Horizontal);
+    leftPanelSplitter_->setObjectName(QStringLiteral("Splitter1"));
+    leftPanelSplitter_->setHandleWidth(2);
+    leftPanelSplitter_->setChildrenCollapsible(false);
+    leftPanelSplitter_->addWidget(CreateLeftPanel());
+    leftPanelSplitter_->addWidget(mdi_);
+    leftPanelSplitter_->setStretchFactor(0, 0);
+    leftPanelSplitter_->setStretchFactor(1, 1);
+    setCentralWidget(leftPanelSplitter_);
 
     status_ = new QLabel;
     // A path is shown as it is, never read as markup.
@@ -108,21 +108,21 @@ QWidget* MainWindow::CreateLeftPanel() {
     buttons->setSpacing(0);
     tree_ = CreateTree();
     inf_ = CreateInformationPane();
-    splitter2_ = new QSplitter(Qt::Vertical);
-    splitter2_->setObjectName(QStringLiteral("Splitter2"));
-    splitter2_->setHandleWidth(3);
-    splitter2_->setChildrenCollapsible(false);
-    splitter2_->addWidget(tree_);
-    splitter2_->addWidget(inf_);
-    splitter2_->setStretchFactor(0, 1);
-    splitter2_->setStretchFactor(1, 0);
+    infoPaneSplitter_ = new QSplitter(Qt::Vertical);
+    infoPaneSplitter_->setObjectName(QStringLiteral("Splitter2"));
+    infoPaneSplitter_->setHandleWidth(3);
+    infoPaneSplitter_->setChildrenCollapsible(false);
+    infoPaneSplitter_->addWidget(tree_);
+    infoPaneSplitter_->addWidget(inf_);
+    infoPaneSplitter_->setStretchFactor(0, 1);
+    infoPaneSplitter_->setStretchFactor(1, 0);
 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar_);
     layout->addWidget(CreateStrip());
-    layout->addWidget(splitter2_, 1);
+    layout->addWidget(infoPaneSplitter_, 1);
     return panel;
 }
 

@@ -1,0 +1,22 @@
+#include "services/object_commands.h"
+
+#include "services/data_module.h"
+#include "services/sql_quoting.h"
+
+namespace tabellon {
+
+std::string ShowDataCommand(std::string_view table) {
+    return "SELECT * FROM " + QuoteIdentifier(table);
+}
+
+std::string DefinitionText(DataModule& data, const std::string& catalogueQuery) {
+    std::string text;
+    if (data.OpenQuery(catalogueQuery) > 0) {
+        for (; !data.AtEnd(); data.query.Next()) text += data.FieldText("sql") + "\r\n;\r\n";
+    }
+    data.CloseQuery();
+    data.Disconnect();
+    return text;
+}
+
+}  // namespace tabellon

@@ -1,0 +1,67 @@
+#include "ui/sqlwindow/command_editor.h"
+
+#include <Qsci/qscilexersql.h>
+
+#include <QFontDatabase>
+
+#include "access/text_util.h"
+#include "ui/qt_text.h"
+
+namespace tabellon {
+namespace {
+
+constexpr int kTextPoints = 10;
+constexpr int kGutterPoints = 8;
+constexpr int kGutterWidth = 45;
+constexpr int kEdgeColumn = 128;
+
+}  // namespace
+
+CommandEditor::CommandEditor(QWidget* parent)
+    : QsciScintilla(parent), lexer_(new QsciLexerSQL(this)) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(kTextPoints);
+    lexer_->setDefaultFont(font);
+    lexer_->setFont(font);
+    setLexer(lexer_);
+    setUtf8(true);
+    setEolMode(EolUnix);
+    setFrameShape(QFrame::NoFrame);
+    setMarginType(0, NumberMargin);
+    setMarginWidth(0, kGutterWidth);
+    QFont gutter = font;
+    gutter.setPointSize(kGutterPoints);
+    setMarginsFont(gutter);
+    setMarginWidth(1, 0);
+    // The horizontal scroll bar shows only once a line is wider than the editor.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+    setEdgeMode(EdgeLine);
+    setEdgeColumn(kEdgeColumn);
+    connect(this, &QsciScintilla::textChanged, this, [this] {
+        if (programChanges_ == 0) emit userEdited();
+    });
+}
+
+std::vector<std::string> CommandEditor::Lines() const {
+    return SplitLines(ToStd(text()));
+}
+
+void CommandEditor::SetLines(const std::vector<std::string>& lines) {
+    ++programChanges_;
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) joined += '\n';
+        joined += lines[i];
+    }
+    setText(ToQt(joined));
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    markerDeleteAll();
+    --programChanges_;
+}
+
+void CommandEditor::ClearAll() {
+    SetLines({});
+}
+
+}  // namespace tabellon

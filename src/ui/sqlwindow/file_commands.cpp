@@ -1,0 +1,70 @@
+#include "ui/sqlwindow/file_commands.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <filesystem>
+#include <stdexcept>
+
+#include "export/script_file.h"
+#include "services/settings.h"
+#include "services/sql_file.h"
+#include "ui/qt_text.h"
+
+namespace tabellon {
+namespace {
+
+std::string RunFileDialog(QWidget* parent, const std::string& startDir, bool save) {
+    QFileDialog dialog(parent, QString(), ToQt(startDir),
+                       QStringLiteral("sql file (*.sql);;text file (*.txt);;any file (*)"));
+    dialog.setDefaultSuffix(QStringLiteral("sql"));
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    } else {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return ToStd(dialog.selectedFiles().constFirst());
+}
+
+std::string FolderOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+}  // namespace
+
+SqlFileDialogs& SqlWindowDialogs() {
+    static SqlFileDialogs dialogs{
+        [](QWidget* parent, const std::string& dir) { return RunFileDialog(parent, dir, false); },
+        [](QWidget* parent, const std::string& dir) { return RunFileDialog(parent, dir, true); },
+        [](QWidget* parent, const std::string& message) {
+            QMessageBox::critical(parent, QStringLiteral("SQL command"), ToQt(message));
+        },
+    };
+    return dialogs;
+}
+
+std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent) {
+    const std::string path = SqlWindowDialogs().ChooseLoadFile(parent, LoadDir);
+    if (path.empty()) return std::nullopt;
+    LoadDir = FolderOf(path);
+    try {
+        return ReadSqlFile(path);
+    } catch (const std::exception& error) {
+        SqlWindowDialogs().ShowFileError(parent, error.what());
+        return std::nullopt;
+    }
+}
+
+void SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines) {
+    const std::string path = SqlWindowDialogs().ChooseSaveFile(parent, SaveDir);
+    if (path.empty()) return;
+    SaveDir = FolderOf(path);
+    try {
+        WriteScript(path, lines);
+    } catch (const std::exception& error) {
+        SqlWindowDialogs().ShowFileError(parent, path + ": " + error.what());
+    }
+}
+
+}  // namespace tabellon

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace tabellon {
+
+// The dialogs of the SQL windows' Load and Save, replaceable so that tests answer them.
+struct SqlFileDialogs {
+    // The file to read or write, starting in the given folder; empty on cancel.
+    std::function<std::string(QWidget* parent, const std::string& startDir)> ChooseLoadFile;
+    std::function<std::string(QWidget* parent, const std::string& startDir)> ChooseSaveFile;
+    // A file that could not be read or written.
+    std::function<void(QWidget* parent, const std::string& message)> ShowFileError;
+};
+// The dialogs every SQL window uses; the real ones until replaced.
+SqlFileDialogs& SqlWindowDialogs();
+
+// Asks for a file starting in LoadDir and reads it; LoadDir becomes the file's folder. Nothing
+// when the user cancelled or the file could not be read (which has been reported).
+std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent);
+// Asks for a file starting in SaveDir and writes the lines, each ended by CR LF, through a new
+// file moved over the old one; SaveDir becomes the file's folder. A failure is reported and
+// leaves any previous file as it was.
+void SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines);
+
+}  // namespace tabellon

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabellon {
+
+using TextLines = std::vector<std::string>;
+
+// A place in the text: line, and character within it as the widgets count them (UTF-16 units).
+struct TextPosition {
+    int line = 0;
+    int column = 0;
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+    friend auto operator<=>(const TextPosition&, const TextPosition&) = default;
+};
+
+// Read-only view over result lines that another part writes (the data module's RunCommand). It
+// paints only the lines in sight, straight from the store, so a result of any length costs no
+// second copy and opens at once. Whoever changes the lines calls LinesChanged afterwards.
+// Fixed-width font, line-number gutter, button-face background, the caret line in aqua, caret
+// and selection by keyboard and mouse, copy and select all; SQL colouring on request.
+class ResultsView : public QAbstractScrollArea {
+    Q_OBJECT
+  public:
+    explicit ResultsView(std::shared_ptr<TextLines> lines, QWidget* parent = nullptr);
+
+    const TextLines& Lines() const { return *lines_; }
+    // Re-reads the number and widths of the lines; the caret stays where it is when it still can.
+    void LinesChanged();
+    // Empties the store and puts the caret at the start.
+    void Clear();
+
+    void SetSqlHighlighting(bool on);
+    bool SqlHighlighting() const { return highlight_; }
+
+    TextPosition Caret() const { return caret_; }
+    void SetCaret(TextPosition position, bool extendSelection = false);
+    bool HasSelection() const { return anchor_ != caret_; }
+    // The selected text, lines joined by LF.
+    QString SelectedText() const;
+    void SelectAll();
+    void Copy() const;
+
+    static constexpr int kGutterWidth = 45;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+  private:
+    int LineCount() const { return static_cast<int>(lines_->size()); }
+    int LineLength(int line) const;
+    QString LineText(int line) const;
+    int LineHeight() const;
+    qreal CharWidth() const;
+    TextPosition PositionAt(const QPoint& point) const;
+    void UpdateScrollBars();
+    void EnsureCaretVisible();
+    void PaintLine(QPainter& painter, int line, int top, int textLeft) const;
+
+    std::shared_ptr<TextLines> lines_;
+    QFont gutterFont_;
+    TextPosition caret_;
+    TextPosition anchor_;
+    std::size_t widestLineBytes_ = 0;
+    bool highlight_ = false;
+};
+
+}  // namespace tabellon

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QMdiSubWindow>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/sql_templates.h"
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QSplitter;
+class QToolButton;
+
+namespace tabellon {
+
+class CommandEditor;
+class DataModule;
+class HotKeys;
+class ResultsView;
+
+// The SQL command window: a command editor above a results view, each with its button column,
+// a hint bar between them, the editors' pop-up menu and the template menus. Frees itself when
+// closed; the command pane's height is handed on to the next window through Splitter3Size.
+class SqlWindow : public QMdiSubWindow {
+    Q_OBJECT
+  public:
+    SqlWindow(DataModule& data, QWidget* parent = nullptr);
+    ~SqlWindow() override;
+
+    CommandEditor& Command() const { return *cmd_; }
+    ResultsView& Results() const { return *res_; }
+    bool ConvertEnabled() const;
+    int CommandPaneHeight() const;
+
+    void SetConvertEnabled(bool enabled);
+    // From now on the user's edits of the command disable the convert command for good.
+    void DisableConvertOnEdit() { convertFollowsEdits_ = true; }
+    // The default comment line and a line holding one blank, the caret at the second line.
+    void ShowDefaultComment();
+    void SetResultText(const std::string& text);
+    void SetResultHighlighting(bool on);
+
+    // The window's commands, shared by buttons, pop-up entries and function keys.
+    void runCommand();
+    void clearResults();
+    void clearCommands();
+    void loadCommands();
+    void saveCommands();
+    void convertResults();
+    void applyTemplate(SqlTemplate which);
+    void copySelection();
+    void pasteClipboard();
+    void selectAll();
+    // Opens the pop-up menu for the editor that has the focus (F2).
+    void openMenuForFocusedEditor();
+
+    static constexpr int kWidth = 408;
+    static constexpr int kHeight = 390;
+    static constexpr int kMinimumSize = 300;
+    static constexpr int kMinimumPaneHeight = 138;
+    // Height kept for hint bar, results and frame; also the least stored pane height.
+    static constexpr int kReservedHeight = 128;
+    static constexpr const char* kHints =
+        "  F2 - MENU      F3 run SQL  |  F4 load SQL  |  F5 save SQL  |  F6 clear command(s)  |  "
+        "F7 clear results  |  F8 Convert Results to SQL commands";
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    QWidget* CreateCommandPane();
+    QWidget* CreateResultsPane();
+    QWidget* CreateHintBar();
+    QToolButton* AddButton(QWidget& column, const char* name, const char* hint, int icon,
+                           void (SqlWindow::*command)());
+    void CreatePopupMenu();
+    void BindHotKeys();
+    void AdjustPanes();
+    void ApplyCommandHeight();
+    void commandEdited();
+    void openPopupMenu(QWidget& editor, const QPoint& globalPosition);
+    void openTemplateMenu();
+
+    DataModule& data_;
+    std::shared_ptr<std::vector<std::string>> resultLines_;
+    CommandEditor* cmd_ = nullptr;
+    ResultsView* res_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QWidget* commandPane_ = nullptr;
+    QToolButton* convertButton_ = nullptr;
+    QMenu* popupMenu_ = nullptr;
+    QMenu* templateMenu_ = nullptr;
+    QAction* convertAction_ = nullptr;
+    HotKeys* hotKeys_ = nullptr;
+    // The editor the pop-up menu's clipboard entries act on.
+    QWidget* menuTarget_ = nullptr;
+    int commandHeight_ = kReservedHeight;
+    bool convertFollowsEdits_ = false;
+};
+
+// A new SQL window in the area whose command editor holds the text; a text that is not empty is
+// run at once, an empty one gets the default comment. The user's edits disable the convert
+// command. Used by New window, Show data and the SELECT builder.
+SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
+                         const std::string& text);
+// A new SQL window showing a result text with SQL colouring below the command text. Used by
+// Show object definition and the code snippet.
+SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, const std::string& command,
+                            const std::string& result);
+
+}  // namespace tabellon

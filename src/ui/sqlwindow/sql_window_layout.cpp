@@ -1,0 +1,163 @@
+// The widgets of the SQL command window and where they stand.
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolButton>
+
+#include "services/data_module.h"
+#include "services/settings.h"
+#include "ui/qt_text.h"
+#include "ui/resources/icons.h"
+#include "ui/sqlwindow/command_editor.h"
+#include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/sql_window.h"
+
+namespace tabellon {
+namespace {
+
+constexpr int kColumnWidth = 27;
+constexpr int kButtonSize = 25;
+constexpr int kHintBarHeight = 18;
+constexpr int kHintPoints = 9;
+constexpr int kSplitterWidth = 3;
+
+QWidget* CreateButtonColumn(const char* name, int top) {
+    auto* column = new QWidget;
+    column->setObjectName(QString::fromLatin1(name));
+    column->setFixedWidth(kColumnWidth);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(1, top, 1, 2);
+    layout->setSpacing(1);
+    return column;
+}
+
+// The last button of a column stays at its bottom edge as the pane grows.
+void PushToBottom(QWidget& column, QWidget& button) {
+    auto& layout = static_cast<QVBoxLayout&>(*column.layout());
+    layout.addStretch(1);
+    layout.addWidget(&button);
+}
+
+// An editor filling a pane with its button column at the right.
+void PlaceBesideColumn(QWidget& pane, QWidget& editor, QWidget& column) {
+    auto* layout = new QHBoxLayout(&pane);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(&editor, 1);
+    layout->addWidget(&column);
+}
+
+}  // namespace
+
+QToolButton* SqlWindow::AddButton(QWidget& column, const char* name, const char* hint, int icon,
+                                  void (SqlWindow::*command)()) {
+    auto* button = new QToolButton(&column);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setAutoRaise(true);
+    button->setFixedSize(kButtonSize, kButtonSize);
+    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+    column.layout()->addWidget(button);
+    connect(button, &QToolButton::clicked, this, command);
+    return button;
+}
+
+QWidget* SqlWindow::CreateCommandPane() {
+    commandPane_ = new QWidget;
+    commandPane_->setObjectName(QStringLiteral("Panel2"));
+    commandPane_->setMinimumHeight(kMinimumPaneHeight);
+    cmd_ = new CommandEditor;
+    cmd_->setObjectName(QStringLiteral("cmd"));
+    QWidget* column = CreateButtonColumn("Panel3", 8);
+    AddButton(*column, "brun", "Run SQL command", QStyle::SP_MediaPlay, &SqlWindow::runCommand);
+    AddButton(*column, "bload", "Load from file", QStyle::SP_DialogOpenButton,
+              &SqlWindow::loadCommands);
+    AddButton(*column, "bsave", "Save to file", QStyle::SP_DialogSaveButton,
+              &SqlWindow::saveCommands);
+    AddButton(*column, "cmdcreate", "Create SQL commands", QStyle::SP_FileDialogNewFolder,
+              &SqlWindow::openTemplateMenu);
+    auto* clear = AddButton(*column, "cmclear", "Clear commands", QStyle::SP_DialogResetButton,
+                            &SqlWindow::clearCommands);
+    PushToBottom(*column, *clear);
+    PlaceBesideColumn(*commandPane_, *cmd_, *column);
+    return commandPane_;
+}
+
+QWidget* SqlWindow::CreateHintBar() {
+    auto* bar = new QLabel(QString::fromLatin1(kHints));
+    bar->setObjectName(QStringLiteral("Panel5"));
+    bar->setFixedHeight(kHintBarHeight);
+    bar->setAutoFillBackground(true);
+    bar->setTextFormat(Qt::PlainText);
+    // A narrow window cuts the line instead of growing to fit it.
+    bar->setMinimumWidth(1);
+    QPalette palette = bar->palette();
+    palette.setColor(QPalette::Window, QColor(Qt::gray));
+    palette.setColor(QPalette::WindowText, QColor(Qt::white));
+    bar->setPalette(palette);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(kHintPoints);
+    bar->setFont(font);
+    return bar;
+}
+
+QWidget* SqlWindow::CreateResultsPane() {
+    auto* lower = new QWidget;
+    auto* resultsPane = new QWidget;
+    resultsPane->setObjectName(QStringLiteral("Panel1"));
+    res_ = new ResultsView(resultLines_);
+    res_->setObjectName(QStringLiteral("res"));
+    QWidget* column = CreateButtonColumn("Panel4", 2);
+    convertButton_ = AddButton(*column, "bcopy", "Convert Results to SQL commands",
+                               QStyle::SP_ArrowUp, &SqlWindow::convertResults);
+    auto* clear = AddButton(*column, "bclear", "Clear results", QStyle::SP_TrashIcon,
+                            &SqlWindow::clearResults);
+    PushToBottom(*column, *clear);
+    PlaceBesideColumn(*resultsPane, *res_, *column);
+    auto* layout = new QVBoxLayout(lower);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(CreateHintBar());
+    layout->addWidget(resultsPane, 1);
+    return lower;
+}
+
+SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
+    : QMdiSubWindow(parent),
+      data_(data),
+      resultLines_(std::make_shared<std::vector<std::string>>()) {
+    setObjectName(QStringLiteral("SqlWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("SQL command"));
+    setWindowIcon(ToolIcon(kToolNewWindow));
+    setMinimumSize(kMinimumSize, kMinimumSize);
+    auto* content = new QWidget;
+    splitter_ = new QSplitter(Qt::Vertical);
+    splitter_->setObjectName(QStringLiteral("Splitter1"));
+    splitter_->setHandleWidth(kSplitterWidth);
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(CreateCommandPane());
+    splitter_->addWidget(CreateResultsPane());
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(splitter_);
+    setWidget(content);
+    connect(splitter_, &QSplitter::splitterMoved, this,
+            [this] { commandHeight_ = splitter_->sizes().value(0, commandHeight_); });
+    connect(cmd_, &CommandEditor::userEdited, this, &SqlWindow::commandEdited);
+    CreatePopupMenu();
+    BindHotKeys();
+    resize(kWidth, kHeight);
+    // FormCreate: the stored height, never below the least height.
+    Splitter3Size = std::max(Splitter3Size, kReservedHeight);
+    commandHeight_ = std::max(Splitter3Size, kMinimumPaneHeight);
+    AdjustPanes();
+}
+
+}  // namespace tabellon

@@ -1,0 +1,552 @@
+// The SQL command window driven as a user drives it: keys into the focused editor, clicks on
+// its buttons, its menus opened by key or click and chosen by key.
+#include "ui/sqlwindow/sql_window.h"
+
+#include <sys/resource.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+#include <csignal>
+
+#include "services/object_commands.h"
+#include "services/settings.h"
+#include "services/sql_templates.h"
+#include "ui/qt_text.h"
+#include "ui/sqlwindow/command_editor.h"
+#include "ui/sqlwindow/file_commands.h"
+#include "ui/sqlwindow/results_view.h"
+#include "ui_test_support.h"
+
+using namespace tabellon;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Records the function keys that reach a widget, that is keys the editor below did not take.
+class KeySpy : public QObject {
+  public:
+    explicit KeySpy(QWidget& widget) { widget.installEventFilter(this); }
+    QList<int> keys;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F35) keys << key;
+        return false;
+    }
+};
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class SqlWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiFixture> fixture;
+    std::unique_ptr<QMdiArea> area;
+    std::string loadAnswer, saveAnswer;
+    std::string loadStart, saveStart;
+    std::vector<std::string> fileErrors;
+
+    SqlWindow* Open(bool convert, const std::string& text) {
+        SqlWindow* window = OpenSqlWindow(*area, fixture->data, convert, text);
+        if (!QTest::qWaitForWindowExposed(window)) return nullptr;
+        return window;
+    }
+    SqlWindow* OpenResult(const std::string& result) {
+        SqlWindow* window = OpenResultWindow(*area, fixture->data, "", result);
+        if (!QTest::qWaitForWindowExposed(window)) return nullptr;
+        return window;
+    }
+    static QToolButton* Button(SqlWindow& window, const char* name) {
+        return window.findChild<QToolButton*>(name);
+    }
+    // Gives the keyboard focus to an editor and answers the widget that holds it.
+    static QWidget* Focus(QWidget& editor) {
+        // A closed pop-up menu does not hand the activation back on the offscreen platform.
+        editor.window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(editor.window())) return nullptr;
+        editor.setFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+    static QString CommandText(SqlWindow& window) { return window.Command().text(); }
+
+  private slots:
+    void init() {
+        fixture = std::make_unique<UiFixture>();
+        fixture->data.DatabaseFile =
+            fixture->MakeDatabase("w.db3",
+                                  "CREATE TABLE t (id INTEGER, name VARCHAR(5));"
+                                  "INSERT INTO t VALUES (1, 'abc');"
+                                  "INSERT INTO t VALUES (22, NULL);"
+                                  "CREATE TABLE \"order items\" (id INTEGER, note TEXT);"
+                                  "INSERT INTO \"order items\" VALUES (7, 'it''s');");
+        area = std::make_unique<QMdiArea>();
+        area->resize(1000, 800);
+        area->show();
+        QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+        Splitter3Size = 128;
+        LoadDir = "/start/load";
+        SaveDir = "/start/save";
+        loadAnswer.clear();
+        saveAnswer.clear();
+        fileErrors.clear();
+        SqlWindowDialogs().ChooseLoadFile = [this](QWidget*, const std::string& dir) {
+            loadStart = dir;
+            return loadAnswer;
+        };
+        SqlWindowDialogs().ChooseSaveFile = [this](QWidget*, const std::string& dir) {
+            saveStart = dir;
+            return saveAnswer;
+        };
+        SqlWindowDialogs().ShowFileError = [this](QWidget*, const std::string& message) {
+            fileErrors.push_back(message);
+        };
+    }
+    void cleanup() {
+        area.reset();
+        fixture->data.Disconnect();
+        fixture.reset();
+        Splitter3Size = 128;
+        LoadDir.clear();
+        SaveDir.clear();
+    }
+
+    void anEmptyWindowShowsTheCommentLineWithTheCaretOnTheSecondLine() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("SQL command"));
+        QCOMPARE(window->size(), QSize(408, 390));
+        QCOMPARE(window->minimumSize(), QSize(300, 300));
+        QCOMPARE(
+            CommandText(*window),
+            QStringLiteral("/* SQL command (SELECT, INSERT, UPDATE, DELETE, CREATE...) */\n "));
+        int line = -1, index = -1;
+        window->Command().getCursorPosition(&line, &index);
+        QCOMPARE(line, 1);
+        QCOMPARE(index, 0);
+        QVERIFY(!window->Command().hasSelectedText());
+        QVERIFY(!window->ConvertEnabled());
+        QVERIFY(!window->findChild<QAction*>("CopytoEdit1")->isEnabled());
+        QVERIFY(window->Results().Lines().empty());
+        QCOMPARE(window->findChild<QLabel*>("Panel5")->text(), QString(SqlWindow::kHints));
+    }
+
+    void buttonsAndMenusShowEveryEntryInOrder() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        const std::pair<const char*, const char*> hints[] = {
+            {"brun", "Run SQL command"},   {"bload", "Load from file"},
+            {"bsave", "Save to file"},     {"cmdcreate", "Create SQL commands"},
+            {"cmclear", "Clear commands"}, {"bcopy", "Convert Results to SQL commands"},
+            {"bclear", "Clear results"},
+        };
+        for (const auto& [name, hint] : hints) QCOMPARE(Button(*window, name)->toolTip(), hint);
+        auto captions = [](const QMenu& menu) {
+            QStringList list;
+            for (const QAction* action : menu.actions()) {
+                list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            }
+            return list;
+        };
+        const auto* popup = window->findChild<QMenu*>("PopupMenu");
+        QCOMPARE(captions(*popup),
+                 (QStringList{"Run SQL command", "-", "Load SQL command from file",
+                              "Save SQL command to file", "-", "Convert Results to SQL commands",
+                              "-", "Create TABLE", "Create VIEW", "Create INDEX", "Create TRIGGER",
+                              "-", "Copy", "Paste", "-", "Select All"}));
+        QCOMPARE(captions(*popup->findChild<QMenu*>("CreateINDEX2")),
+                 (QStringList{"Unique Index...", "Index..."}));
+        QCOMPARE(captions(*popup->findChild<QMenu*>("CreateTRIGGER2")),
+                 (QStringList{"Before delete...", "After delete...", "-", "Before insert...",
+                              "After insert...", "-", "Before update...", "After update...",
+                              "Update Of...", "-", "Instead Of..."}));
+        const auto* button = window->findChild<QMenu*>("menu1");
+        QCOMPARE(captions(*button), (QStringList{"Create Table...", "Create View...",
+                                                 "Create Index...", "Create Trigger..."}));
+        QCOMPARE(captions(*button->findChild<QMenu*>("CreateTrigger1")),
+                 (QStringList{"Before Delete...", "After Delete...", "-", "Before Insert...",
+                              "After Insert...", "-", "Before Update...", "After Update...",
+                              "Update Of...", "-", "Instead Of..."}));
+    }
+
+    void showDataRunsAtOnceAndOneTypedCharacterDisablesConvertForGood() {
+        SqlWindow* window = Open(true, ShowDataCommand("order items"));
+        QVERIFY(window);
+        QCOMPARE(window->Results().Lines().front(), std::string("SELECT * FROM \"order items\""));
+        QCOMPARE(window->Results().Lines().size(),
+                 std::size_t{7});  // header, rule, row, "", "", OK
+        QCOMPARE(window->Results().Lines().back(), std::string("OK"));
+        QVERIFY(window->ConvertEnabled());
+
+        // Running and clearing are the program's doing, not the user's.
+        QTest::mouseClick(Button(*window, "brun"), Qt::LeftButton);
+        QTest::keyClick(Focus(window->Command()), Qt::Key_F7);
+        QVERIFY(window->Results().Lines().empty());
+        QTest::mouseClick(Button(*window, "cmclear"), Qt::LeftButton);
+        QVERIFY(window->ConvertEnabled());
+
+        QTest::keyClick(Focus(window->Command()), Qt::Key_X);
+        QCOMPARE(CommandText(*window), QStringLiteral("x"));
+        QVERIFY(!window->ConvertEnabled());
+        QVERIFY(!window->findChild<QAction*>("CopytoEdit1")->isEnabled());
+        QTest::keyClick(Focus(window->Command()), Qt::Key_Z, Qt::ControlModifier);  // undo
+        QVERIFY(!window->ConvertEnabled());
+    }
+
+    void convertTurnsRowsIntoInsertsForPlainAndQuotedTables() {
+        SqlWindow* plain = Open(true, ShowDataCommand("t"));
+        QVERIFY(plain);
+        QTest::keyClick(Focus(plain->Results()), Qt::Key_F8);
+        QCOMPARE(plain->Command().Lines(),
+                 (Lines{"INSERT INTO T", "(id, name) ", "VALUES(1, 'abc');", "", "INSERT INTO T",
+                        "(id, name) ", "VALUES(22, NULL);"}));
+        // A program change: converting again stays possible.
+        QVERIFY(plain->ConvertEnabled());
+
+        SqlWindow* quoted = Open(true, ShowDataCommand("order items"));
+        QVERIFY(quoted);
+        QTest::mouseClick(Button(*quoted, "bcopy"), Qt::LeftButton);
+        const Lines inserts = quoted->Command().Lines();
+        QCOMPARE(inserts.size(), std::size_t{3});
+        QCOMPARE(inserts[0], std::string("INSERT INTO \"order items\""));
+        QCOMPARE(inserts[2], std::string("VALUES(7, 'it''s');"));
+        // The commands run: the copy of the row goes back into the table.
+        QTest::keyClick(Focus(quoted->Command()), Qt::Key_F3);
+        QCOMPARE(quoted->Results().Lines().back(), std::string("OK"));
+        fixture->data.OpenQuery("select count(*) as n from \"order items\"");
+        QCOMPARE(fixture->data.FieldText("n"), std::string("2"));
+        fixture->data.CloseQuery();
+    }
+
+    void convertPutsTheDropLineAboveADefinition_data() {
+        QTest::addColumn<QString>("definition");
+        QTest::addColumn<QString>("dropLine");
+        QTest::newRow("small letters") << "create table t(a)"
+                                       << "-- DROP TABLE t;";
+        QTest::newRow("doubled blanks") << "CREATE  TABLE  orders (id)"
+                                        << "-- DROP TABLE orders;";
+        QTest::newRow("view") << "CREATE VIEW sales AS SELECT 1"
+                              << "DROP VIEW sales;";
+        QTest::newRow("unique index") << "CREATE UNIQUE INDEX ix_name ON t(name)"
+                                      << "DROP INDEX ix_name;";
+        QTest::newRow("trigger") << "CREATE TRIGGER tr1 AFTER INSERT ON t"
+                                 << "DROP TRIGGER tr1;";
+        QTest::newRow("quoted name") << "CREATE TABLE \"order items\" (id INTEGER)"
+                                     << "-- DROP TABLE \"order items\";";
+        QTest::newRow("if not exists") << "CREATE TABLE IF NOT EXISTS t (a)"
+                                       << "-- DROP TABLE IF EXISTS t;";
+    }
+    void convertPutsTheDropLineAboveADefinition() {
+        QFETCH(QString, definition);
+        QFETCH(QString, dropLine);
+        const std::string text = ToStd(definition) + "\r\n;\r\n";
+        SqlWindow* window = OpenResult(text);
+        QVERIFY(window);
+        QVERIFY(window->Results().SqlHighlighting());
+        QTest::mouseClick(Button(*window, "bcopy"), Qt::LeftButton);
+        QCOMPARE(window->Command().Lines(), (Lines{ToStd(dropLine), " ", ToStd(definition), ";"}));
+    }
+
+    void convertOfResultsWithoutAStatementEmptiesTheCommand() {
+        SqlWindow* window = Open(true, "select * from t");
+        QVERIFY(window);
+        QCOMPARE(window->Results().Lines().front(), std::string("results:"));
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
+        QCOMPARE(CommandText(*window), QString());
+    }
+
+    void everyTemplateFromBothMenusReplacesTheTextLineForLine() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        struct Leaf {
+            QStringList popupPath, buttonPath;
+            SqlTemplate which;
+        };
+        std::vector<Leaf> leaves;
+        for (const TemplateMenuEntry& top : TemplateMenu()) {
+            if (top.children.empty()) {
+                leaves.push_back({{ToQt(top.popupName)}, {ToQt(top.buttonName)}, top.which});
+            }
+            for (const TemplateMenuEntry& child : top.children) {
+                if (child.popupCaption.empty()) continue;
+                leaves.push_back({{ToQt(top.popupName), ToQt(child.popupName)},
+                                  {ToQt(top.buttonName), ToQt(child.buttonName)},
+                                  child.which});
+            }
+        }
+        QCOMPARE(leaves.size(), std::size_t{12});
+        for (const Leaf& leaf : leaves) {
+            const auto expected = TemplateLines(leaf.which);
+            const Lines lines(expected.begin(), expected.end());
+            // Pop-up menu by F2, chosen by keys, over a typed statement.
+            QTest::keyClicks(Focus(window->Command()), "SELECT 1");
+            QTest::keyClick(Focus(window->Command()), Qt::Key_F2);
+            QTRY_VERIFY(OpenMenu() != nullptr);
+            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("PopupMenu"));
+            ChooseByKeys(*OpenMenu(), leaf.popupPath);
+            QTRY_VERIFY(OpenMenu() == nullptr);
+            QCOMPARE(window->Command().Lines(), lines);
+            QVERIFY(!window->Command().isUndoAvailable());
+            // The button's menu, opened by a click, gives the same lines.
+            window->Command().ClearAll();
+            QTest::mouseClick(Button(*window, "cmdcreate"), Qt::LeftButton);
+            QTRY_VERIFY(OpenMenu() != nullptr);
+            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("menu1"));
+            ChooseByKeys(*OpenMenu(), leaf.buttonPath);
+            QTRY_VERIFY(OpenMenu() == nullptr);
+            QCOMPARE(window->Command().Lines(), lines);
+        }
+    }
+
+    void theButtonMenuOpensLeftOfThePointer() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        QToolButton* button = Button(*window, "cmdcreate");
+        QCursor::setPos(button->mapToGlobal(button->rect().center()));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY(OpenMenu() != nullptr);
+        const QPoint pointer = QCursor::pos();
+        QCOMPARE(OpenMenu()->pos(), pointer - QPoint(128, 0));
+        OpenMenu()->close();
+    }
+
+    void functionKeysActOnlyWithoutModifiers() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        window->Command().SetLines({"SELECT * FROM t"});
+        KeySpy commandSpy(*window->findChild<QWidget*>("Panel2"));
+        for (auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+            QTest::keyClick(Focus(window->Command()), Qt::Key_F3, modifier);
+            QVERIFY2(window->Results().Lines().empty(), "a modified F3 ran the command");
+        }
+        // The modified keys went on to the editor, which left them to its parent.
+        QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 3);
+        QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
+        QCOMPARE(window->Results().Lines().front(), std::string("SELECT * FROM t"));
+        QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 3);
+
+        // F8 without a convert command does nothing, and the key is swallowed all the same.
+        KeySpy resultsSpy(*window->findChild<QWidget*>("Panel1"));
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
+        QCOMPARE(CommandText(*window), QStringLiteral("SELECT * FROM t"));
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(resultsSpy.keys, QList<int>{Qt::Key_F8});
+
+        // F6 and F7 from the results pane.
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F7);
+        QVERIFY(window->Results().Lines().empty());
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F6);
+        QCOMPARE(CommandText(*window), QString());
+        QVERIFY(!window->Command().isUndoAvailable());
+        QVERIFY(resultsSpy.keys == QList<int>{Qt::Key_F8});
+    }
+
+    void f2OpensTheMenuAtTheWindowCornerForTheFocusedEditor() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        window->SetResultText("first line\nsecond");
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F2);
+        QTRY_VERIFY(OpenMenu() != nullptr);
+        QCOMPARE(OpenMenu()->pos(), window->mapToGlobal(QPoint(8, 8)));
+        ChooseByKeys(*OpenMenu(), {"SelectAll1"});
+        QVERIFY(window->Results().HasSelection());
+        QCOMPARE(window->Results().SelectedText(), QStringLiteral("first line\nsecond"));
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F2);
+        QTRY_VERIFY(OpenMenu() != nullptr);
+        ChooseByKeys(*OpenMenu(), {"Copy1"});
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first line\nsecond"));
+        // Paste goes into the command editor only, never into the read-only results.
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F2);
+        QTRY_VERIFY(OpenMenu() != nullptr);
+        ChooseByKeys(*OpenMenu(), {"Paste1"});
+        QCOMPARE(window->Results().Lines(), (Lines{"first line", "second"}));
+        QTest::keyClick(Focus(window->Command()), Qt::Key_F2);
+        QTRY_VERIFY(OpenMenu() != nullptr);
+        ChooseByKeys(*OpenMenu(), {"SelectAll1"});
+        QTest::keyClick(Focus(window->Command()), Qt::Key_F2);
+        QTRY_VERIFY(OpenMenu() != nullptr);
+        ChooseByKeys(*OpenMenu(), {"Paste1"});
+        QCOMPARE(window->Command().Lines(), (Lines{"first line", "second"}));
+    }
+
+    void theRightButtonOpensTheMenuForTheEditorUnderThePointer() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        window->SetResultText("row one");
+        for (QAbstractScrollArea* editor :
+             {static_cast<QAbstractScrollArea*>(&window->Results()),
+              static_cast<QAbstractScrollArea*>(&window->Command())}) {
+            QTest::mouseClick(editor->viewport(), Qt::RightButton, {}, QPoint(60, 5));
+            QTRY_VERIFY(OpenMenu() != nullptr);
+            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("PopupMenu"));
+            ChooseByKeys(*OpenMenu(), {"SelectAll1"});
+        }
+        QCOMPARE(window->Results().SelectedText(), QStringLiteral("row one"));
+        QCOMPARE(window->Command().selectedText(), CommandText(*window));
+    }
+
+    void theResultsViewMovesItsCaretAndSelectsByKeyAndMouse() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        window->SetResultText("abc\ndefgh\nij");
+        ResultsView& view = window->Results();
+        QWidget* focused = Focus(view);
+        QTest::keyClick(focused, Qt::Key_Down);
+        QTest::keyClick(focused, Qt::Key_End);
+        QCOMPARE(view.Caret(), (TextPosition{1, 5}));
+        QTest::keyClick(focused, Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(focused, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(view.SelectedText(), QStringLiteral("gh"));
+        QTest::keyClick(focused, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("gh"));
+        QTest::keyClick(focused, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(view.Caret(), (TextPosition{0, 0}));
+        // A click on the third line's start puts the caret there.
+        const int lineHeight = view.fontMetrics().height();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          QPoint(ResultsView::kGutterWidth + 2, 2 * lineHeight + lineHeight / 2));
+        QCOMPARE(view.Caret(), (TextPosition{2, 0}));
+        QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(view.SelectedText(), QStringLiteral("abc\ndefgh\nij"));
+    }
+
+    void loadAndSaveKeepLinesAndCrLf() {
+        SqlWindow* window = Open(true, ShowDataCommand("t"));
+        QVERIFY(window);
+        const QString in = ToQt(fixture->Path("in.sql"));
+        WriteFile(in, "SELECT 1;\r\n-- Größe\r\nSELECT 2;\rSELECT 3;\n");
+        loadAnswer = ToStd(in);
+        // F4 in the read-only results loads into the command editor.
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F4);
+        QCOMPARE(loadStart, std::string("/start/load"));
+        QCOMPARE(window->Command().Lines(),
+                 (Lines{"SELECT 1;", "-- Größe", "SELECT 2;", "SELECT 3;"}));
+        QCOMPARE(LoadDir, fixture->dir.path().toStdString());
+        QVERIFY(!window->ConvertEnabled());
+
+        const QString out = ToQt(fixture->Path("out.sql"));
+        saveAnswer = ToStd(out);
+        QTest::keyClick(Focus(window->Command()), Qt::Key_F5);
+        QCOMPARE(saveStart, std::string("/start/save"));
+        QCOMPARE(ReadFile(out), QByteArray("SELECT 1;\r\n-- Größe\r\nSELECT 2;\r\nSELECT 3;\r\n"));
+        QCOMPARE(SaveDir, fixture->dir.path().toStdString());
+        QVERIFY(fileErrors.empty());
+    }
+
+    void cancelledDialogsChangeNothing() {
+        SqlWindow* window = Open(false, "SELECT 5");
+        QVERIFY(window);
+        QTest::mouseClick(Button(*window, "bload"), Qt::LeftButton);
+        QTest::mouseClick(Button(*window, "bsave"), Qt::LeftButton);
+        QCOMPARE(CommandText(*window), QStringLiteral("SELECT 5"));
+        QCOMPARE(LoadDir, std::string("/start/load"));
+        QCOMPARE(SaveDir, std::string("/start/save"));
+        QVERIFY(fileErrors.empty());
+    }
+
+    void loadingADefinitionWindowDisablesItsConvert() {
+        SqlWindow* window = OpenResult("CREATE TABLE t (a)\r\n;\r\n");
+        QVERIFY(window);
+        QTest::keyClicks(Focus(window->Command()), "typed");
+        QVERIFY2(window->ConvertEnabled(), "edits count only in windows of OpenSqlWindow");
+        const QString in = ToQt(fixture->Path("x.sql"));
+        WriteFile(in, "SELECT 1");
+        loadAnswer = ToStd(in);
+        QTest::mouseClick(Button(*window, "bload"), Qt::LeftButton);
+        QVERIFY(!window->ConvertEnabled());
+    }
+
+    void aFileThatIsNotUtf8IsRefusedAndTheTextKept() {
+        SqlWindow* window = Open(false, "SELECT 5");
+        QVERIFY(window);
+        const QString in = ToQt(fixture->Path("latin1.sql"));
+        WriteFile(in, "SELECT 'caf\xE9'");
+        loadAnswer = ToStd(in);
+        QTest::mouseClick(Button(*window, "bload"), Qt::LeftButton);
+        QCOMPARE(CommandText(*window), QStringLiteral("SELECT 5"));
+        QCOMPARE(fileErrors.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(fileErrors[0]).contains(in));
+    }
+
+    void aFailedSaveKeepsThePreviousFile() {
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        window->Command().SetLines({"SELECT 'a long enough statement to pass the limit';"});
+        const QString out = ToQt(fixture->Path("kept.sql"));
+        WriteFile(out, "old");
+        saveAnswer = ToStd(out);
+        // A file size limit makes the write fail half-way, as a full disk would.
+        rlimit previous{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous;
+        small.rlim_cur = 8;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QTest::mouseClick(Button(*window, "bsave"), Qt::LeftButton);
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(ReadFile(out), QByteArray("old"));
+        QCOMPARE(fileErrors.size(), std::size_t{1});
+        QVERIFY(QString::fromStdString(fileErrors[0]).contains(out));
+        QCOMPARE(QDir(fixture->dir.path()).entryList({"kept*"}, QDir::Files | QDir::Hidden),
+                 QStringList{"kept.sql"});
+    }
+
+    void commandPaneHeightFollowsTheStoredSize_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("pane");
+        QTest::newRow("below the least") << 40 << 138;
+        QTest::newRow("fits") << 200 << 200;
+        QTest::newRow("300 in a window of 390") << 300 << 262;
+    }
+    void commandPaneHeightFollowsTheStoredSize() {
+        QFETCH(int, stored);
+        QFETCH(int, pane);
+        Splitter3Size = stored;
+        QPointer<SqlWindow> window = Open(false, "");
+        QVERIFY(window);
+        QCOMPARE(Splitter3Size, std::max(stored, 128));
+        QCOMPARE(window->findChild<QWidget*>("Panel2")->height(), pane);
+        QCOMPARE(window->CommandPaneHeight(), pane);
+        window->close();
+        QTRY_VERIFY(window.isNull());
+        // The next window opens with the height this one had.
+        QCOMPARE(Splitter3Size, pane);
+    }
+
+    void shrinkingTheWindowKeepsRoomForTheResults() {
+        Splitter3Size = 240;
+        SqlWindow* window = Open(false, "");
+        QVERIFY(window);
+        QCOMPARE(window->CommandPaneHeight(), 240);
+        window->resize(408, 320);
+        QTRY_COMPARE(window->CommandPaneHeight(), 192);
+    }
+};
+
+QTEST_MAIN(SqlWindowTest)
+#include "sql_window_test.moc"

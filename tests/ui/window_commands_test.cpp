@@ -1,0 +1,320 @@
+// The main window's commands that open windows, driven through the tree, the tool buttons and
+// the menus: New window, Show data, Show object definition, the code snippet, SQL help, About.
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTest>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include "services/ini_file.h"
+#include "services/settings.h"
+#include "ui/help/sql_help_window.h"
+#include "ui/main/main_window.h"
+#include "ui/qt_text.h"
+#include "ui/sqlwindow/command_editor.h"
+#include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/sql_window.h"
+#include "ui_test_support.h"
+
+using namespace tabellon;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+SqlWindow* NewestWindow(MainWindow& window) {
+    const auto children = window.Area().subWindowList(QMdiArea::CreationOrder);
+    return children.isEmpty() ? nullptr : qobject_cast<SqlWindow*>(children.last());
+}
+
+}  // namespace
+
+class WindowCommandsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiFixture> fixture;
+    std::unique_ptr<MainWindow> window;
+    QList<QUrl> opened;
+
+    QTreeWidgetItem& Node(const QString& path) {
+        QTreeWidgetItem* node = FindNode(TreeOf(*window), path);
+        if (node == nullptr) {
+            QStringList errors;
+            for (const auto& m : fixture->reporter.messages) errors << ToQt(m);
+            qFatal("no node %s in\n%s\n%s", qPrintable(path),
+                   qPrintable(DumpTree(TreeOf(*window)).join(u'\n')),
+                   qPrintable(errors.join(u'\n')));
+        }
+        return *node;
+    }
+    // Selects a node by a click and hands the keyboard focus to the tree.
+    void Select(const QString& path) {
+        QTreeWidget& tree = TreeOf(*window);
+        ClickNode(tree, Node(path));
+        tree.setFocus();
+        QCOMPARE(tree.currentItem(), &Node(path));
+    }
+    // Opens a menu of the menu bar with a click and chooses an entry by keys.
+    void ChooseFromMenuBar(const QString& menu, const QString& entry) {
+        QMenuBar& bar = *window->menuBar();
+        QAction* title = nullptr;
+        for (QAction* action : bar.actions()) {
+            if (action->text() == menu) title = action;
+        }
+        QVERIFY(title != nullptr);
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
+        QTRY_VERIFY(OpenMenu() != nullptr);
+        ChooseByKeys(*OpenMenu(), {entry});
+        QTRY_VERIFY(OpenMenu() == nullptr);
+    }
+    std::size_t WindowCount() const {
+        return static_cast<std::size_t>(window->Area().subWindowList().size());
+    }
+
+  private slots:
+    void init() {
+        fixture = std::make_unique<UiFixture>();
+        window = fixture->MakeWindow();
+        // After the window has read its settings, which name no database.
+        fixture->data.DatabaseFile = fixture->MakeDatabase(
+            "c.db3",
+            "CREATE TABLE customer (id INTEGER PRIMARY KEY, code TEXT UNIQUE, price FLOAT);"
+            "CREATE INDEX ix_price ON customer (price);"
+            "CREATE TRIGGER tr_customer AFTER INSERT ON customer BEGIN SELECT 1; END;"
+            "INSERT INTO customer VALUES (1, 'A', 2.5);"
+            "CREATE TABLE \"order items\" (n INTEGER);"
+            "INSERT INTO \"order items\" VALUES (42);"
+            "CREATE TABLE \"it's\" (a);"
+            "CREATE VIEW v AS SELECT id FROM customer;");
+        opened.clear();
+        window->Dialogs().OpenUrl = [this](const QUrl& url) { opened << url; };
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->FillTree();
+    }
+    void cleanup() {
+        window.reset();
+        fixture.reset();
+    }
+
+    void newWindowFromMenuAndButtonOpensAnEmptyWindow() {
+        ChooseFromMenuBar("SQL", "Newwindow1");
+        QCOMPARE(WindowCount(), std::size_t{1});
+        SqlWindow* sql = NewestWindow(*window);
+        QVERIFY(sql->Command().text().startsWith("/* SQL command"));
+        QVERIFY(!sql->ConvertEnabled());
+        QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+        QCOMPARE(WindowCount(), std::size_t{2});
+    }
+
+    void showDataOfATableByDoubleClickRunsItsSelect() {
+        QTreeWidget& tree = TreeOf(*window);
+        QTreeWidgetItem& node = Node("Tables/order items");
+        ClickNode(tree, node);
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {},
+                           tree.visualItemRect(&node).center());
+        QCOMPARE(WindowCount(), std::size_t{1});
+        SqlWindow* sql = NewestWindow(*window);
+        QCOMPARE(sql->Command().Lines(), Lines{"SELECT * FROM \"order items\""});
+        const Lines& results = sql->Results().Lines();
+        QCOMPARE(results.front(), std::string("SELECT * FROM \"order items\""));
+        QCOMPARE(results[3], std::string("        42 | "));
+        QVERIFY(sql->ConvertEnabled());
+        QVERIFY(fixture->reporter.messages.empty());
+    }
+
+    void showDataOfAViewAndOfAPlainTableFromButtonAndMenu() {
+        Select("Views/v");
+        QTest::mouseClick(ButtonOf(*window, "ToolButton1"), Qt::LeftButton);
+        QCOMPARE(NewestWindow(*window)->Command().Lines(), Lines{"SELECT * FROM v"});
+        Select("Tables/customer");
+        ChooseFromMenuBar("SQL", "Showtablecontent1");
+        QCOMPARE(NewestWindow(*window)->Results().Lines().front(),
+                 std::string("SELECT * FROM customer"));
+    }
+
+    void showDataOnAColumnShowsTheDefinition() {
+        Select("Tables/customer/Fields/price");
+        QTest::mouseClick(ButtonOf(*window, "ToolButton1"), Qt::LeftButton);
+        SqlWindow* sql = NewestWindow(*window);
+        QVERIFY(sql->Command().Lines().empty());
+        QCOMPARE(sql->Results().Lines().front(),
+                 std::string("CREATE TABLE customer (id INTEGER PRIMARY KEY, code TEXT UNIQUE, "
+                             "price FLOAT)"));
+    }
+
+    void definitionOfATableListsItsIndexesAndTriggers() {
+        Select("Tables/customer");
+        QTest::keyClick(&TreeOf(*window), Qt::Key_Return);
+        QCOMPARE(WindowCount(), std::size_t{1});
+        SqlWindow* sql = NewestWindow(*window);
+        QCOMPARE(sql->Results().Lines(),
+                 (Lines{"CREATE TABLE customer (id INTEGER PRIMARY KEY, code TEXT UNIQUE, "
+                        "price FLOAT)",
+                        ";",
+                        "",  // the automatic index of UNIQUE has no statement of its own
+                        ";", "CREATE INDEX ix_price ON customer (price)", ";",
+                        "CREATE TRIGGER tr_customer AFTER INSERT ON customer BEGIN SELECT 1; END",
+                        ";"}));
+        QVERIFY(sql->Results().SqlHighlighting());
+        QVERIFY(sql->ConvertEnabled());
+        QVERIFY(!fixture->data.db.Connected());
+        // Convert gives the script that drops and re-creates it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        QCOMPARE(sql->Command().Lines().front(), std::string("-- DROP TABLE customer;"));
+    }
+
+    void definitionOfOtherNodes_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("firstLine");
+        QTest::newRow("primary key") << "Tables/customer/Indexes/PRIMARY KEY(id)"
+                                     << "PRIMARY KEY(id)";
+        QTest::newRow("index") << "Indexes/ix_price"
+                               << "CREATE INDEX ix_price ON customer (price)";
+        QTest::newRow("trigger") << "Triggers/tr_customer"
+                                 << "CREATE TRIGGER tr_customer AFTER INSERT ON customer BEGIN "
+                                    "SELECT 1; END";
+        QTest::newRow("apostrophe") << "Tables/it's"
+                                    << "CREATE TABLE \"it's\" (a)";
+    }
+    void definitionOfOtherNodes() {
+        QFETCH(QString, path);
+        QFETCH(QString, firstLine);
+        Select(path);
+        QTest::mouseClick(ButtonOf(*window, "ToolButton2"), Qt::LeftButton);
+        SqlWindow* sql = NewestWindow(*window);
+        QVERIFY(sql != nullptr);
+        QCOMPARE(ToQt(sql->Results().Lines().front()), firstLine);
+        if (path.contains("PRIMARY")) QCOMPARE(sql->Results().Lines().size(), std::size_t{1});
+        QVERIFY(fixture->reporter.messages.empty());
+    }
+
+    void theSnippetWindowFromThePopupMenu() {
+        QTreeWidget& tree = TreeOf(*window);
+        QTreeWidgetItem& node = Node("Tables/customer/Indexes/ix_price");
+        ClickNode(tree, node, Qt::RightButton);
+        QTRY_VERIFY(OpenMenu() != nullptr);
+        ChooseByKeys(*OpenMenu(), {"CreateDDESQLcommand1"});
+        QTRY_COMPARE(WindowCount(), std::size_t{1});
+        SqlWindow* sql = NewestWindow(*window);
+        QCOMPARE(sql->Results().Lines(),
+                 (Lines{"-- insert SQL", "INSERT INTO customer", " (id,code,price)", "VALUES(",
+                        "  IntToStr(id) + ',' +", "  #39 + code.Text + #39 + ',' +",
+                        "  FloatToStr(price) + ',' +", "...)", "", "-- update SQL",
+                        "UPDATE customer SET(", "  'id = ' + IntToStr(id) + ',' +",
+                        "  'code = ' + #39 + code.Text + #39 + ',' +",
+                        "  'price = ' + FloatToStr(price) + ',' +", "...)"}));
+        QVERIFY(sql->Command().Lines().empty());
+    }
+
+    void sqlHelpOpensTheDocumentBesideTheProgram() {
+        QFile chm(ToQt(fixture->Path("sql.chm")));
+        QVERIFY(chm.open(QIODevice::WriteOnly));
+        chm.close();
+        QTest::mouseClick(ButtonOf(*window, "ToolButton10"), Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(ToQt(fixture->Path("sql.chm")))});
+        QVERIFY(window->findChild<SqlHelpWindow*>() == nullptr);
+    }
+
+    void sqlHelpWithoutTheDocumentShowsOurReferenceAndFinds() {
+        QVERIFY(QFile::copy(TABELLON_SQL_HELP, ToQt(fixture->Path("sql_help.html"))));
+        ChooseFromMenuBar("Help", "SQLiteSQLcommands1");
+        QVERIFY(opened.isEmpty());
+        auto* help = window->findChild<SqlHelpWindow*>();
+        QVERIFY(help != nullptr);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        auto* text = help->findChild<QTextBrowser*>("helpText");
+        QVERIFY(text->toPlainText().contains("PRAGMA table_info(table)"));
+        QLineEdit* find = help->findChild<QLineEdit*>("findField");
+        find->setFocus();
+        QTest::keyClicks(find, "foreign_key");
+        QTest::keyClick(find, Qt::Key_Return);
+        QCOMPARE(text->textCursor().selectedText(), QStringLiteral("foreign_key"));
+        const int first = text->textCursor().position();
+        QTest::keyClick(find, Qt::Key_Return);
+        QVERIFY(text->textCursor().position() != first);
+        QTest::keyClicks(find, "zzqx");
+        QTest::keyClick(find, Qt::Key_Return);
+        QCOMPARE(help->findChild<QLabel*>("findOutcome")->text(), QStringLiteral("not found"));
+        // The command shows the same window again rather than a second one.
+        QTest::mouseClick(ButtonOf(*window, "ToolButton10"), Qt::LeftButton);
+        QCOMPARE(window->findChildren<SqlHelpWindow*>().size(), 1);
+    }
+
+    void theReferenceIsFoundWhereAnInstalledProgramKeepsIt() {
+        QDir(fixture->dir.path()).mkpath("bin");
+        QDir(fixture->dir.path()).mkpath("share/tabellon");
+        QVERIFY(
+            QFile::copy(TABELLON_SQL_HELP, ToQt(fixture->Path("share/tabellon/sql_help.html"))));
+        QCOMPARE(SqlHelpPath(fixture->Path("bin")), fixture->Path("share/tabellon/sql_help.html"));
+        QDir(fixture->dir.path()).mkpath("elsewhere/bin");
+        QCOMPARE(SqlHelpPath(fixture->Path("elsewhere/bin")), std::string());
+    }
+
+    void theAboutBoxShowsItsTextsAndClosesOnEscape() {
+        QString title, product, description, web, mail;
+        QSize size;
+        bool closed = false;
+        WhenModal([&](QWidget* modal) {
+            title = modal->windowTitle();
+            size = modal->size();
+            product = modal->findChild<QLabel*>("ProductName")->text();
+            description = modal->findChild<QLabel*>("Label1")->text();
+            web = modal->findChild<QLabel*>("webLink")->text();
+            mail = modal->findChild<QLabel*>("mailLink")->text();
+            QTest::mouseClick(modal->findChild<QLabel*>("mailLink"), Qt::LeftButton);
+            QTest::keyClick(modal, Qt::Key_Escape);
+            closed = !modal->isVisible();
+        });
+        QTest::mouseClick(ButtonOf(*window, "ToolButton11"), Qt::LeftButton);
+        QVERIFY(closed);
+        QCOMPARE(title, QStringLiteral("About"));
+        QCOMPARE(size, QSize(432, 278));
+        QCOMPARE(product, QStringLiteral("Tabellon"));
+        QCOMPARE(
+            description,
+            QStringLiteral("Linux application to manage SQLite3 database. Development tool for \n"
+                           "managing all database objects (tables, views, indexes, triggers).\n"
+                           "Export schema and data to InterBASE, Firebird and other databases."));
+        QCOMPARE(web, QStringLiteral("https://tabellon.example"));
+        QCOMPARE(mail, QStringLiteral("info@tabellon.example"));
+        QCOMPARE(opened, QList<QUrl>{QUrl("mailto:info@tabellon.example")});
+        QVERIFY(window->findChild<QDialog*>() == nullptr);
+    }
+
+    void theHeightOfTheLastClosedWindowIsWrittenAtClose() {
+        Splitter3Size = 128;
+        QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+        QPointer<SqlWindow> first = NewestWindow(*window);
+        // The user drags the splitter 40 pixels down.
+        QWidget* handle = first->findChild<QSplitter*>("Splitter1")->handle(1);
+        const QPoint grip(handle->width() / 2, 1);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(0, 40));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 40));
+        const int dragged = first->CommandPaneHeight();
+        QVERIFY2(qAbs(dragged - 178) <= 2, qPrintable(QString::number(dragged)));
+        first->Command().setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(Splitter3Size, dragged);
+        // A window still open at the end hands nothing on.
+        QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+        NewestWindow(*window)->resize(408, 300);
+        window->close();
+        QCOMPARE(IniFile(fixture->IniPath()).ReadInteger("SIZE", "SPLITTER3", 0), dragged);
+        Splitter3Size = 128;
+    }
+};
+
+QTEST_MAIN(WindowCommandsTest)
+#include "window_commands_test.moc"
