@@ -21,7 +21,10 @@
 #include "ui/connect/connect_dialog.h"
 #include "ui/main/main_actions.h"
 #include "ui/main/main_notify_event.h"
+#include "ui/main/transaction_guard.h"
 #include "ui/main/window_arrange.h"
+#include "services/sql_quoting.h"
+#include "ui/sqlwindow/completion_words.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui/qt_text.h"
 
@@ -58,6 +61,17 @@ void MainWindow::SetDefaultDialogs() {
     };
     // The outcome is not reported: a missing document or viewer is the desktop's concern.
     dialogs_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    dialogs_.AskTransactionEnd = [this] { return AskTransactionEnd(this, data_.db.Database()); };
+}
+
+bool MainWindow::ReadyToLeaveDatabase() {
+    if (data_.Busy()) {
+        data_.ShowDbError(kBusyMessage);
+        return false;
+    }
+    const bool ready = data_.SettleTransaction(dialogs_.AskTransactionEnd);
+    transactionStatus_->Update();
+    return ready;
 }
 
 void MainWindow::ApplySettings() {
@@ -103,12 +117,17 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::ConnectAndFill() {
+    if (!ReadyToLeaveDatabase()) return;
     if (dialogs_.Connect()) FillTree();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (filling_) {
         closeDeferred_ = true;
+        event->ignore();
+        return;
+    }
+    if (!ReadyToLeaveDatabase()) {
         event->ignore();
         return;
     }
@@ -124,6 +143,11 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::FillTree() {
+    // A command holds the data module; its own refresh comes once it has ended.
+    if (data_.Busy()) {
+        data_.ShowDbError(kBusyMessage);
+        return;
+    }
     if (filling_) {
         rebuildDeferred_ = true;
         return;
@@ -136,6 +160,7 @@ void MainWindow::FillTree() {
             ~BusyScope() { window.SetBusy(false); }
         } busy(*this);
         objects_->Fill();
+        PublishCompletionNames();
         status_->setText(" Database file: " + ToQt(data_.db.Database()));
         WriteServerInfo();
         QCoreApplication::processEvents();
@@ -153,6 +178,19 @@ void MainWindow::WriteServerInfo() {
                                "User collate: " + ToQt(data_.UserCollate),
                                "DLL driver: " + ToQt(data_.db.DriverDLL())};
     inf_->setPlainText(lines.join(u'\n'));
+}
+
+void MainWindow::PublishCompletionNames() {
+    QStringList names;
+    for (const auto& entry : objects_->Entries()) {
+        if (entry->Kind != kKindTable && entry->Kind != kKindView) continue;
+        names << ToQt(QuoteIdentifierOnce(entry->TableName));
+        if (entry->FieldsNode == nullptr) continue;
+        for (int i = 0; i < entry->FieldsNode->childCount(); ++i) {
+            names << ToQt(QuoteIdentifierOnce(ToStd(entry->FieldsNode->child(i)->text(0))));
+        }
+    }
+    CompletionWords::Instance().SetNames(std::move(names));
 }
 
 void MainWindow::ShowFilledTree() {
