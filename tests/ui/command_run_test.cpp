@@ -6,6 +6,8 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -265,6 +267,31 @@ class CommandRunTest : public QObject {
         QCOMPARE(fixture->transactionQuestions, 0);
     }
 
+    void theQuestionOffersCommitRollBackAndCancel_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("commit") << "commitButton" << int(TransactionChoice::Commit);
+        QTest::newRow("roll back") << "rollBackButton" << int(TransactionChoice::RollBack);
+        QTest::newRow("cancel") << "cancelButton" << int(TransactionChoice::Cancel);
+        QTest::newRow("Escape") << "" << int(TransactionChoice::Cancel);
+    }
+    void theQuestionOffersCommitRollBackAndCancel() {
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        QString text;
+        WhenModal([&](QWidget* modal) {
+            text = static_cast<QMessageBox*>(modal)->text();
+            if (button.isEmpty()) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+            }
+        });
+        QCOMPARE(int(AskTransactionEnd(window.get(), "/data/shop.db3")), answer);
+        QCOMPARE(text, QStringLiteral("A transaction is open on /data/shop.db3.\n"
+                                      "Commit its changes or roll them back?"));
+    }
+
     void leavingTheDatabaseAsksHowTheTransactionEnds_data() {
         QTest::addColumn<bool>("byClose");
         QTest::addColumn<int>("answer");
@@ -287,10 +314,15 @@ class CommandRunTest : public QObject {
         fixture->transactionAnswer = static_cast<TransactionChoice>(answer);
         const int offersBefore = fixture->connectOffers;
         if (byClose) {
-            // The window's close box, as the user closes the program.
-            QCloseEvent close;
-            QApplication::sendEvent(window.get(), &close);
-            QCOMPARE(close.isAccepted(), answer != int(TransactionChoice::Cancel));
+            // File > Exit, opened with a click and chosen by keys.
+            QMenuBar& bar = *window->menuBar();
+            QAction* file = bar.actions().value(0);
+            QVERIFY(file != nullptr && file->text() == QStringLiteral("File"));
+            QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(file).center());
+            QTRY_VERIFY(OpenMenu() != nullptr);
+            ChooseByKeys(*OpenMenu(), {QStringLiteral("Exit1")});
+            QTRY_VERIFY(OpenMenu() == nullptr);
+            QCOMPARE(window->isVisible(), answer == int(TransactionChoice::Cancel));
         } else {
             QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton8")), Qt::LeftButton);
             QCOMPARE(fixture->connectOffers,
