@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QMdiArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "bench_support.h"
 #include "services/data_module.h"
 #include "services/object_commands.h"
+#include "ui/main/qt_locale_services.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 
@@ -41,7 +43,10 @@ int ShowDataChild(int argc, char** argv, const std::string& database) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     PrintingReporter reporter;
+    // Dates and times shown in the user's formats, as the program shows them.
+    const QtLocaleServices locale;
     DataModule data(reporter);
+    data.db.SetLocale(locale);
     data.DriverLibrary = "libsqlite3.so.0";
     data.DatabaseFile = database;
     QMdiArea area;
@@ -50,7 +55,14 @@ int ShowDataChild(int argc, char** argv, const std::string& database) {
     QElapsedTimer timer;
     timer.start();
     SqlWindow* window = OpenSqlWindow(area, data, true, ShowDataCommand("t"));
-    while (window->Running()) app.processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // The event loop waits between the window's own polls, as in the program.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!window->Running()) loop.quit();
+    });
+    poll.start(10);
+    if (window->Running()) loop.exec();
     ResultsView& results = window->Results();
     results.verticalScrollBar()->setValue(results.verticalScrollBar()->maximum());
     results.viewport()->repaint();
