@@ -173,8 +173,17 @@ class CommandRunTest : public QObject {
         QTest::keyClick(Focus(other->Command()), Qt::Key_F3);
         QCOMPARE(other->Results().Lines(),
                  Lines{std::string("ERROR: ") + kBusyMessage});
+        // (The running command reads no table, so another connection may change the schema.)
+        fixture->Execute(fixture->data.DatabaseFile, "CREATE TABLE later (a);");
+        // Refresh waits for the command instead of failing.
+        QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton6")), Qt::LeftButton);
+        QTest::qWait(300);
+        QVERIFY(running->Running());
+        QVERIFY2(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) == nullptr, qPrintable(DumpTree(TreeOf(*window)).join(u'\n')));
         QTest::mouseClick(running->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         QTRY_VERIFY(!running->Running());
+        QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) != nullptr);
+        QVERIFY(fixture->reporter.messages.empty());
     }
 
     void aResultPastTheBudgetEndsWithItsCutLine() {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -143,9 +144,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::FillTree() {
-    // A command holds the data module; its own refresh comes once it has ended.
+    // A command holds the data module: the rebuild follows once it has ended.
     if (data_.Busy()) {
-        data_.ShowDbError(kBusyMessage);
+        if (!refreshWaiting_) {
+            refreshWaiting_ = true;
+            QTimer::singleShot(kBusyRetryMilliseconds, this, [this] {
+                refreshWaiting_ = false;
+                FillTree();
+            });
+        }
         return;
     }
     if (filling_) {
@@ -305,6 +312,10 @@ void MainWindow::openDatabase() {
 }
 
 void MainWindow::refreshDatabase() {
+    if (data_.Busy()) {
+        FillTree();
+        return;
+    }
     if (!QString::fromStdString(data_.db.Database()).trimmed().isEmpty()) {
         FillTree();
     } else {

@@ -55,7 +55,8 @@ class MainWindow : public QMainWindow {
     QMdiArea& Area() const { return *mdi_; }
 
     // Rebuilds tree, entries, information pane and status text, then disconnects. Commands
-    // wait until it has finished; a rebuild asked for meanwhile runs after it.
+    // wait until it has finished; a rebuild asked for meanwhile runs after it, as does one asked
+    // for while a command runs.
     void FillTree();
     void UpdateCommands(QTreeWidgetItem* node);
 
@@ -117,6 +118,9 @@ class MainWindow : public QMainWindow {
     bool filling_ = false;
     bool rebuildDeferred_ = false;
     bool closeDeferred_ = false;
+    // A rebuild waits for the command that holds the data module.
+    bool refreshWaiting_ = false;
+    static constexpr int kBusyRetryMilliseconds = 100;
 
     QMdiArea* mdi_ = nullptr;
     QSplitter* leftPanelSplitter_ = nullptr;
