@@ -35,6 +35,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
 }
 
+double RatioReporter::Seconds(const std::string& name) const {
+    const auto found = seconds_.find(name);
+    return found == seconds_.end() ? 0.0 : found->second;
+}
+
 bool RatioReporter::PrintRatios() {
     bool complete = true;
     for (const Pair& pair : pairs_) {

@@ -34,6 +34,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override;
     // Prints the ratios; answers false when a pair is missing.
     bool PrintRatios();
+    // Real time of one iteration of a reported benchmark in seconds, 0 when it did not run.
+    double Seconds(const std::string& name) const;
 
   private:
     std::vector<Pair> pairs_;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes a picture of the program showing the sample database, under a virtual X server.
-# Usage: scripts/screenshot.sh [output.png] [scene]   (default: build/screenshot.png, tree)
+# Usage: scripts/screenshot.sh [output.png] [scene]   (default: build-run/screenshot.png, tree)
 # Scenes: "tree", the first table opened in the tree; "sql", the first table's definition and
 # its rows in two SQL windows side by side.
 # The program runs from a copy of the build output in a temporary folder, so its first run there
@@ -8,7 +8,8 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${BUILD_DIR:-$root/build}")
+# The run script's build folder, never the test script's (its cache must keep every option on).
+build=$(realpath -m "${BUILD_DIR:-$root/build-run}")
 output=$(realpath -m "${1:-$build/screenshot.png}")
 scene=${2:-tree}
 case "$scene" in tree|sql) ;; *) echo "screenshot: unknown scene $scene" >&2; exit 1 ;; esac
@@ -18,7 +19,7 @@ for tool in xvfb-run xdotool import; do
 done
 
 if [ ! -x "$build/bin/tabellon" ] || [ ! -f "$build/bin/sample.db3" ]; then
-  cmake -S "$root" -B "$build" -DTABELLON_BENCH=OFF >/dev/null
+  cmake -S "$root" -B "$build" -DTABELLON_BENCH=OFF -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$build" -j2 --target tabellon sample_db
 fi
 

@@ -8,9 +8,12 @@ packages=(
   qt6-base-dev libqt6svg6 libqscintilla2-qt6-dev
   libsqlite3-0 sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  # The sanitizer runtime of whichever clang is the default one.
+  clang libclang-rt-dev
   xvfb xauth imagemagick xdotool
   locales
+  # Installing and packaging: icons, checks of the menu entry and metainfo, the Debian package.
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

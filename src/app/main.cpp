@@ -1,15 +1,22 @@
-// Program entry: the data module first, the main window second, then the event loop until the
-// main window closes.
+// Program entry: the command line first, then the data module, the main window, and the event
+// loop until the main window closes.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <string>
 
+#include "services/app_paths.h"
 #include "services/data_module.h"
 #include "services/settings.h"
+#include "ui/main/close_on_signal.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_error_reporter.h"
 #include "ui/main/qt_locale_services.h"
 #include "ui/main/qt_main_notifier.h"
+#include "ui/qt_text.h"
 
 namespace {
 
@@ -29,12 +36,60 @@ class Application : public QApplication {
     }
 };
 
+class CommandLine {
+  public:
+    CommandLine() {
+        parser_.setApplicationDescription(
+            QStringLiteral("A desktop manager for SQLite 3 database files."));
+        parser_.addPositionalArgument(
+            QStringLiteral("database"),
+            QStringLiteral(
+                "Database file to open at start instead of offering the connect dialog."),
+            QStringLiteral("[database]"));
+    }
+
+    // --help and --version need no display, so they are answered before the application that
+    // needs one exists (that one also takes its own options, such as -platform, off the line).
+    void AnswerHelpAndVersion(int argc, char* argv[]) {
+        QCoreApplication early(argc, argv);
+        parser_.parse(QCoreApplication::arguments());
+        if (parser_.isSet(version_)) parser_.showVersion();
+        if (parser_.isSet(help_)) parser_.showHelp();
+    }
+
+    // Ends the program with a message on a wrong command line.
+    std::string Database(const QApplication& application) {
+        parser_.process(application);
+        const QStringList positional = parser_.positionalArguments();
+        if (positional.size() > 1) {
+            // Worded and sent like the parser's own complaints.
+            std::fprintf(stderr, "%s: only one database file can be given.\n",
+                         qPrintable(QCoreApplication::applicationName()));
+            std::exit(EXIT_FAILURE);
+        }
+        return positional.isEmpty() ? std::string() : tabellon::ToStd(positional.first());
+    }
+
+  private:
+    QCommandLineParser parser_;
+    const QCommandLineOption help_ = parser_.addHelpOption();
+    const QCommandLineOption version_ = parser_.addVersionOption();
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     using namespace tabellon;
+    QCoreApplication::setApplicationName(QStringLiteral("Tabellon"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TABELLON_VERSION));
+    CommandLine line;
+    line.AnswerHelpAndVersion(argc, argv);
+
     Application application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tabellon"));
+    // Lets the desktop match the windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tabellon.Tabellon"));
+    const std::string database = line.Database(application);
+    const CloseOnSignal closeOnSignal;
 
     QtErrorReporter reporter;
     const QtLocaleServices locale;
@@ -42,7 +97,10 @@ int main(int argc, char* argv[]) {
     module.db.SetLocale(locale);
     dm = &module;
 
-    MainWindow window(module, SettingsFilePath(ExecutablePath()), ExecutableDir());
+    const AppPaths paths = ResolveAppPaths(ExecutablePath());
+    PrepareUserFolders(paths);
+    MainWindow window(module, paths.SettingsFile, paths.DefaultsDir);
+    if (!database.empty()) window.SetStartDatabase(database);
     QtMainNotifier notifier(window);
     module.SetNotifier(&notifier);
     window.show();

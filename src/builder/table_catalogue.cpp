@@ -7,24 +7,9 @@
 
 namespace tabellon::builder {
 
-namespace {
-
-// Calls each() on every row of the query; the shared query is closed on every path.
-template <typename Each>
-void ReadRows(DataModule& data, const std::string& sql, Each each) {
-    struct Closer {
-        DataModule& data;
-        ~Closer() { data.CloseQuery(); }
-    } closer{data};
-    if (data.OpenQuery(sql) <= 0) return;
-    for (; !data.AtEnd(); data.query.Next()) each();
-}
-
-}  // namespace
-
 std::vector<std::string> TableCandidates(DataModule& data, const BuilderModel& model) {
     std::vector<std::string> names;
-    ReadRows(data, catalogue::AllObjects(), [&] {
+    data.ForEachRow(catalogue::AllObjects(), [&] {
         if (!AsciiEqualNoCase(data.FieldText("type"), "table")) return;
         std::string name = data.FieldText("name");
         if (!model.HasBox(name)) names.push_back(std::move(name));
@@ -34,7 +19,7 @@ std::vector<std::string> TableCandidates(DataModule& data, const BuilderModel& m
 
 std::vector<std::string> FieldNames(DataModule& data, const std::string& table) {
     std::vector<std::string> fields;
-    ReadRows(data, catalogue::TableInfo(table), [&] { fields.push_back(data.FieldText("name")); });
+    data.ForEachRow(catalogue::TableInfo(table), [&] { fields.push_back(data.FieldText("name")); });
     return fields;
 }
 

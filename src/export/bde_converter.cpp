@@ -26,6 +26,7 @@ std::string ConvertBde(std::string_view statement) {
     std::string t = CleanSql(LocalTypes(CleanSql(statement)));
     const std::size_t marker = RemovePrimaryKeyMarker(t);
     const std::string column = marker > 0 ? PrimaryKeyColumn(marker, t) : std::string();
+    RemoveKeyColumnList(t, marker);
     if (!column.empty()) {
         t = StripTail(t) + "," + kCrLf + " PRIMARY KEY(" + column + "))";
     }

@@ -4,24 +4,13 @@
 #include <vector>
 
 #include "access/text_util.h"
+#include "access/utf8.h"
 #include "export/sql_text_rules.h"
 
 namespace tabellon {
 namespace {
 
 constexpr std::size_t kWrapWidth = 64;
-
-std::string ReplaceEvery(std::string_view text, std::string_view pattern,
-                         std::string_view replacement) {
-    std::string out;
-    std::size_t from = 0;
-    for (std::size_t at = text.find(pattern); at != std::string_view::npos;
-         at = text.find(pattern, from)) {
-        out.append(text.substr(from, at - from)).append(replacement);
-        from = at + pattern.size();
-    }
-    return out.append(text.substr(from));
-}
 
 // Items end at every comma and at every line break (CR LF, CR or LF).
 std::vector<std::string_view> SplitItems(std::string_view text) {
@@ -46,18 +35,22 @@ std::string ItemPart(const std::string& item, ColumnListMode mode) {
 }
 
 // Ends a line at the first comma at or after each multiple of the wrap width, counting again
-// from the next multiple after the comma that ended the previous line.
+// from the next multiple after the comma that ended the previous line. Positions count
+// characters, not bytes, so names in other scripts wrap where names in ASCII do.
 std::string WrapItems(std::string_view list) {
     std::string out;
     bool due = false;
-    for (std::size_t position = 1; position <= list.size(); ++position) {
-        const char c = list[position - 1];
+    std::size_t position = 0;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t length = Utf8CharLength(list, at);
+        ++position;
         if (!due && position % kWrapWidth == 0) due = true;
-        out += c;
-        if (due && c == ',') {
+        out.append(list.substr(at, length));
+        if (due && list[at] == ',') {
             out += kCrLf;
             due = false;
         }
+        at += length;
     }
     return out;
 }
@@ -66,6 +59,7 @@ std::string ConvertTable(std::string t, std::size_t at) {
     const std::string name = WordAt(at + 13, t);
     const std::size_t marker = RemovePrimaryKeyMarker(t);
     const std::string column = marker > 0 ? PrimaryKeyColumn(marker, t) : std::string();
+    RemoveKeyColumnList(t, marker);
     t += ";";
     t += kCrLf;
     if (column.empty() || name.empty()) return t;
@@ -103,7 +97,8 @@ std::string ColumnList(std::string_view selectList, ColumnListMode mode) {
     joined = std::string(TrimText(joined));
     if (!joined.empty() && joined.back() == ',') joined.pop_back();
     if (mode == ColumnListMode::Items) return WrapItems(joined);
-    std::string names = ReplaceEvery(joined, ", ", ",\r\n");
+    std::string names = joined;
+    ReplaceAll(names, ", ", ",\r\n");
     for (char& c : names) {
         if (c == '.') c = '_';
     }

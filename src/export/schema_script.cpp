@@ -3,23 +3,9 @@
 #include "access/text_util.h"
 #include "export/bde_converter.h"
 #include "export/firebird_converter.h"
-#include "export/sql_text_rules.h"
-#include "services/catalogue_queries.h"
 
 namespace tabellon {
 namespace {
-
-// Closes the shared query however reading ends.
-class QueryCloser {
-  public:
-    explicit QueryCloser(DataModule& data) : data_(data) {}
-    ~QueryCloser() { data_.CloseQuery(); }
-    QueryCloser(const QueryCloser&) = delete;
-    QueryCloser& operator=(const QueryCloser&) = delete;
-
-  private:
-    DataModule& data_;
-};
 
 std::string InDialect(const std::string& statement, int dialect) {
     switch (dialect) {
@@ -37,33 +23,38 @@ std::string InDialect(const std::string& statement, int dialect) {
 }  // namespace
 
 TextLines SchemaScript(DataModule& data, int dialect) {
+    const CatalogueSnapshot catalogue = CatalogueSnapshot::Read(data);
     TextLines script;
-    for (const std::string& name : SchemaNames(data)) SchemaStatements(data, name, dialect, script);
+    for (const std::string& name : SchemaNames(catalogue)) {
+        SchemaStatements(catalogue, name, dialect, script);
+    }
     return script;
 }
 
-TextLines SchemaNames(DataModule& data) {
+TextLines SchemaNames(const CatalogueSnapshot& catalogue) {
     TextLines names;
-    const bool opened = data.OpenQuery(catalogue::AllObjects()) > 0;
-    QueryCloser closer(data);
-    if (!opened) return names;
-    for (; !data.AtEnd(); data.query.Next()) {
-        const std::string type = data.FieldText("type");
-        if (type == "table" || type == "view") names.push_back(data.FieldText("tbl_name"));
+    for (const CatalogueObject* object : catalogue.ByTypeAndTable()) {
+        if (object->type == "table" || object->type == "view") names.push_back(object->tableName);
     }
     return names;
 }
 
-void SchemaStatements(DataModule& data, std::string_view name, int dialect, TextLines& script) {
-    const std::string trimmed(TrimText(name));
-    if (trimmed.empty()) return;
-    const bool opened = data.OpenQuery(catalogue::ObjectsOfTable(trimmed)) > 0;
-    QueryCloser closer(data);
-    if (!opened) return;
-    for (; !data.AtEnd(); data.query.Next()) {
-        script.push_back(InDialect(data.FieldText("sql"), dialect));
-    }
+TextLines SchemaNames(DataModule& data) {
+    return SchemaNames(CatalogueSnapshot::Read(data));
+}
+
+void SchemaStatements(const CatalogueSnapshot& catalogue, std::string_view name, int dialect,
+                      TextLines& script) {
+    if (TrimText(name).empty()) return;
+    const std::vector<const CatalogueObject*> objects = catalogue.OfTable(name);
+    if (objects.empty()) return;
+    for (const CatalogueObject* object : objects) script.push_back(InDialect(object->sql, dialect));
     script.push_back(" ");
+}
+
+void SchemaStatements(DataModule& data, std::string_view name, int dialect, TextLines& script) {
+    if (TrimText(name).empty()) return;
+    SchemaStatements(CatalogueSnapshot::Read(data), name, dialect, script);
 }
 
 }  // namespace tabellon

@@ -6,9 +6,8 @@
 namespace tabellon {
 
 // Writes the entries to the file, each followed by CR LF, as the bytes held in memory (no byte
-// order mark), replacing any previous content. The new content is written beside the file and
-// moved over it only when complete, so a failure leaves the previous file as it was. A failure
-// throws std::runtime_error whose message is the system's error text.
+// order mark), replacing any previous content through ReplaceFileContents: a failure leaves the
+// previous file as it was and raises FileWriteError naming the file.
 void WriteScript(const std::string& path, const std::vector<std::string>& script);
 
 }  // namespace tabellon

@@ -1,6 +1,8 @@
 #include "export/sql_text_rules.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "access/text_util.h"
 
@@ -9,19 +11,6 @@ namespace {
 
 bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';
-}
-
-char UpperChar(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-char LowerChar(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return UpperChar(x) == UpperChar(y); });
 }
 
 std::string CollapseBlanks(std::string_view text) {
@@ -61,7 +50,7 @@ std::string LineCommentsToBlocks(std::string_view text) {
             for (; open > 0; --open) out += "*/";
             out += '\r';
         } else {
-            out += open > 0 ? LowerChar(text[i]) : text[i];
+            out += open > 0 ? AsciiLower(text[i]) : text[i];
         }
     }
     return out;
@@ -90,6 +79,50 @@ std::string DefinitionHead(std::string_view text, std::size_t end) {
     return {};
 }
 
+bool IsSpaceOrBreak(char c) {
+    return c == ' ' || c == '\t' || IsLineBreak(c);
+}
+
+// The text up to the first blank, tab or line break.
+std::string FirstWord(std::string_view text) {
+    std::size_t end = 0;
+    while (end < text.size() && !IsSpaceOrBreak(text[end])) ++end;
+    return std::string(text.substr(0, end));
+}
+
+// Indexes of the parentheses around a key's column list that follows the removed marker after
+// blanks, as in a table constraint "PRIMARY KEY (a, b)"; none when no such list follows.
+std::optional<std::pair<std::size_t, std::size_t>> KeyColumnList(std::string_view text,
+                                                                 std::size_t markerIndex) {
+    std::size_t open = markerIndex;
+    while (open < text.size() && text[open] == ' ') ++open;
+    if (open >= text.size() || text[open] != '(') return std::nullopt;
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(') ++depth;
+        if (text[i] == ')' && --depth == 0) return std::pair{open, i};
+    }
+    return std::nullopt;
+}
+
+// Where a table constraint that ends in the marker begins: at "CONSTRAINT name" directly in
+// front of the marker, else at the marker.
+std::size_t ConstraintStart(std::string_view text, std::size_t markerIndex) {
+    // The start of the word that ends in front of `end`, past blanks and line breaks.
+    const auto wordBefore = [&](std::size_t end) {
+        while (end > 0 && IsSpaceOrBreak(text[end - 1])) --end;
+        while (end > 0 && !IsSpaceOrBreak(text[end - 1]) && text[end - 1] != ',' &&
+               text[end - 1] != '(') {
+            --end;
+        }
+        return end;
+    };
+    const std::size_t name = wordBefore(markerIndex);
+    const std::size_t keyword = wordBefore(name);
+    if (name == markerIndex || keyword == name) return markerIndex;
+    return AsciiUpper(FirstWord(text.substr(keyword))) == "CONSTRAINT" ? keyword : markerIndex;
+}
+
 }  // namespace
 
 std::string CommentedOut(std::string_view text) {
@@ -103,7 +136,7 @@ std::string ReplaceEveryIgnoringCase(std::string_view text, std::string_view pat
     std::size_t i = 0;
     while (i < text.size()) {
         if (i + pattern.size() <= text.size() &&
-            EqualIgnoringCase(text.substr(i, pattern.size()), pattern)) {
+            AsciiEqualNoCase(text.substr(i, pattern.size()), pattern)) {
             out += replacement;
             i += pattern.size();
         } else {
@@ -130,16 +163,35 @@ std::size_t RemovePrimaryKeyMarker(std::string& text) {
 std::string PrimaryKeyColumn(std::size_t position, std::string_view text) {
     if (position == 0) return {};
     const std::size_t markerIndex = std::min(position - 1, text.size());
+    if (const auto list = KeyColumnList(text, markerIndex)) {
+        return std::string(TrimText(text.substr(list->first + 1, list->second - list->first - 1)));
+    }
     const std::size_t lineStart = LineStartBefore(text, markerIndex);
     // On the first line the word would be CREATE; the column is then found by its delimiters.
     if (TrimText(text.substr(0, lineStart)).empty()) return DefinitionHead(text, markerIndex);
-    // The word never reaches past the marker's line, which a name cannot span.
-    std::size_t lineEnd = lineStart;
-    while (lineEnd < text.size() && !IsLineBreak(text[lineEnd])) ++lineEnd;
-    const std::string head(
-        TrimText(text.substr(lineStart, std::min(position, lineEnd - lineStart))));
-    const std::size_t blank = head.find(' ');
-    return blank == std::string::npos ? std::string() : head.substr(0, blank);
+    // The first word of the marker's line, which a name cannot span; a typeless column
+    // ("id PRIMARY KEY") is that word alone.
+    return FirstWord(TrimText(text.substr(lineStart, markerIndex - lineStart)));
+}
+
+void RemoveKeyColumnList(std::string& text, std::size_t position) {
+    if (position == 0 || position > text.size() + 1) return;
+    const std::size_t markerIndex = position - 1;
+    const auto list = KeyColumnList(text, markerIndex);
+    if (!list) return;
+    std::size_t from = ConstraintStart(text, markerIndex);
+    std::size_t to = list->second + 1;
+    // The comma that separated the clause from its neighbour goes with it.
+    std::size_t before = from;
+    while (before > 0 && IsSpaceOrBreak(text[before - 1])) --before;
+    std::size_t after = to;
+    while (after < text.size() && IsSpaceOrBreak(text[after])) ++after;
+    if (before > 0 && text[before - 1] == ',') {
+        from = before - 1;
+    } else if (after < text.size() && text[after] == ',') {
+        to = after + 1;
+    }
+    text.erase(from, to - from);
 }
 
 std::string StripTail(std::string_view text) {

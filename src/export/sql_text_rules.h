@@ -24,11 +24,17 @@ std::string CleanSql(std::string_view text);
 // Deletes the first "PRIMARY KEY" (exact capitals) and answers the position it stood at, or 0.
 std::size_t RemovePrimaryKeyMarker(std::string& text);
 
-// The column that carried the primary key marker removed at `position`: the first word of the
-// marker's line, empty when that line holds no blank after trimming. On the statement's first line,
-// which also holds CREATE, it is the first word of the column definition in front of the marker
-// instead; empty when there is none.
+// The key column(s) of the primary key marker removed at `position`, first rule that applies:
+// the text inside the parentheses that follow the marker after blanks (a table constraint such
+// as "PRIMARY KEY (a, b)"); on the statement's first line, which also holds CREATE, the first
+// word of the column definition in front of the marker; the first word of the marker's line when
+// the marker does not begin it; otherwise empty.
 std::string PrimaryKeyColumn(std::size_t position, std::string_view text);
+
+// When the marker removed at `position` was a table constraint, deletes what is left of it (its
+// column list, a CONSTRAINT name in front, and the comma that separated it), so that the key can
+// be written elsewhere.
+void RemoveKeyColumnList(std::string& text, std::size_t position);
 
 // Deletes trailing blanks, CRs and LFs, then one closing parenthesis if the text ends with it.
 std::string StripTail(std::string_view text);

@@ -8,8 +8,14 @@ std::string AllObjects() {
     return "select * from sqlite_master order by type, tbl_name";
 }
 
+std::string AllObjectsStored() {
+    return "select type, name, tbl_name, sql from sqlite_master order by rowid";
+}
+
 std::string ObjectsOfTable(std::string_view table) {
-    return "select * from sqlite_master where tbl_name=" + QuoteLiteral(table);
+    // The engine matches names without regard to ASCII case; a trigger keeps the case it was
+    // written with.
+    return "select * from sqlite_master where tbl_name=" + QuoteLiteral(table) + " collate nocase";
 }
 
 std::string ObjectNamed(std::string_view name) {

@@ -12,6 +12,8 @@ namespace catalogue {
 
 // All objects: columns type, name, tbl_name.
 std::string AllObjects();
+// All objects in the order the engine stores them: columns type, name, tbl_name, sql.
+std::string AllObjectsStored();
 // Every statement of a table or view and its indexes and triggers: column sql.
 std::string ObjectsOfTable(std::string_view table);
 // The statement of one object (trigger, index): column sql.

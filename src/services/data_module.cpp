@@ -191,4 +191,23 @@ bool DataModule::AtEnd() const {
     return Busy() || !query.Active() || query.AtEnd();
 }
 
+void DataModule::ForQuery(std::string_view sql, const std::function<void(DbQuery&)>& read) {
+    // The query belongs to the running command's thread; not even its state is read here.
+    if (RefuseWhenBusy()) return;
+    struct Closer {
+        DataModule& data;
+        ~Closer() { data.CloseQuery(); }
+    } closer{*this};
+    OpenQuery(sql);
+    if (query.Active()) read(query);
+}
+
+int DataModule::ForEachRow(std::string_view sql, const std::function<void()>& row) {
+    int rows = 0;
+    ForQuery(sql, [&](DbQuery& open) {
+        for (; !open.AtEnd(); open.Next(), ++rows) row();
+    });
+    return rows;
+}
+
 }  // namespace tabellon

@@ -82,6 +82,12 @@ class DataModule {
     std::string FieldText(std::string_view name);
     // The shared query is at its end (a query that is not open counts as at its end).
     bool AtEnd() const;
+    // Opens the shared query on `sql` and hands it to `read` when it opened (with rows or
+    // without); the query is closed afterwards however reading ends.
+    void ForQuery(std::string_view sql, const std::function<void(DbQuery&)>& read);
+    // Calls `row` once per result row of `sql`, FieldText reading that row; the query is closed
+    // afterwards however reading ends. Answers the number of rows handed over.
+    int ForEachRow(std::string_view sql, const std::function<void()>& row);
 
     // Runs a user's command text; rows become a text table, other statements end with "OK",
     // failures with one "ERROR: " line. 0 when it ran without error, 1 otherwise.

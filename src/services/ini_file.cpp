@@ -1,41 +1,40 @@
 #include "services/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <stdexcept>
 
+#include "access/text_util.h"
 #include "access/utf8.h"
+#include "services/file_replace.h"
 
 namespace tabellon {
 namespace {
 
 constexpr std::size_t kMaxValueCharacters = 2047;
 
+// Lines keep their text as read until they are changed, so that a rewrite leaves every line
+// it did not change as it was.
 struct Line {
     bool isKey = false;
     std::string key;
     std::string value;
-    std::string raw;  // the text of a line that holds no key (blank line, comment...)
+    std::string raw;  // the line as read; empty for a key line made or changed here
 };
 
 struct Section {
     std::string name;
+    std::string header;  // the section's line as read, "[name]" for a new section
     std::vector<Line> lines;
 };
 
 struct Document {
     std::vector<std::string> preamble;  // lines before the first section
     std::vector<Section> sections;
+    std::string lineEnd = "\n";  // the style of the file's first line end
 };
 
 bool IsBlank(char c) {
@@ -48,14 +47,8 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-[[noreturn]] void FailWrite(const std::string& path) {
-    throw std::runtime_error("Unable to write to " + path);
+[[noreturn]] void FailWrite(const std::string& path, const std::string& reason) {
+    throw FileWriteError(path, reason);
 }
 
 // "[name]" with optional blanks around it.
@@ -111,9 +104,27 @@ Line ParseLine(std::string_view text) {
 
 Section* FindSection(Document& doc, std::string_view name) {
     for (auto& section : doc.sections) {
-        if (EqualNoCase(section.name, name)) return &section;
+        if (AsciiEqualNoCase(section.name, name)) return &section;
     }
     return nullptr;
+}
+
+// Lines end at CR LF, LF or CR alone.
+std::vector<std::string_view> SplitFileLines(std::string_view text, std::string& lineEnd) {
+    std::vector<std::string_view> lines;
+    bool styleSeen = false;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(begin, i - begin));
+        const bool crLf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+        if (!styleSeen) lineEnd = crLf ? "\r\n" : std::string(1, text[i]);
+        styleSeen = true;
+        if (crLf) ++i;
+        begin = i + 1;
+    }
+    if (begin < text.size()) lines.push_back(text.substr(begin));
+    return lines;
 }
 
 // Sections that appear twice are merged into the first, so that every reader and writer sees
@@ -121,17 +132,15 @@ Section* FindSection(Document& doc, std::string_view name) {
 Document Parse(const std::string& text) {
     Document doc;
     Section* current = nullptr;
-    std::istringstream in(text);
-    std::string raw;
-    while (std::getline(in, raw)) {
-        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    for (std::string_view raw : SplitFileLines(text, doc.lineEnd)) {
         if (auto name = SectionHeader(raw)) {
             current = FindSection(doc, *name);
-            if (!current) current = &doc.sections.emplace_back(Section{*name, {}});
+            if (!current)
+                current = &doc.sections.emplace_back(Section{*name, std::string(raw), {}});
         } else if (current) {
             current->lines.push_back(ParseLine(raw));
         } else {
-            doc.preamble.push_back(raw);
+            doc.preamble.emplace_back(raw);
         }
     }
     return doc;
@@ -155,12 +164,13 @@ std::string FormatKey(std::string_view key) {
 
 std::string Serialize(const Document& doc) {
     std::string text;
-    for (const auto& raw : doc.preamble) text += raw + '\n';
+    const std::string& end = doc.lineEnd;
+    for (const auto& raw : doc.preamble) text += raw + end;
     for (const auto& section : doc.sections) {
-        text += '[' + section.name + "]\n";
+        text += section.header + end;
         for (const auto& line : section.lines) {
-            text += line.isKey ? FormatKey(line.key) + '=' + line.value : line.raw;
-            text += '\n';
+            const bool changed = line.isKey && line.raw.empty();
+            text += (changed ? FormatKey(line.key) + '=' + line.value : line.raw) + end;
         }
     }
     return text;
@@ -185,62 +195,26 @@ Document LoadForReading(const std::string& path) {
     return text ? Parse(*text) : Document{};
 }
 
-bool WriteAll(int fd, const std::string& text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const auto written = ::write(fd, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
+// Keys and values are written on one line each: a line break cannot be stored.
+bool Storable(std::string_view text) {
+    return text.find_first_of("\r\n") == std::string_view::npos;
 }
 
-// The target of a symbolic link is replaced, not the link.
-std::string ResolvedTarget(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec)) return path;
-    const auto target = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path : target.string();
+std::string SettingName(std::string_view section, std::string_view key) {
+    return std::string(section) + "/" + std::string(key);
 }
 
-int CreateTempBeside(const std::string& target, std::string& tempPath) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = target + ".tmp" + std::to_string(::getpid()) + '_' + std::to_string(counter++);
-        const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-void Save(const std::string& path, const std::string& text) {
-    const std::string target = ResolvedTarget(path);
-    std::string tempPath;
-    const int fd = CreateTempBeside(target, tempPath);
-    if (fd < 0) FailWrite(path);
-    struct stat original {};
-    bool ok = WriteAll(fd, text);
-    if (ok && ::stat(target.c_str(), &original) == 0) {
-        ok = ::fchmod(fd, original.st_mode & 07777) == 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempPath.c_str());
-        FailWrite(path);
-    }
-}
-
-void CheckStorable(const std::string& path, std::string_view text) {
-    if (text.find_first_of("\r\n") != std::string_view::npos) FailWrite(path);
+std::string UnstorableReason(const std::vector<std::string>& names) {
+    std::string joined;
+    for (const auto& name : names) joined += (joined.empty() ? "" : ", ") + name;
+    return "a line break cannot be stored in " + joined;
 }
 
 // A section name is written between brackets on a line of its own.
 void CheckSectionName(const std::string& path, std::string_view name) {
-    CheckStorable(path, name);
-    if (name.find(']') != std::string_view::npos) FailWrite(path);
+    if (!Storable(name) || name.find(']') != std::string_view::npos) {
+        FailWrite(path, "a section cannot be named " + std::string(name));
+    }
 }
 
 std::optional<int> ParseNumber(std::string_view text, int base) {
@@ -270,7 +244,7 @@ std::optional<int> ParseInteger(std::string_view text) {
 }
 
 bool KeyMatches(std::string_view a, std::string_view b, bool caseSensitive) {
-    return caseSensitive ? a == b : EqualNoCase(a, b);
+    return caseSensitive ? a == b : AsciiEqualNoCase(a, b);
 }
 
 Line* FindKey(Section& section, std::string_view key, bool caseSensitive) {
@@ -282,27 +256,45 @@ Line* FindKey(Section& section, std::string_view key, bool caseSensitive) {
 
 Section& FindOrAddSection(Document& doc, std::string_view name) {
     Section* found = FindSection(doc, name);
-    return found ? *found : doc.sections.emplace_back(Section{std::string(name), {}});
+    if (found) return *found;
+    std::string header;
+    header.append(1, '[').append(name).append(1, ']');
+    return doc.sections.emplace_back(Section{std::string(name), std::move(header), {}});
 }
 
-// Loads the document, lets change edit it and saves it unless the text stays the same, so that
-// a read-only file that already holds the values is no failure. A file that exists but cannot
-// be read is not written over: its contents would be lost.
+// Sets a key; answers whether the document changed.
+bool SetValue(Document& doc, std::string_view section, std::string_view key, std::string_view value,
+              bool exact) {
+    Section& target = FindOrAddSection(doc, section);
+    if (Line* line = FindKey(target, key, exact)) {
+        if (line->value == value) return false;
+        line->value = std::string(value);
+        line->raw.clear();
+        return true;
+    }
+    // After the last key, so that blank lines and comments at the section's end stay there.
+    auto lastKey = std::find_if(target.lines.rbegin(), target.lines.rend(),
+                                [](const Line& line) { return line.isKey; });
+    target.lines.insert(lastKey.base(), Line{true, std::string(key), std::string(value), {}});
+    return true;
+}
+
+// Loads the document, lets change edit it and saves it only when change reports a change, so
+// that an unchanged file is left untouched, byte for byte. A file that exists but cannot be read
+// is not written over: its contents would be lost.
 template <typename Change>
 void Update(const std::string& path, Change change) {
     auto text = ReadFileText(path);
-    if (!text) FailWrite(path);
+    if (!text) FailWrite(path, "the file cannot be read");
     Document doc = Parse(*text);
-    change(doc);
-    const std::string updated = Serialize(doc);
-    if (updated != *text) Save(path, updated);
+    if (change(doc)) ReplaceFileContents(path, Serialize(doc));
 }
 
 }  // namespace
 
 bool IniFile::ExactKeys(std::string_view section) const {
     return std::any_of(caseSensitive_.begin(), caseSensitive_.end(),
-                       [&](const std::string& name) { return EqualNoCase(name, section); });
+                       [&](const std::string& name) { return AsciiEqualNoCase(name, section); });
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -319,21 +311,25 @@ int IniFile::ReadInteger(std::string_view section, std::string_view key, int def
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    CheckSectionName(path_, section);
-    CheckStorable(path_, key);
-    CheckStorable(path_, value);
-    const bool exact = ExactKeys(section);
+    WriteValues({{std::string(section), std::string(key), std::string(value)}});
+}
+
+void IniFile::WriteValues(const std::vector<Setting>& settings) {
+    std::vector<std::string> skipped;
+    for (const Setting& setting : settings) CheckSectionName(path_, setting.section);
     Update(path_, [&](Document& doc) {
-        Section& target = FindOrAddSection(doc, section);
-        if (Line* line = FindKey(target, key, exact)) {
-            line->value = std::string(value);
-            return;
+        bool changed = false;
+        for (const Setting& setting : settings) {
+            if (!Storable(setting.key) || !Storable(setting.value)) {
+                skipped.push_back(SettingName(setting.section, setting.key));
+                continue;
+            }
+            changed |= SetValue(doc, setting.section, setting.key, setting.value,
+                                ExactKeys(setting.section));
         }
-        // After the last key, so that blank lines and comments at the section's end stay there.
-        auto lastKey = std::find_if(target.lines.rbegin(), target.lines.rend(),
-                                    [](const Line& line) { return line.isKey; });
-        target.lines.insert(lastKey.base(), Line{true, std::string(key), std::string(value), {}});
+        return changed;
     });
+    if (!skipped.empty()) FailWrite(path_, UnstorableReason(skipped));
 }
 
 void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
@@ -355,23 +351,52 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
 
 void IniFile::EraseSection(std::string_view section) {
     Update(path_, [&](Document& doc) {
-        std::erase_if(doc.sections, [&](const Section& candidate) {
-            return EqualNoCase(candidate.name, section);
-        });
+        return std::erase_if(doc.sections, [&](const Section& candidate) {
+                   return AsciiEqualNoCase(candidate.name, section);
+               }) > 0;
     });
 }
 
 void IniFile::ReplaceSection(std::string_view section, const Entries& entries) {
     if (entries.empty()) return EraseSection(section);
     CheckSectionName(path_, section);
+    std::vector<std::string> unstorable;
     for (const auto& [key, value] : entries) {
-        CheckStorable(path_, key);
-        CheckStorable(path_, value);
+        if (!Storable(key) || !Storable(value)) unstorable.push_back(SettingName(section, key));
     }
+    if (!unstorable.empty()) FailWrite(path_, UnstorableReason(unstorable));
     Update(path_, [&](Document& doc) {
         Section& target = FindOrAddSection(doc, section);
-        target.lines.clear();
-        for (const auto& [key, value] : entries) target.lines.push_back(Line{true, key, value, {}});
+        // Key lines take the entries in order; blank lines and comments stay where they are.
+        std::vector<Line> lines;
+        std::size_t next = 0;
+        bool changed = false;
+        for (Line& line : target.lines) {
+            if (!line.isKey) {
+                lines.push_back(std::move(line));
+                continue;
+            }
+            if (next == entries.size()) {
+                changed = true;  // a key the section no longer holds
+                continue;
+            }
+            const auto& [key, value] = entries[next++];
+            if (line.key != key || line.value != value) {
+                line = Line{true, key, value, {}};
+                changed = true;
+            }
+            lines.push_back(std::move(line));
+        }
+        auto lastKey =
+            std::find_if(lines.rbegin(), lines.rend(), [](const Line& line) { return line.isKey; });
+        std::vector<Line> added;
+        for (; next < entries.size(); ++next) {
+            added.push_back(Line{true, entries[next].first, entries[next].second, {}});
+            changed = true;
+        }
+        lines.insert(lastKey.base(), added.begin(), added.end());
+        target.lines = std::move(lines);
+        return changed;
     });
 }
 

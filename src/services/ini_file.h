@@ -13,10 +13,18 @@ namespace tabellon {
 // in caseSensitiveKeySections (file paths on Linux are case-sensitive).
 // A key that would not read back as written (it holds "=", or begins with a quote, "[" or a
 // blank) is written between double quotes, inner quotes doubled. Keys and values holding a line
-// break cannot be stored: writing one fails like any other failed write.
+// break cannot be stored. Lines end at CR LF, LF or CR; a rewritten file keeps the line ends of
+// its first line, and a write that changes nothing leaves the file untouched.
+// Failed writes raise FileWriteError ("Unable to write to <path>: <reason>") and leave the file
+// as it was.
 class IniFile {
   public:
     using Entries = std::vector<std::pair<std::string, std::string>>;
+    struct Setting {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
 
     explicit IniFile(std::string path, std::vector<std::string> caseSensitiveKeySections = {})
         : path_(std::move(path)), caseSensitive_(std::move(caseSensitiveKeySections)) {}
@@ -28,10 +36,12 @@ class IniFile {
                            std::string_view defaultValue) const;
     // Decimal with optional sign, or hexadecimal with "$" or "0x"/"0X"; other text: the default.
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
-    // An existing key keeps its place; a new one goes to the end of its section.
-    // A failed write raises std::runtime_error "Unable to write to <path>" and leaves the file as
-    // it was: the new contents go to a file beside it that then replaces it.
+    // An existing key keeps its place; a new one goes to the end of its section. A key or value
+    // that cannot be stored fails the write, naming it.
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
+    // Writes several values in one go. Those that cannot be stored are skipped: the others are
+    // written, then one FileWriteError names the skipped ones as SECTION/KEY.
+    void WriteValues(const std::vector<Setting>& settings);
     void WriteInteger(std::string_view section, std::string_view key, int value);
     // Key names of a section in file order.
     std::vector<std::string> ReadSection(std::string_view section) const;

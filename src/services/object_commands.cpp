@@ -11,10 +11,7 @@ std::string ShowDataCommand(std::string_view table) {
 
 std::string DefinitionText(DataModule& data, const std::string& catalogueQuery) {
     std::string text;
-    if (data.OpenQuery(catalogueQuery) > 0) {
-        for (; !data.AtEnd(); data.query.Next()) text += data.FieldText("sql") + "\r\n;\r\n";
-    }
-    data.CloseQuery();
+    data.ForEachRow(catalogueQuery, [&] { text += data.FieldText("sql") + "\r\n;\r\n"; });
     data.Disconnect();
     return text;
 }

@@ -94,19 +94,21 @@ int DataModule::ResultsToInserts(std::string_view sql, std::string_view table, T
 
 std::string DataModule::MakeCodeSnippet(std::string_view table) {
     if (RefuseWhenBusy()) return {};
-    OpenQuery(catalogue::SelectAll(table));
-    const int columns = query.Active() ? query.FieldCount() : 0;
-    std::string snippet = "-- insert SQL\r\nINSERT INTO " + std::string(table) + "\r\n (";
-    for (int i = 0; i < columns; ++i) snippet += query.Fields(i).FieldName() + ",";
-    snippet.back() = ')';
-    snippet += "\r\nVALUES(\r\n";
-    for (int i = 0; i < columns; ++i) snippet += "  " + SnippetTerm(query.Fields(i));
-    snippet += "...)\r\n\r\n-- update SQL\r\nUPDATE " + std::string(table) + " SET(\r\n";
-    for (int i = 0; i < columns; ++i) {
-        const Field& field = query.Fields(i);
-        snippet += "  '" + field.FieldName() + " = ' + " + SnippetTerm(field);
-    }
-    return snippet + "...)";
+    std::string names = "(";
+    std::string values;
+    std::string assignments;
+    ForQuery(catalogue::SelectAll(table), [&](DbQuery& open) {
+        for (int i = 0; i < open.FieldCount(); ++i) {
+            const Field& field = open.Fields(i);
+            names += field.FieldName() + ",";
+            values += "  " + SnippetTerm(field);
+            assignments += "  '" + field.FieldName() + " = ' + " + SnippetTerm(field);
+        }
+    });
+    names.back() = ')';
+    return "-- insert SQL\r\nINSERT INTO " + std::string(table) + "\r\n " + names +
+           "\r\nVALUES(\r\n" + values + "...)\r\n\r\n-- update SQL\r\nUPDATE " +
+           std::string(table) + " SET(\r\n" + assignments + "...)";
 }
 
 }  // namespace tabellon

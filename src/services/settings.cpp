@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "access/file_util.h"
 #include "services/data_module.h"
 #include "services/ini_file.h"
 
@@ -32,11 +33,6 @@ IniFile OpenSettings(const std::string& iniPath) {
 std::string JoinPath(const std::string& dir, const std::string& name) {
     if (dir.empty() || dir.back() == '/') return dir + name;
     return dir + '/' + name;
-}
-
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(path, ec);
 }
 
 bool IsBlankText(const std::string& text) {
@@ -90,17 +86,19 @@ void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataMod
 }
 
 void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes) {
-    IniFile ini = OpenSettings(iniPath);
-    if (!data.DatabaseFile.empty()) ini.WriteString(kServer, "DATABASE", data.DatabaseFile);
-    if (!data.DriverLibrary.empty()) ini.WriteString(kServer, "DRIVER", data.DriverLibrary);
-    ini.WriteString(kServer, "COLLATE", data.UserCollate);
-    ini.WriteInteger(kSize, "WIDTH", sizes.Width);
-    ini.WriteInteger(kSize, "HEIGHT", sizes.Height);
-    ini.WriteInteger(kSize, "SPLITTER1", sizes.Splitter1);
-    ini.WriteInteger(kSize, "SPLITTER2", sizes.Splitter2);
-    ini.WriteInteger(kSize, "SPLITTER3", Splitter3Size);
-    ini.WriteString(kDir, "LOAD", LoadDir);
-    ini.WriteString(kDir, "SAVE", SaveDir);
+    std::vector<IniFile::Setting> values;
+    if (!data.DatabaseFile.empty()) values.push_back({kServer, "DATABASE", data.DatabaseFile});
+    if (!data.DriverLibrary.empty()) values.push_back({kServer, "DRIVER", data.DriverLibrary});
+    values.push_back({kServer, "COLLATE", data.UserCollate});
+    values.push_back({kSize, "WIDTH", std::to_string(sizes.Width)});
+    values.push_back({kSize, "HEIGHT", std::to_string(sizes.Height)});
+    values.push_back({kSize, "SPLITTER1", std::to_string(sizes.Splitter1)});
+    values.push_back({kSize, "SPLITTER2", std::to_string(sizes.Splitter2)});
+    values.push_back({kSize, "SPLITTER3", std::to_string(Splitter3Size)});
+    values.push_back({kDir, "LOAD", LoadDir});
+    values.push_back({kDir, "SAVE", SaveDir});
+    // In one write, so that a value that cannot be stored does not cost the others.
+    OpenSettings(iniPath).WriteValues(values);
 }
 
 void AddRecent(const std::string& iniPath, const std::string& databaseFile) {

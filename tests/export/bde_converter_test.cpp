@@ -49,13 +49,37 @@ const ConversionCase kEdgeCases[] = {
     {"untrimmed_statement", "  CREATE INDEX i ON t (a)  ", " CREATE INDEX i ON t (a) \r\n---"},
     {"one_line_table", "CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)",
      Lines({"CREATE TABLE t (id INTEGER , name TEXT,", " PRIMARY KEY(id))", "---"})},
-    {"one_line_table_constraint", "CREATE TABLE t (a INTEGER, PRIMARY KEY (a))",
-     Lines({"CREATE TABLE t (a INTEGER,  (a))", "---"})},
+};
+
+// Keys written as table constraints (as in the Sakila schema) and typeless keys: the constraint
+// moves to the end, with its comma.
+const ConversionCase kTableConstraintKeys[] = {
+    {"single_column",
+     Lines({"CREATE TABLE actor (", "  actor_id numeric NOT NULL ,",
+            "  last_update TIMESTAMP NOT NULL,", "  PRIMARY KEY  (actor_id)", "  )"}),
+     Lines({"CREATE TABLE actor (", " actor_id numeric,", " last_update TIMESTAMP", " ,",
+            " PRIMARY KEY(actor_id))", "---"})},
+    {"composite_before_foreign_key",
+     Lines({"CREATE TABLE film_category (", "  film_id INT NOT NULL,",
+            "  category_id SMALLINT  NOT NULL,", "  PRIMARY KEY  (film_id, category_id),",
+            "  CONSTRAINT fk_film FOREIGN KEY (film_id) REFERENCES film (film_id)", ")"}),
+     Lines({"CREATE TABLE film_category (", " film_id INT,", " category_id SMALLINT,",
+            " CONSTRAINT fk_film FOREIGN KEY (film_id) REFERENCES film (film_id)", ",",
+            " PRIMARY KEY(film_id, category_id))", "---"})},
+    {"named_constraint",
+     Lines({"CREATE TABLE t (", "  a INTEGER,", "  CONSTRAINT pk_t PRIMARY KEY (a)", ")"}),
+     Lines({"CREATE TABLE t (", " a INTEGER", ",", " PRIMARY KEY(a))", "---"})},
+    {"one_line", "CREATE TABLE t (a INTEGER, PRIMARY KEY (a))",
+     Lines({"CREATE TABLE t (a INTEGER,", " PRIMARY KEY(a))", "---"})},
+    {"typeless", Lines({"CREATE TABLE t (", "  id PRIMARY KEY,", "  v TEXT", ")"}),
+     Lines({"CREATE TABLE t (", " id ,", " v TEXT", ",", " PRIMARY KEY(id))", "---"})},
 };
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertBdeTest, ::testing::ValuesIn(kWorkedExamples),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(EdgeCases, ConvertBdeTest, ::testing::ValuesIn(kEdgeCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(TableConstraintKeys, ConvertBdeTest,
+                         ::testing::ValuesIn(kTableConstraintKeys), CaseName);
 
 TEST(IsBdeStatementTest, LeavesViewsOut) {
     EXPECT_TRUE(IsBdeStatement("CREATE UNIQUE INDEX I ON T (A)"));

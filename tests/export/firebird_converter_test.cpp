@@ -50,13 +50,6 @@ const ConversionCase kEdgeCases[] = {
      Lines({"/*", "CREATE TEMP TABLE T (A -- X", ")", "*/"})},
     {"no_key", Lines({"CREATE TABLE t (", "  a TEXT", ")"}),
      Lines({"CREATE TABLE T (", " A TEXT", ");"})},
-    {"key_clause_on_own_line",
-     Lines({"CREATE TABLE t (", "  id INTEGER,", "  PRIMARY KEY (id)", ")"}),
-     Lines({"CREATE TABLE T (", " ID INTEGER,", "  (ID)", ");"})},
-    // The key clause's line gives no column, whatever the lines after it hold.
-    {"key_clause_before_other_constraint",
-     Lines({"CREATE TABLE t (", "  id INTEGER,", "  PRIMARY KEY (id),", "  UNIQUE (id)", ")"}),
-     Lines({"CREATE TABLE T (", " ID INTEGER,", "  (ID),", " UNIQUE (ID)", ");"})},
     {"second_key_kept",
      Lines({"CREATE TABLE t (", "  a INTEGER PRIMARY KEY,", "  b INTEGER PRIMARY KEY", ")"}),
      Lines({"CREATE TABLE T (", " A INTEGER ,", " B INTEGER PRIMARY KEY", ");",
@@ -75,14 +68,42 @@ const ConversionCase kEdgeCases[] = {
      Lines({"CREATE TABLE T (ID INTEGER , NAME TEXT);", "ALTER TABLE T ADD PRIMARY KEY (ID);"})},
     {"one_line_key_after_parenthesised_type", "CREATE TABLE t (a TEXT, v REAL PRIMARY KEY)",
      Lines({"CREATE TABLE T (A TEXT, V DECIMAL(15, 2) );", "ALTER TABLE T ADD PRIMARY KEY (V);"})},
-    {"one_line_table_constraint", "CREATE TABLE t (a INTEGER, PRIMARY KEY (a))",
-     "CREATE TABLE T (A INTEGER,  (A));"},
     {"surrounding_whitespace", "\r\n  CREATE INDEX i ON t (a);\r\n ", "CREATE INDEX I ON T (A);"},
 };
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertFirebirdTest, ::testing::ValuesIn(kWorkedExamples),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(EdgeCases, ConvertFirebirdTest, ::testing::ValuesIn(kEdgeCases), CaseName);
+
+// Keys written as table constraints (as in the Sakila schema) and typeless keys become an ALTER
+// TABLE; the constraint leaves the table with its comma.
+const ConversionCase kTableConstraintKeys[] = {
+    {"single_column",
+     Lines({"CREATE TABLE actor (", "  actor_id numeric NOT NULL ,",
+            "  last_update TIMESTAMP NOT NULL,", "  PRIMARY KEY  (actor_id)", "  )"}),
+     Lines({"CREATE TABLE ACTOR (", " ACTOR_ID NUMERIC NOT NULL,",
+            " LAST_UPDATE TIMESTAMP NOT NULL", " );",
+            "ALTER TABLE ACTOR ADD PRIMARY KEY (ACTOR_ID);"})},
+    {"composite_before_other_constraint",
+     Lines({"CREATE TABLE film_category (", "  film_id INT NOT NULL,",
+            "  category_id SMALLINT  NOT NULL,", "  PRIMARY KEY  (film_id, category_id),",
+            "  UNIQUE (category_id)", ")"}),
+     Lines({"CREATE TABLE FILM_CATEGORY (", " FILM_ID INT NOT NULL,",
+            " CATEGORY_ID SMALLINT NOT NULL,", " UNIQUE (CATEGORY_ID)", ");",
+            "ALTER TABLE FILM_CATEGORY ADD PRIMARY KEY (FILM_ID, CATEGORY_ID);"})},
+    {"named_constraint",
+     Lines({"CREATE TABLE t (", "  a INTEGER,", "  CONSTRAINT pk_t PRIMARY KEY (a)", ")"}),
+     Lines({"CREATE TABLE T (", " A INTEGER", ");", "ALTER TABLE T ADD PRIMARY KEY (A);"})},
+    {"one_line", "CREATE TABLE t (a INTEGER, PRIMARY KEY (a))",
+     Lines({"CREATE TABLE T (A INTEGER);", "ALTER TABLE T ADD PRIMARY KEY (A);"})},
+    {"one_line_named", "CREATE TABLE t (a INTEGER, CONSTRAINT pk PRIMARY KEY (a), b TEXT)",
+     Lines({"CREATE TABLE T (A INTEGER, B TEXT);", "ALTER TABLE T ADD PRIMARY KEY (A);"})},
+    {"typeless", Lines({"CREATE TABLE t (", "  id PRIMARY KEY,", "  v TEXT", ")"}),
+     Lines({"CREATE TABLE T (", " ID ,", " V TEXT", ");", "ALTER TABLE T ADD PRIMARY KEY (ID);"})},
+};
+
+INSTANTIATE_TEST_SUITE_P(TableConstraintKeys, ConvertFirebirdTest,
+                         ::testing::ValuesIn(kTableConstraintKeys), CaseName);
 
 TEST(IsFirebirdStatementTest, AcceptsOnlyTheFourCreateForms) {
     EXPECT_TRUE(IsFirebirdStatement("CREATE UNIQUE INDEX I ON T (A)"));
@@ -131,6 +152,22 @@ TEST(ColumnListTest, WrapsAtTheFirstCommaAfterEachMultipleOf64) {
     EXPECT_EQ(ColumnList(exact + ", R", ColumnListMode::Items), exact + ",\r\n R");
     EXPECT_EQ(ColumnList(std::string(62, 'Q') + ", R", ColumnListMode::Items),
               std::string(62, 'Q') + ", R");
+}
+
+// Non-ASCII names count one position per character: by bytes, the line would end after the
+// first name already (its comma stands on byte 73 but on character 38).
+TEST(ColumnListTest, WrapsViewListsWithNonAsciiNamesByCharacters) {
+    std::string a;
+    std::string o;
+    std::string u;
+    for (int i = 0; i < 35; ++i) a += "\xC3\x84";  // Ä
+    for (int i = 0; i < 20; ++i) o += "\xC3\x96";  // Ö
+    for (int i = 0; i < 10; ++i) u += "\xD0\x96";  // Ж
+    const std::string view =
+        "CREATE VIEW v AS SELECT t." + a + ", t." + o + ", t." + u + ", t.x FROM t";
+    EXPECT_EQ(ConvertFirebird(view),
+              Lines({"CREATE VIEW V (", "T_" + a + ",", "T_" + o + ",", "T_" + u + ",", "T_X)",
+                     "AS", "SELECT T." + a + ", T." + o + ", T." + u + ",", " T.X", "FROM T;"}));
 }
 
 }  // namespace

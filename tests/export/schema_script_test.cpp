@@ -106,11 +106,42 @@ TEST_F(SchemaScriptTest, StatementsOfUnknownOrBlankNamesAddNothing) {
     std::vector<std::string> script;
     SchemaStatements(data, " \t ", kDialectSqlite, script);
     SchemaStatements(data, "nosuch", kDialectSqlite, script);
-    EXPECT_TRUE(script.empty());
-    // The name is looked up with its blanks trimmed.
+    // The name is looked up as given: blanks around it name another table.
     SchemaStatements(data, "  t ", kDialectSqlite, script);
+    EXPECT_TRUE(script.empty());
+    SchemaStatements(data, "T", kDialectSqlite, script);
     EXPECT_EQ(script, (std::vector<std::string>{"CREATE TABLE t (a);", " "}));
     EXPECT_FALSE(data.query.Active());
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+// A name with blanks around it is a name of its own, and the engine finds a table by its name
+// in any ASCII letter case: a trigger written ON ONE_LINE belongs to one_line.
+TEST_F(SchemaScriptTest, ExportsNamesAsTheCatalogueHoldsThemInEveryDialect) {
+    Exec(
+        "CREATE TABLE one_line (a);"
+        "CREATE TRIGGER tr AFTER INSERT ON ONE_LINE BEGIN SELECT 1; END;"
+        "CREATE TABLE \"  lead \" (b);"
+        "CREATE INDEX ix ON \"  lead \" (b);");
+    const std::string trigger = "CREATE TRIGGER tr AFTER INSERT ON ONE_LINE BEGIN SELECT 1; END";
+    const std::string commented =
+        Lines({"/*", "CREATE TRIGGER TR AFTER INSERT ON ONE_LINE BEGIN SELECT 1; END", "*/"});
+    struct Case {
+        int dialect;
+        std::vector<std::string> script;
+    } const cases[] = {
+        {kDialectSqlite,
+         {"CREATE TABLE \"  lead \" (b);", "CREATE INDEX ix ON \"  lead \" (b);", " ",
+          "CREATE TABLE one_line (a);", trigger + ";", " "}},
+        {kDialectBde,
+         {Lines({"CREATE TABLE ' lead ' (b)", "---"}),
+          Lines({"CREATE INDEX ix ON ' lead ' (b)", "---"}), " ",
+          Lines({"CREATE TABLE one_line (a)", "---"}), commented, " "}},
+        {kDialectFirebird,
+         {"CREATE TABLE ' LEAD ' (B);", "CREATE INDEX IX ON ' LEAD ' (B);", " ",
+          "CREATE TABLE ONE_LINE (A);", commented, " "}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SchemaScript(data, c.dialect), c.script) << c.dialect;
     EXPECT_TRUE(reporter.messages.empty());
 }
 

@@ -1,17 +1,15 @@
 #include "export/script_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "read_only_folder.h"
 #include "temp_folder.h"
 
 namespace tabellon {
@@ -56,64 +54,24 @@ TEST_F(WriteScriptTest, WritesEveryEntryWithCrLfAsStoredBytes) {
     EXPECT_EQ(FileCount(), 1u);
 }
 
-TEST_F(WriteScriptTest, ReplacesContentButKeepsPermissionsAndLinks) {
-    const fs::path file = dir_ / "real.sql";
-    const fs::path link = dir_ / "link.sql";
-    Write(file, std::string(500, 'x'));
-    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-    fs::create_symlink(file, link);
-
-    WriteScript(link.string(), {"short"});
-
-    EXPECT_EQ(Read(file), "short\r\n");
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(FileCount(), 2u);
-}
-
-TEST_F(WriteScriptTest, ReportsTheSystemErrorText) {
-    struct Case {
-        fs::path path;
-        int error;
-    } const cases[] = {
-        {dir_ / "missing" / "x.sql", ENOENT},
-        {dir_, EISDIR},
-    };
-    for (const Case& c : cases) {
-        try {
-            WriteScript(c.path.string(), {"x"});
-            ADD_FAILURE() << "no error for " << c.path;
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), std::strerror(c.error)) << c.path;
-        }
-    }
-    EXPECT_EQ(FileCount(), 0u);
-}
-
-// A write that fails half-way (here: the file size limit) leaves the previous script intact.
-TEST_F(WriteScriptTest, FailedWriteKeepsThePreviousFile) {
+// An export onto a writable file in a folder that takes no new file is saved in place.
+TEST_F(WriteScriptTest, SavesAWritableFileInAReadOnlyFolder) {
     const fs::path file = dir_ / "schema.sql";
-    Write(file, "previous\r\n");
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    Write(file, "previous script, longer than the new one\r\n");
+    testing::ReadOnlyFolder readOnly(dir_, {"schema.sql"});
+    if (!readOnly.Active()) GTEST_SKIP() << "no mount namespace for a read-only folder";
 
-    std::string error;
+    WriteScript(file.string(), {"CREATE TABLE t (a);", " "});
+    EXPECT_EQ(Read(file), "CREATE TABLE t (a);\r\n \r\n");
+
+    const fs::path created = dir_ / "other.sql";
     try {
-        WriteScript(file.string(), {std::string(4096, 'y')});
+        WriteScript(created.string(), {"x"});
+        ADD_FAILURE() << "no error for " << created;
     } catch (const std::runtime_error& e) {
-        error = e.what();
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to write to " + created.string() + ": " + std::strerror(EROFS));
     }
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
-    EXPECT_EQ(error, std::strerror(EFBIG));
-    EXPECT_EQ(Read(file), "previous\r\n");
-    EXPECT_EQ(FileCount(), 1u);
 }
 
 }  // namespace

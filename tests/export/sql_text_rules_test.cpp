@@ -57,10 +57,18 @@ TEST(PrimaryKeyColumnTest, FindsTheColumnThatCarriedTheMarker) {
     const ColumnCase cases[] = {
         {Lines({"CREATE TABLE T (", " ID INTEGER PRIMARY KEY,", " NAME TEXT", ")"}), "ID"},
         {Lines({"CREATE TABLE T (", " NAME TEXT,", " ID INTEGER PRIMARY KEY", ")"}), "ID"},
-        // A separate key clause leaves no blank on its line.
-        {Lines({"CREATE TABLE T (", " ID INTEGER,", " PRIMARY KEY (ID)", ")"}), ""},
+        // A key written as a table constraint: the list inside its parentheses, as written.
+        {Lines({"CREATE TABLE T (", " ID INTEGER,", " PRIMARY KEY (ID)", ")"}), "ID"},
         {Lines({"CREATE TABLE T (", " ID INTEGER,", " PRIMARY KEY (ID),", " UNIQUE (ID)", ")"}),
-         ""},
+         "ID"},
+        {Lines(
+             {"CREATE TABLE fc (", " film_id INT,", " PRIMARY KEY  ( film_id, category_id )", ")"}),
+         "film_id, category_id"},
+        {Lines({"CREATE TABLE T (", " A INT,", " CONSTRAINT PK PRIMARY KEY(A)", ")"}), "A"},
+        // A typeless column is the word in front of the marker.
+        {Lines({"CREATE TABLE T (", "  id PRIMARY KEY,", "  v TEXT", ")"}), "id"},
+        // A marker that begins its line without a column list names no column.
+        {Lines({"CREATE TABLE T (", " A INT,", "PRIMARY KEY", ")"}), ""},
         // On the line of CREATE the column is taken from its own definition.
         {"CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)", "id"},
         {"CREATE TABLE t (name TEXT, id INTEGER PRIMARY KEY)", "id"},
@@ -68,7 +76,7 @@ TEST(PrimaryKeyColumnTest, FindsTheColumnThatCarriedTheMarker) {
         {"CREATE TABLE t (v DECIMAL(15, 2) PRIMARY KEY)", "v"},
         {Lines({"CREATE TABLE t (id INTEGER PRIMARY KEY,", " name TEXT)"}), "id"},
         {Lines({"", "CREATE TABLE t (id INTEGER PRIMARY KEY)"}), "id"},
-        {"CREATE TABLE t (a INTEGER, PRIMARY KEY (a))", ""},
+        {"CREATE TABLE t (a INTEGER, PRIMARY KEY (a))", "a"},
         {"CREATE TABLE t PRIMARY KEY", ""},
     };
     for (const ColumnCase& c : cases) {

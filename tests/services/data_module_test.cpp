@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,30 @@ TEST_F(DataModuleTest, FieldTextReadsLongStatementsInFull) {
     Exec(create);
     ASSERT_EQ(data.OpenQuery(catalogue::ObjectsOfTable("wide")), 1);
     EXPECT_EQ(data.FieldText("sql"), create);
+}
+
+// The shared query is closed after the rows were read, after a reader failed and after a
+// statement the engine rejects.
+TEST_F(DataModuleTest, ForEachRowClosesTheQueryOnEveryPath) {
+    Exec("create table t (v text); insert into t values ('a'), ('b'), ('c');");
+    std::vector<std::string> read;
+    EXPECT_EQ(
+        data.ForEachRow("select v from t order by v", [&] { read.push_back(data.FieldText("v")); }),
+        3);
+    EXPECT_EQ(read, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_FALSE(data.query.Active());
+
+    EXPECT_THROW(data.ForEachRow("select v from t", [] { throw std::runtime_error("reader"); }),
+                 std::runtime_error);
+    EXPECT_FALSE(data.query.Active());
+
+    EXPECT_EQ(data.ForEachRow("select v from nosuch", [] { FAIL(); }), 0);
+    EXPECT_FALSE(data.query.Active());
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_NE(reporter.messages[0].find("nosuch"), std::string::npos);
+
+    EXPECT_EQ(data.ForEachRow("select v from t where 0", [] { FAIL(); }), 0);
+    EXPECT_EQ(reporter.messages.size(), 1u);
 }
 
 // Every catalogue query finds the objects of tables whose names are not plain identifiers.

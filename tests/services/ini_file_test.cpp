@@ -26,14 +26,14 @@ class IniFileTest : public ::testing::Test {
         text << in.rdbuf();
         return text.str();
     }
-    // Runs a write that must fail with the message naming the file.
+    // Runs a write that must fail with the message naming the file and the reason.
     template <typename Write>
-    void ExpectWriteFailure(Write write, const std::string& shownPath) {
+    void ExpectWriteFailure(Write write, const std::string& shownPath, const std::string& reason) {
         try {
             write();
             ADD_FAILURE() << "write succeeded";
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), "Unable to write to " + shownPath);
+            EXPECT_EQ(std::string(error.what()), "Unable to write to " + shownPath + ": " + reason);
         }
     }
 
@@ -74,10 +74,10 @@ TEST_F(IniFileTest, KeepsWhatItDoesNotOwnAndMergesRepeatedSections) {
     EXPECT_EQ(ini.ReadSection("SERVER"), (std::vector<std::string>{"DRIVER", "COLLATE"}));
     ini.WriteString("SERVER", "DATABASE", "/d");
     EXPECT_EQ(ReadRaw(),
-              "; made by hand\n[SERVER]\nDRIVER=x\n; a=b\nCOLLATE=c\nDRIVER=y\nDATABASE=/d\n"
-              "[DIR]\nLOAD=/l\n");
+              "; made by hand\r\n[SERVER]\r\nDRIVER=x\r\n; a=b\r\nCOLLATE=c\r\nDRIVER=y\r\n"
+              "DATABASE=/d\r\n[DIR]\r\nLOAD=/l\r\n");
     ini.EraseSection("server");
-    EXPECT_EQ(ReadRaw(), "; made by hand\n[DIR]\nLOAD=/l\n");
+    EXPECT_EQ(ReadRaw(), "; made by hand\r\n[DIR]\r\nLOAD=/l\r\n");
 }
 
 TEST_F(IniFileTest, ReadsIntegersInDecimalAndHexadecimal) {
@@ -138,20 +138,73 @@ TEST_F(IniFileTest, FailedWritesNameTheFileAndLoseNothing) {
     const std::string before = "[SERVER]\nDATABASE=/keep.db3\n";
     WriteRaw(before);
     IniFile ini(path_);
-    ExpectWriteFailure([&] { ini.WriteString("SERVER", "DATABASE", "/x\n[SIZE]\nWIDTH=1"); },
-                       path_);
-    ExpectWriteFailure([&] { ini.WriteString("SERVER", "bad\rkey", "v"); }, path_);
+    ExpectWriteFailure([&] { ini.WriteString("SERVER", "DATABASE", "/x\n[SIZE]\nWIDTH=1"); }, path_,
+                       "a line break cannot be stored in SERVER/DATABASE");
+    ExpectWriteFailure([&] { ini.WriteString("SERVER", "bad\rkey", "v"); }, path_,
+                       "a line break cannot be stored in SERVER/bad\rkey");
+    ExpectWriteFailure([&] { ini.WriteString("a]b", "k", "v"); }, path_,
+                       "a section cannot be named a]b");
     EXPECT_EQ(ReadRaw(), before);
 
     const std::string missingFolder = (dir_ / "gone" / "tabellon.ini").string();
     ExpectWriteFailure([&] { IniFile(missingFolder).WriteInteger("SIZE", "WIDTH", 1); },
-                       missingFolder);
+                       missingFolder, "No such file or directory");
 
     // A folder in the file's place cannot be replaced; the new contents must not stay behind.
     const std::string folder = (dir_ / "folder.ini").string();
     fs::create_directories(fs::path(folder) / "inside");
-    ExpectWriteFailure([&] { IniFile(folder).WriteInteger("SIZE", "WIDTH", 1); }, folder);
+    ExpectWriteFailure([&] { IniFile(folder).WriteInteger("SIZE", "WIDTH", 1); }, folder,
+                       "the file cannot be read");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+}
+
+// Values that cannot be stored are skipped and named in one message; the others are written.
+TEST_F(IniFileTest, WriteValuesStoresWhatItCanAndNamesTheRest) {
+    IniFile ini(path_, {"RECENT"});
+    ExpectWriteFailure(
+        [&] {
+            ini.WriteValues({{"SERVER", "DATABASE", "/new\nline.db3"},
+                             {"SERVER", "DRIVER", "/lib.so"},
+                             {"RECENT", "/a\r.db3", "0"},
+                             {"SIZE", "WIDTH", "800"}});
+        },
+        path_, "a line break cannot be stored in SERVER/DATABASE, RECENT//a\r.db3");
+    EXPECT_EQ(ReadRaw(), "[SERVER]\nDRIVER=/lib.so\n[SIZE]\nWIDTH=800\n");
+}
+
+// Lines end at CR LF, LF or CR alone; a rewrite keeps the file's style, the text after a section
+// line's "]", and every line it did not change. A write that changes nothing leaves the file
+// untouched.
+TEST_F(IniFileTest, KeepsLineEndsAndUnchangedLinesByteForByte) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+    } const cases[] = {
+        {"CR only", "[SIZE]  ; sizes\rWIDTH = 1\r[RECENT]\r/a.db3=1\r/b.db3=2\r",
+         "[SIZE]  ; sizes\rWIDTH = 1\rHEIGHT=5\r[RECENT]\r/a.db3=1\r/b.db3=2\r"},
+        {"CR LF", "[SIZE] x\r\nWIDTH = 1\r\n\r\n[RECENT]\r\n/a.db3=1\r\n/b.db3=2\r\n",
+         "[SIZE] x\r\nWIDTH = 1\r\nHEIGHT=5\r\n\r\n[RECENT]\r\n/a.db3=1\r\n/b.db3=2\r\n"},
+        {"LF", "[SIZE]\nWIDTH=1\n[RECENT]\n/a.db3=1\n/b.db3=2",
+         "[SIZE]\nWIDTH=1\nHEIGHT=5\n[RECENT]\n/a.db3=1\n/b.db3=2\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteRaw(c.before);
+        IniFile ini(path_, {"RECENT"});
+        EXPECT_EQ(ini.ReadInteger("SIZE", "WIDTH", 0), 1);
+        EXPECT_EQ(ini.ReadSection("RECENT"), (std::vector<std::string>{"/a.db3", "/b.db3"}));
+        // Nothing changes: not even the missing final line end is added.
+        fs::last_write_time(path_, fs::file_time_type());
+        ini.WriteString("RECENT", "/b.db3", "2");
+        ini.ReplaceSection("RECENT", {{"/a.db3", "1"}, {"/b.db3", "2"}});
+        ini.EraseSection("DIR");
+        EXPECT_EQ(ReadRaw(), c.before);
+        EXPECT_EQ(fs::last_write_time(path_), fs::file_time_type());
+
+        ini.WriteInteger("SIZE", "HEIGHT", 5);
+        EXPECT_EQ(ReadRaw(), c.after);
+    }
 }
 
 TEST_F(IniFileTest, RewriteKeepsPermissionsAndSymbolicLinks) {

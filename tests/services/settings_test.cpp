@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "read_only_folder.h"
 #include "recording.h"
 #include "scope_guards.h"
 #include "services/data_module.h"
@@ -219,9 +220,52 @@ TEST_F(SettingsTest, FailedWritesRaiseTheMessageWithThePath) {
             write();
             ADD_FAILURE() << "write succeeded";
         } catch (const std::runtime_error& error) {
-            EXPECT_EQ(std::string(error.what()), "Unable to write to " + unwritable);
+            EXPECT_EQ(std::string(error.what()),
+                      "Unable to write to " + unwritable + ": No such file or directory");
         }
     }
+}
+
+// A database path holding a line break (chosen in a file dialog) cannot be stored: it is named
+// in the message, the file keeps the previous path, and every other value is written.
+TEST_F(SettingsTest, AValueThatCannotBeStoredCostsNoOther) {
+    WriteRaw("[SERVER]\nDATABASE=/old.db3\n");
+    data_.DatabaseFile = "/odd\nname.db3";
+    data_.DriverLibrary = "/lib/libsqlite3.so";
+    LoadDir = "/load";
+    try {
+        WriteSettings(ini_, data_, sizes_);
+        ADD_FAILURE() << "write succeeded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(
+            std::string(error.what()),
+            "Unable to write to " + ini_ + ": a line break cannot be stored in SERVER/DATABASE");
+    }
+    EXPECT_EQ(ReadRaw(),
+              "[SERVER]\nDATABASE=/old.db3\nDRIVER=/lib/libsqlite3.so\nCOLLATE=\n"
+              "[SIZE]\nWIDTH=900\nHEIGHT=700\nSPLITTER1=218\nSPLITTER2=115\nSPLITTER3=128\n"
+              "[DIR]\nLOAD=/load\nSAVE=\n");
+}
+
+// The settings file's folder cannot take a new file, but the file may be written: the settings
+// and the recent list are saved in it.
+TEST_F(SettingsTest, SavedInAWritableFileOfAReadOnlyFolder) {
+    WriteRaw("[SERVER]\r\nDATABASE=/old.db3\r\n");
+    testing::ReadOnlyFolder readOnly(dir_, {"tabellon.ini"});
+    if (!readOnly.Active()) GTEST_SKIP() << "no mount namespace for a read-only folder";
+
+    data_.DatabaseFile = "/new.db3";
+    sizes_.Width = 1024;
+    WriteSettings(ini_, data_, sizes_);
+    AddRecent(ini_, "/new.db3");
+
+    DataModule read(reporter_);
+    WindowSizes readSizes;
+    ReadSettings(ini_, exeDir_, read, readSizes);
+    EXPECT_EQ(read.DatabaseFile, "/new.db3");
+    EXPECT_EQ(readSizes.Width, 1024);
+    EXPECT_EQ(ReadRecent(ini_), std::vector<std::string>{"/new.db3"});
+    EXPECT_TRUE(ReadRaw().starts_with("[SERVER]\r\nDATABASE=/new.db3\r\n")) << ReadRaw();
 }
 
 }  // namespace

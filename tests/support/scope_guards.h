@@ -1,7 +1,10 @@
 #pragma once
 
+#include <stdlib.h>
+
 #include <clocale>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -59,6 +62,32 @@ class CommaDecimalLocale {
   private:
     std::string previous_;
     bool active_ = false;
+};
+
+// Sets (or, given nullopt, removes) an environment variable until the guard goes, then puts
+// back what was there.
+class ScopedEnvironment {
+  public:
+    ScopedEnvironment(std::string name, const std::optional<std::string>& value)
+        : name_(std::move(name)) {
+        if (const char* old = ::getenv(name_.c_str())) previous_ = old;
+        Apply(value);
+    }
+    ~ScopedEnvironment() { Apply(previous_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+  private:
+    void Apply(const std::optional<std::string>& value) {
+        if (value) {
+            ::setenv(name_.c_str(), value->c_str(), 1);
+        } else {
+            ::unsetenv(name_.c_str());
+        }
+    }
+
+    std::string name_;
+    std::optional<std::string> previous_;
 };
 
 }  // namespace tabellon::testing

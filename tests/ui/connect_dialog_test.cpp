@@ -15,7 +15,10 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "services/data_module.h"
@@ -321,6 +324,31 @@ class ConnectDialogTest : public QObject {
         QCOMPARE(Recent(), std::vector<std::string>{ToStd(file)});
     }
 
+    // Opening the dialog renumbers the recent list; numbers already in order leave the file as
+    // it was, line ends, comments and modification time included.
+    void opening_leavesAnUnchangedSettingsFileByteForByte() {
+        const std::string first = ToStd(Touch("first.db3"));
+        const std::string second = ToStd(Touch("second.db3"));
+        const std::string before = "[SERVER] ; by hand\r\nDATABASE = " + first +
+                                   "\r\n\r\n[RECENT]\r\n" + second + "=1\r\n" + first +
+                                   "=2\r\n; end\r\n";
+        {
+            std::ofstream out(iniPath_, std::ios::binary);
+            out << before;
+        }
+        const auto stamp = std::filesystem::file_time_type();
+        std::filesystem::last_write_time(iniPath_, stamp);
+
+        auto dialog = Open();
+        QCOMPARE(Captions(RecentMenu(*dialog)).size(), 4);
+        dialog.reset();
+
+        std::ifstream in(iniPath_, std::ios::binary);
+        QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), before);
+        QVERIFY(std::filesystem::last_write_time(iniPath_) == stamp);
+        QVERIFY(programErrors_.isEmpty());
+    }
+
     void unwritableSettings_areShownAndDoNotStopTheConnect() {
         iniPath_ = ToStd(PathOf("no folder/tabellon.ini"));
         const QString file = Touch("there.db3");
@@ -329,7 +357,8 @@ class ConnectDialogTest : public QObject {
         TypeInto(Field(*dialog, "df"), file);
         ClickButton(*dialog, "Button1");
         QCOMPARE(programErrors_,
-                 QStringList{"Unable to write to " + QString::fromStdString(iniPath_)});
+                 QStringList{"Unable to write to " + QString::fromStdString(iniPath_) +
+                             ": No such file or directory"});
         QCOMPARE(dialog->result(), kConnectOk);
         QCOMPARE(data_->DatabaseFile, ToStd(file));
     }

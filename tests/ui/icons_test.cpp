@@ -33,6 +33,13 @@ class IconsTest : public QObject {
         }
         QVERIFY(Drawn(ProgramIcon(), 32));
     }
+
+    // A tree of thousands of nodes shares one picture per slot instead of reading the SVG anew.
+    void picturesAreMadeOnceAndShared() {
+        QCOMPARE(TreeIcon(kImageTable).cacheKey(), TreeIcon(kImageTable).cacheKey());
+        QCOMPARE(ToolIcon(kToolRefresh).cacheKey(), ToolIcon(kToolRefresh).cacheKey());
+        QVERIFY(TreeIcon(kImageTable).cacheKey() != TreeIcon(kImageView).cacheKey());
+    }
 };
 
 }  // namespace tabellon

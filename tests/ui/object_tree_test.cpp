@@ -92,6 +92,22 @@ class ObjectTreeTest : public QObject {
         QVERIFY(fixture->reporter.messages.empty());
     }
 
+    // The engine finds a trigger's table by its name in any ASCII letter case; a name with
+    // blanks around it is read as the catalogue holds it.
+    void triggerWrittenInOtherLetterCaseStandsUnderItsTable() {
+        fixture->data.DatabaseFile =
+            fixture->MakeDatabase("case.db3",
+                                  "CREATE TABLE one_line (a);"
+                                  "CREATE TRIGGER tr AFTER INSERT ON ONE_LINE BEGIN SELECT 1; END;"
+                                  "CREATE TABLE \" lead\" (b PRIMARY KEY);");
+        window->FillTree();
+        QTreeWidget& tree = TreeOf(*window);
+        QVERIFY(FindNode(tree, "Tables/one_line/Triggers/tr") != nullptr);
+        QVERIFY(FindNode(tree, "Tables/ lead/Fields/b") != nullptr);
+        QVERIFY(FindNode(tree, "Tables/ lead/Indexes/PRIMARY KEY(b)") != nullptr);
+        QVERIFY(fixture->reporter.messages.empty());
+    }
+
     void fillWritesPaneAndStatusSelectsTablesAndDisconnects() {
         fixture->data.UserCollate = "ASCII";
         window->FillTree();

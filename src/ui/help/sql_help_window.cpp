@@ -9,19 +9,20 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "services/app_paths.h"
 #include "ui/qt_text.h"
 
 namespace tabellon {
 
+// The reference ships with the program: beside it when run from its build folder, in the
+// shared data folder when installed.
 std::string SqlHelpPath(const std::string& exeDir) {
-    const std::filesystem::path dir(exeDir);
-    for (const auto& candidate :
-         {dir / "sql_help.html", dir / ".." / "share" / "tabellon" / "sql_help.html"}) {
-        std::error_code error;
-        if (std::filesystem::is_regular_file(candidate, error))
-            return candidate.lexically_normal().string();
-    }
-    return {};
+    const std::filesystem::path dir =
+        ResolveAppPaths((std::filesystem::path(exeDir) / "tabellon").string()).DataDir;
+    const std::filesystem::path candidate = dir / "sql_help.html";
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(candidate, error)) return {};
+    return candidate.lexically_normal().string();
 }
 
 SqlHelpWindow::SqlHelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {

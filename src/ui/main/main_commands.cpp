@@ -63,7 +63,6 @@ void MainWindow::createCodeSnippet() {
     const TableList* entry = SelectedEntry();
     if (entry == nullptr || entry->Kind != kKindTable) return;
     const std::string snippet = data_.MakeCodeSnippet(entry->TableName);
-    data_.CloseQuery();
     OpenResultWindow(*mdi_, data_, "", snippet);
 }
 

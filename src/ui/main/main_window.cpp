@@ -15,9 +15,11 @@
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "export/schema_script.h"
 #include "services/data_module.h"
+#include "services/given_database.h"
 #include "ui/builder/builder_window.h"
 #include "ui/connect/connect_dialog.h"
 #include "ui/main/main_actions.h"
@@ -119,7 +121,19 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::ConnectAndFill() {
     if (!ReadyToLeaveDatabase()) return;
-    if (dialogs_.Connect()) FillTree();
+    if (ConnectStartDatabase() || dialogs_.Connect()) FillTree();
+}
+
+// Tried once; a failure has shown its "DB error" box and leaves the dialog to the user.
+bool MainWindow::ConnectStartDatabase() {
+    if (startDatabase_.empty()) return false;
+    if (!ConnectGivenDatabase(data_, std::exchange(startDatabase_, {}))) return false;
+    try {
+        AddRecent(iniPath_, data_.DatabaseFile);
+    } catch (const std::exception& error) {
+        dialogs_.ShowError(error.what());
+    }
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -50,6 +50,9 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     MainDialogs& Dialogs() { return dialogs_; }
+    // A database named on the command line: the first activation connects it instead of
+    // offering the connect dialog, which still comes when the file cannot be opened.
+    void SetStartDatabase(std::string path) { startDatabase_ = std::move(path); }
     bool Activated() const { return activated_; }
     const std::vector<std::unique_ptr<TableList>>& Entries() const { return objects_->Entries(); }
     QMdiArea& Area() const { return *mdi_; }
@@ -96,6 +99,7 @@ class MainWindow : public QMainWindow {
     // running, and an open transaction is committed or rolled back as the user answers. False
     // when the user chose to stay.
     bool ReadyToLeaveDatabase();
+    bool ConnectStartDatabase();
     void WriteServerInfo();
     void ShowFilledTree();
     // Hands the tree's tables, views and columns to the command editors' completion.
@@ -113,6 +117,7 @@ class MainWindow : public QMainWindow {
     std::string iniPath_;
     std::string exeDir_;
     MainDialogs dialogs_;
+    std::string startDatabase_;
     WindowSizes readSizes_;
     bool activated_ = false;
     bool filling_ = false;

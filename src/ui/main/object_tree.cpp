@@ -2,10 +2,9 @@
 
 #include <QCoreApplication>
 #include <QTreeWidgetItemIterator>
-#include <algorithm>
-#include <cctype>
 
 #include "services/catalogue_queries.h"
+#include "services/catalogue_snapshot.h"
 #include "services/data_module.h"
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
@@ -15,12 +14,6 @@ namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
 constexpr int kSlotRole = Qt::UserRole + 1;
-
-std::string LowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 bool HasPrimaryKeyFlag(const std::string& pk) {
     return !pk.empty() && pk != "0";
@@ -76,23 +69,16 @@ void ObjectTree::Clear() {
 void ObjectTree::Fill() {
     Clear();
     AddRoots();
-    ReadCatalogue();
-    // A pass per kind of child so that each entry's query finishes before the next one opens
-    // the shared query; the window repaints between entries.
+    const CatalogueSnapshot catalogue = CatalogueSnapshot::Read(data_);
+    for (const CatalogueObject* object : catalogue.ByTypeAndTable()) AddEntry(*object);
+    // Each entry's column query finishes before the next one opens the shared query; the window
+    // repaints between entries.
     for (const auto& entry : entries_) {
-        if (entry->Kind == kKindTable || entry->Kind == kKindView) ReadColumns(*entry);
+        if (entry->Kind == kKindTable || entry->Kind == kKindView) {
+            ReadColumns(*entry);
+            AddChildren(*entry, catalogue);
+        }
         QCoreApplication::processEvents();
-        data_.CloseQuery();
-    }
-    for (const auto& entry : entries_) {
-        if (entry->Kind == kKindTable) ReadIndexes(*entry);
-        QCoreApplication::processEvents();
-        data_.CloseQuery();
-    }
-    for (const auto& entry : entries_) {
-        if (entry->Kind == kKindTable || entry->Kind == kKindView) ReadTriggers(*entry);
-        QCoreApplication::processEvents();
-        data_.CloseQuery();
     }
 }
 
@@ -113,25 +99,12 @@ void ObjectTree::AddRoots() {
     indexes_ = AddNode(nullptr, "Indexes", kImageIndex, nullptr);
 }
 
-template <typename RowReader>
-void ObjectTree::ReadRows(const std::string& sql, RowReader readRow) {
-    if (data_.OpenQuery(sql) <= 0) return;
-    while (!data_.AtEnd()) {
-        readRow();
-        data_.query.Next();
-    }
-}
-
-void ObjectTree::ReadCatalogue() {
-    ReadRows(catalogue::AllObjects(), [this] { AddEntry(LowerAscii(data_.FieldText("type"))); });
-    data_.CloseQuery();
-}
-
-void ObjectTree::AddEntry(const std::string& type) {
+void ObjectTree::AddEntry(const CatalogueObject& object) {
     auto entry = std::make_unique<TableList>();
-    entry->TableName = data_.FieldText("tbl_name");
-    entry->ObjectName = data_.FieldText("name");
+    entry->TableName = object.tableName;
+    entry->ObjectName = object.name;
     TableList* e = entry.get();
+    const std::string& type = object.type;
     if (type == "view") {
         e->Kind = kKindView;
         e->ObjectNode = AddNode(views_, e->ObjectName, kImageView, e);
@@ -156,8 +129,8 @@ void ObjectTree::AddEntry(const std::string& type) {
 }
 
 void ObjectTree::ReadColumns(TableList& entry) {
-    const std::string name = ToStd(entry.ObjectNode->text(0));
-    ReadRows(catalogue::TableInfo(name), [this, &entry] {
+    const std::string& name = entry.Kind == kKindTable ? entry.TableName : entry.ObjectName;
+    data_.ForEachRow(catalogue::TableInfo(name), [this, &entry] {
         const std::string column = data_.FieldText("name");
         AddNode(entry.FieldsNode, column, kImageField, &entry);
         if (entry.IndexesNode != nullptr && HasPrimaryKeyFlag(data_.FieldText("pk"))) {
@@ -166,16 +139,15 @@ void ObjectTree::ReadColumns(TableList& entry) {
     });
 }
 
-void ObjectTree::ReadIndexes(TableList& entry) {
-    ReadRows(catalogue::IndexesOf(entry.TableName), [this, &entry] {
-        AddNode(entry.IndexesNode, data_.FieldText("name"), kImageIndex, &entry);
-    });
-}
-
-void ObjectTree::ReadTriggers(TableList& entry) {
-    ReadRows(catalogue::TriggersOf(entry.TableName), [this, &entry] {
-        AddNode(entry.TriggersNode, data_.FieldText("name"), kImageTrigger, &entry);
-    });
+// Index nodes follow the primary-key columns; both kinds keep the engine's stored order.
+void ObjectTree::AddChildren(TableList& entry, const CatalogueSnapshot& catalogue) {
+    for (const CatalogueObject* object : catalogue.OfTable(entry.TableName)) {
+        if (object->type == "index" && entry.IndexesNode != nullptr) {
+            AddNode(entry.IndexesNode, object->name, kImageIndex, &entry);
+        } else if (object->type == "trigger") {
+            AddNode(entry.TriggersNode, object->name, kImageTrigger, &entry);
+        }
+    }
 }
 
 }  // namespace tabellon

@@ -8,6 +8,8 @@
 namespace tabellon {
 
 class DataModule;
+class CatalogueSnapshot;
+struct CatalogueObject;
 
 // Catalogue kinds of an entry (the codes of the catalogue row's type).
 enum EntryKind { kKindNone = 0, kKindTable = 1, kKindView = 2, kKindTrigger = 3, kKindIndex = 5 };
@@ -51,7 +53,8 @@ class ObjectTree {
     explicit ObjectTree(QTreeWidget& tree, DataModule& data) : tree_(tree), data_(data) {}
 
     // Replaces tree and entries with the catalogue's objects, their columns, primary-key
-    // columns, indexes and triggers. Lets the window repaint after each entry's query.
+    // columns, indexes and triggers. The catalogue is read once; each table's and view's columns
+    // are asked for, and the window repaints, entry by entry.
     void Fill();
     // Empties the tree first, so that no node refers to a discarded entry.
     void Clear();
@@ -61,13 +64,9 @@ class ObjectTree {
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const std::string& caption, int slot,
                              TableList* entry);
     void AddRoots();
-    void ReadCatalogue();
-    void AddEntry(const std::string& type);
+    void AddEntry(const CatalogueObject& object);
     void ReadColumns(TableList& entry);
-    void ReadIndexes(TableList& entry);
-    void ReadTriggers(TableList& entry);
-    template <typename RowReader>
-    void ReadRows(const std::string& sql, RowReader readRow);
+    void AddChildren(TableList& entry, const CatalogueSnapshot& catalogue);
 
     QTreeWidget& tree_;
     DataModule& data_;

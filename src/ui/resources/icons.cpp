@@ -1,5 +1,7 @@
 #include "ui/resources/icons.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QString>
 #include <mutex>
 
@@ -12,11 +14,27 @@ static void RegisterIconResources() {
 namespace tabellon {
 namespace {
 
+// Every picture is made from its SVG once and then shared: a tree of thousands of nodes would
+// otherwise parse the same file for each node. The pictures go with the application object.
+QHash<QString, QIcon>& MadeIcons() {
+    static QHash<QString, QIcon> icons;
+    return icons;
+}
+
+void ForgetIcons() {
+    MadeIcons().clear();
+}
+
 QIcon LoadIcon(const char* name) {
     static std::once_flag registered;
     std::call_once(registered, RegisterIconResources);
-    return QIcon(QStringLiteral(":/tabellon/icons/") + QLatin1String(name) +
-                 QStringLiteral(".svg"));
+    QHash<QString, QIcon>& icons = MadeIcons();
+    const QString key = QLatin1String(name);
+    if (const auto found = icons.constFind(key); found != icons.constEnd()) return *found;
+    if (icons.isEmpty()) qAddPostRoutine(ForgetIcons);
+    return icons
+        .insert(key, QIcon(QStringLiteral(":/tabellon/icons/") + key + QStringLiteral(".svg")))
+        .value();
 }
 
 struct SlotPicture {
