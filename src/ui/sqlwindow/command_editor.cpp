@@ -57,8 +57,16 @@ CommandEditor::CommandEditor(QWidget* parent)
     PrepareCompletion();
 }
 
+CommandEditor::~CommandEditor() {
+    // The words are prepared on a thread of the editor component's own, which must not outlive
+    // the lists it reads.
+    apis_->cancelPreparation();
+}
+
 void CommandEditor::PrepareCompletion() {
     completionReady_ = false;
+    // A preparation still going reads the list that is about to change.
+    apis_->cancelPreparation();
     apis_->clear();
     const QString keywords = QString::fromLatin1(lexer_->keywords(kKeywordSet));
     for (const QString& keyword : keywords.split(u' ', Qt::SkipEmptyParts)) {

@@ -17,6 +17,7 @@ class CommandEditor : public QsciScintilla {
     Q_OBJECT
   public:
     explicit CommandEditor(QWidget* parent = nullptr);
+    ~CommandEditor() override;
 
     // The text as lines, whatever line ends it holds.
     std::vector<std::string> Lines() const;
