@@ -44,6 +44,15 @@ void DebugOut(const std::string& line) {
     std::cerr << line << '\n';
 }
 
+// The first line is what every caller has always shown; the library's path and the loader's
+// reason follow, the reason without the path it usually repeats.
+std::string LoadFailureMessage(const std::string& path, const std::string& reason) {
+    const std::string prefix = path + ": ";
+    const std::string shortReason =
+        reason.starts_with(prefix) ? reason.substr(prefix.size()) : reason;
+    return "Could not load SQLite library\r\nDriver library: " + path + "\r\n" + shortReason;
+}
+
 }  // namespace
 
 DbConnection::~DbConnection() {
@@ -103,7 +112,9 @@ void DbConnection::Connect() {
     }
     if (!library_.Loaded() && !LoadLibs()) {
         connected_ = false;
-        throw DbAccessError("Could not load SQLite library");
+        // The version of an engine loaded before must not stand beside a driver that failed.
+        version_.clear();
+        throw DbAccessError(LoadFailureMessage(driverDll_, library_.Failure()));
     }
     connected_ = true;
     version_ = Api().libversion();
@@ -121,6 +132,7 @@ void DbConnection::Connect() {
     }
     ExecStatements("PRAGMA full_column_names=off");
     ExecStatements("PRAGMA short_column_names=off");
+    RejectForeignFile();
     if (AfterConnect) AfterConnect(*this);
     if (PragmaSettings != nullptr) ExecPragma();
 }
@@ -157,6 +169,27 @@ void DbConnection::Open() {
 void DbConnection::Close() {
     CurrentDB = nullptr;
     SetConnected(false);
+}
+
+// The engine opens any file and finds out only when it first reads the schema. A file that is
+// no database, or whose schema is damaged, is refused here, so that the failure is a failed
+// connect naming the file. A database another connection holds is not waited for: the
+// commands that follow meet the lock themselves.
+void DbConnection::RejectForeignFile() {
+    Api().busy_timeout(handle_, 0);
+    sqlite3_stmt* statement = nullptr;
+    int answer = Prepare("SELECT 1 FROM sqlite_master LIMIT 1", &statement, nullptr);
+    if (statement != nullptr) {
+        const int step = Api().step(statement);
+        // The first compiler answers a failed step only in general terms; reset tells which.
+        if (step != kSqliteRow && step != kSqliteDone) answer = Api().reset(statement);
+        Api().finalize(statement);
+    }
+    const int primary = answer & 0xff;
+    if (primary != kSqliteNotADb && primary != kSqliteCorrupt) return;
+    const std::string message = EngineMessage();
+    Disconnect();
+    throw EDatabaseError(message);
 }
 
 int DbConnection::Prepare(const char* sql, sqlite3_stmt** statement, const char** tail) {

@@ -100,6 +100,7 @@ class DbConnection {
     std::string ComposePath();
     void Connect();
     void Disconnect();
+    void RejectForeignFile();
     void RunTransactionStatement(const char* sql);
 
     std::string database_;

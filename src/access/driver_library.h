@@ -17,7 +17,8 @@ class DriverLibrary {
     DriverLibrary& operator=(const DriverLibrary&) = delete;
 
     // Loads the library and looks up all entry points in table order. When the library cannot be
-    // loaded or one entry point is missing, the library is released and false is answered.
+    // loaded or one entry point is missing, the library is released, false is answered and
+    // Failure() says why in the loader's own words.
     bool Load(const std::string& path);
     void Release();
     bool Loaded() const { return handle_ != nullptr; }
@@ -26,11 +27,14 @@ class DriverLibrary {
     // that one compiles a statement anew by itself when another connection has changed the
     // schema; the first one, which answers that case with an error, otherwise.
     PrepareFunction Prepare() const { return prepare_; }
+    // Why the last Load failed; empty after a load that succeeded.
+    const std::string& Failure() const { return failure_; }
 
   private:
     void* handle_ = nullptr;
     EntryPointTable api_{};
     PrepareFunction prepare_ = nullptr;
+    std::string failure_;
 };
 
 }  // namespace tabellon

@@ -15,7 +15,9 @@ enum EngineCode : int {
     kSqliteOk = 0,
     kSqliteError = 1,
     kSqliteBusy = 5,
+    kSqliteCorrupt = 11,
     kSqliteMisuse = 21,
+    kSqliteNotADb = 26,
     kSqliteRow = 100,
     kSqliteDone = 101,
 };

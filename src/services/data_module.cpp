@@ -29,6 +29,11 @@ bool ReadsInFull(FieldType type) {
     return type == FieldType::ftString || type == FieldType::ftMemo;
 }
 
+// The engine's messages about the file as a whole, which say nothing of which file it is.
+bool IsAboutTheFile(std::string_view message) {
+    return message == "file is not a database" || message == "database disk image is malformed";
+}
+
 }  // namespace
 
 DataModule::DataModule(ErrorReporter& reporter, MainNotifier* notifier)
@@ -160,7 +165,8 @@ int DataModule::OpenQuery(std::string_view sql) {
         query.Open();
         return query.RecordCount();
     } catch (const DbError& error) {
-        ShowDbError(error.what());
+        const std::string message = error.what();
+        ShowDbError(IsAboutTheFile(message) ? message + "\r\n" + DatabaseFile : message);
         return 1;
     }
 }

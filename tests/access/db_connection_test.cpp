@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <optional>
 #include <thread>
@@ -129,6 +131,42 @@ TEST_F(ConnectionTest, FailedEngineOpenEndsClosed) {
     }
     EXPECT_FALSE(db.Connected());
     EXPECT_EQ(db.RowsAffected(), -1);
+}
+
+// The engine opens any file; one that is no database or whose schema is damaged must fail the
+// connect itself, so that the failure is reported as one about that file.
+TEST_F(ConnectionTest, ForeignOrDamagedFileFailsTheConnect) {
+    db.SetConnected(true);
+    db.ExecStatements("create table t(a text); insert into t values('x')");
+    db.Close();
+    const std::string damaged = folder.File("damaged.db3");
+    std::filesystem::copy_file(db.Database(), damaged);
+    {
+        // The catalogue's page after the file header, overwritten.
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(100);
+        file << std::string(400, '\xEE');
+    }
+    const std::string foreign = folder.File("notes.txt");
+    std::ofstream(foreign) << std::string(200, 'x') << "\n";
+    const struct {
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {foreign, "file is not a database"},
+        {damaged, "database disk image is malformed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        db.SetDatabase(c.path);
+        try {
+            db.SetConnected(true);
+            ADD_FAILURE() << "connected to a file that is no database";
+        } catch (const EDatabaseError& error) {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+        EXPECT_FALSE(db.Connected());
+    }
 }
 
 TEST_F(ConnectionTest, VersionAndEventsInOrder) {

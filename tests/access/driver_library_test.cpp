@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "access/errors.h"
 #include "access_test_support.h"
 
@@ -36,11 +38,51 @@ TEST(DriverLibrary, ConnectingWithALibraryLackingAnEntryPointFailsEveryTime) {
             db.SetConnected(true);
             FAIL() << "connected with an incomplete library";
         } catch (const DbAccessError& error) {
-            EXPECT_STREQ(error.what(), "Could not load SQLite library");
+            EXPECT_EQ(std::string(error.what()),
+                      "Could not load SQLite library\r\nDriver library: " FAKE_SQLITE_PATH
+                      "\r\nundefined symbol: sqlite3_create_function");
         }
         EXPECT_FALSE(db.Connected());
     }
     EXPECT_FALSE(std::filesystem::exists(folder.File("a.db3")));
+}
+
+// The message keeps its first line and says which library failed and why, in the loader's
+// words; the version of an engine loaded before does not outlive the failure.
+TEST(DriverLibrary, AFailedLoadNamesTheLibraryAndTheLoadersReason) {
+    testing::TempFolder folder;
+    const std::string missing = folder.File("no such driver.so");
+    const std::string notALibrary = folder.File("text.so");
+    std::ofstream(notALibrary) << "not a shared object\n";
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {missing, "cannot open shared object file: No such file or directory"},
+        {notALibrary, "file too short"},
+        {"", "no driver library named"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        DbConnection db;
+        db.SetDatabase(folder.File("a.db3"));
+        db.SetDriverDLL("libsqlite3.so.0");
+        db.SetConnected(true);
+        db.SetConnected(false);
+        ASSERT_FALSE(db.Version().empty());
+        db.SetDriverDLL(c.path);
+        try {
+            db.SetConnected(true);
+            ADD_FAILURE() << "connected without a driver";
+        } catch (const DbAccessError& error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(message.starts_with("Could not load SQLite library\r\n")) << message;
+            EXPECT_NE(message.find("\r\nDriver library: " + c.path + "\r\n"), std::string::npos)
+                << message;
+            EXPECT_TRUE(message.ends_with(c.reason)) << message;
+        }
+        EXPECT_EQ(db.Version(), "");
+    }
 }
 
 TEST(DriverLibrary, OptionalEntryPointsMayBeMissing) {

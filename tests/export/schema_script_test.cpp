@@ -98,7 +98,8 @@ TEST_F(SchemaScriptTest, UnreadableCatalogueReportsAndAddsNothing) {
     data.DriverLibrary = (folder.Path() / "missing-driver.so").string();
     EXPECT_TRUE(SchemaScript(data, kDialectSqlite).empty());
     ASSERT_EQ(reporter.messages.size(), 1u);
-    EXPECT_EQ(reporter.messages[0], "Could not load SQLite library\r\n" + data.DatabaseFile);
+    EXPECT_TRUE(reporter.messages[0].starts_with("Could not load SQLite library\r\n"));
+    EXPECT_TRUE(reporter.messages[0].ends_with("\r\n" + data.DatabaseFile));
 }
 
 TEST_F(SchemaScriptTest, StatementsOfUnknownOrBlankNamesAddNothing) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,11 +38,39 @@ TEST_F(DataModuleTest, FailedConnectNamesTheDatabaseOnItsOwnLineAndStaysClosed) 
     EXPECT_FALSE(data.Connect());
     EXPECT_FALSE(data.db.Connected());
     ASSERT_EQ(reporter.messages.size(), 1u);
-    EXPECT_EQ(reporter.messages[0], "Could not load SQLite library\r\n" + data.DatabaseFile);
+    EXPECT_EQ(reporter.messages[0], "Could not load SQLite library\r\nDriver library: " +
+                                        data.DriverLibrary +
+                                        "\r\ncannot open shared object file: No such file or "
+                                        "directory\r\n" +
+                                        data.DatabaseFile);
     // The next operation tries again with the settings as they are then.
     data.DriverLibrary = "libsqlite3.so.0";
     EXPECT_EQ(data.OpenQuery("select 1"), 1);
     EXPECT_EQ(reporter.messages.size(), 1u);
+}
+
+// The engine's messages about a whole file do not say which file: the data module adds it.
+TEST_F(DataModuleTest, MessagesAboutTheFileNameIt) {
+    Exec("create table t(a text); with recursive n(i) as (select 1 union all select i + 1 from n "
+         "where i < 200) insert into t select hex(randomblob(60)) from n");
+    data.Disconnect();
+    {
+        // The table's leaf pages, behind the catalogue and the table's root, overwritten.
+        std::fstream file(data.DatabaseFile, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(2 * 4096);
+        file << std::string(4 * 4096, '\xEE');
+    }
+    EXPECT_EQ(data.OpenQuery("select * from t"), 1);
+    data.Disconnect();
+    const std::string notADatabase = folder.File("notes.txt");
+    std::ofstream(notADatabase) << std::string(200, 'x') << "\n";
+    data.DatabaseFile = notADatabase;
+    EXPECT_EQ(data.OpenQuery("select * from sqlite_master"), 1);
+    EXPECT_FALSE(data.db.Connected());
+    EXPECT_EQ(reporter.messages,
+              (std::vector<std::string>{
+                  "database disk image is malformed\r\n" + folder.File("test.db3"),
+                  "file is not a database\r\n" + notADatabase}));
 }
 
 TEST_F(DataModuleTest, UserCollationIsRegisteredUnderItsUntrimmedName) {

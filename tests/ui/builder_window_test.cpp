@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -19,6 +20,9 @@
 #include "ui/builder/table_box_widget.h"
 #include "ui/main/main_window.h"
 #include "ui/qt_text.h"
+#include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/sql_window.h"
+#include "ui/sqlwindow/command_editor.h"
 #include "ui_test_support.h"
 
 using namespace tabellon;
@@ -353,6 +357,52 @@ class BuilderWindowTest : public QObject {
         QCOMPARE(offers.back().topLeft, QPoint(492, 392));
     }
 
+    // The whole way from the main window's button: two tables placed, joined by a drag, F3,
+    // and the SELECT stands in a new SQL command window that has already run it.
+    void builderFromTheMainWindowRunsItsSelectInANewSqlWindow() {
+        UiFixture::Execute(fixture->data.DatabaseFile,
+                           "INSERT INTO customers VALUES (2, 'Bob', 'Chur');"
+                           "INSERT INTO orders VALUES (10, 1, 99.5);"
+                           "INSERT INTO orders VALUES (11, 2, 7.25);");
+        answers = {"customers", "orders"};
+        QMdiArea& area = main->Area();
+        QTest::mouseClick(ButtonOf(*main, "ToolButton3"), Qt::LeftButton);
+        QTRY_COMPARE(offers.size(), size_t(1));
+        QCOMPARE(area.subWindowList().size(), 1);
+        auto* builder = qobject_cast<BuilderWindow*>(area.subWindowList()[0]->widget());
+        QVERIFY(builder);
+        builder->parentWidget()->resize(700, 600);
+        QTest::keyClick(builder, Qt::Key_Insert);
+        TableBoxWidget& customers = Box(*builder, "customers");
+        TableBoxWidget& orders = Box(*builder, "orders");
+        DragRowOnto(ListOf(customers), 1, ListOf(orders), 2);
+        QCOMPARE(builder->Canvas().Model().Relations().size(), size_t(1));
+        // A click makes the row current, Space marks it.
+        for (auto [list, row] : {std::pair{&ListOf(customers), 2}, {&ListOf(orders), 3}}) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, RowCentre(*list, row));
+            QTest::keyClick(list, Qt::Key_Space);
+            QCOMPARE(list->item(row)->checkState(), Qt::Checked);
+        }
+        QTest::keyClick(&ListOf(orders), Qt::Key_F3);
+
+        QTRY_COMPARE(area.subWindowList().size(), 2);
+        auto* sql = qobject_cast<SqlWindow*>(area.subWindowList()[1]);
+        QVERIFY(sql);
+        QCOMPARE(sql->Command().Lines(), (std::vector<std::string>{
+                                             "SELECT ",
+                                             " customers.name customers_name,",
+                                             " orders.total orders_total ",
+                                             "FROM customers",
+                                             "INNER JOIN orders ON (customers.id = orders.cust_id)",
+                                         }));
+        QStringList results;
+        for (const std::string& line : sql->Results().Lines()) results << ToQt(line);
+        const QString shown = results.join(u'\n');
+        QVERIFY2(shown.contains(QRegularExpression("Ann +\\| +99\\.5 \\|")), qPrintable(shown));
+        QVERIFY2(shown.contains(QRegularExpression("Bob +\\| +7\\.25 \\|")), qPrintable(shown));
+        QCOMPARE(results.last(), QStringLiteral("OK"));
+    }
+
     void sqlBuilderCommandOpensANewIndependentWindowEachTime() {
         QMdiArea& area = main->Area();
         for (QToolButton* button : main->findChildren<QToolButton*>()) {
@@ -362,7 +412,7 @@ class BuilderWindowTest : public QObject {
         }
         QMenu* sql = nullptr;
         for (QMenu* menu : main->menuBar()->findChildren<QMenu*>()) {
-            if (menu->title() == "SQL") sql = menu;
+            if (menu->objectName() == "SQL") sql = menu;
         }
         QVERIFY(sql);
         QTest::mouseClick(main->menuBar(), Qt::LeftButton, {},

@@ -83,6 +83,12 @@ class ConnectDialogTest : public QObject {
         file.open(QIODevice::WriteOnly);
         return file.fileName();
     }
+    QString WriteText(const QString& name, const QByteArray& bytes) const {
+        QFile file(PathOf(name));
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return file.fileName();
+    }
     IniFile Settings() const { return IniFile(iniPath_, {"RECENT"}); }
     std::vector<std::string> Recent() const { return Settings().ReadSection("RECENT"); }
     void SetRecent(const QStringList& paths) {
@@ -192,10 +198,16 @@ class ConnectDialogTest : public QObject {
             QString driver;
             bool tick;
             bool reported;
+            QString messageStart;
         } cases[] = {
-            {"blank field", "   ", "libsqlite3.so.0", true, false},
-            {"missing file, box clear", PathOf("missing.db3"), "libsqlite3.so.0", false, true},
-            {"driver not loadable", Touch("there.db3"), PathOf("libnothing.so"), true, true},
+            {"blank field", "   ", "libsqlite3.so.0", true, false, {}},
+            {"missing file, box clear", PathOf("missing.db3"), "libsqlite3.so.0", false, true,
+             "Database " + PathOf("missing.db3") + " does not exist\r\n"},
+            {"driver not loadable", Touch("there.db3"), PathOf("libnothing.so"), true, true,
+             "Could not load SQLite library\r\nDriver library: " + PathOf("libnothing.so") +
+                 "\r\ncannot open shared object file: No such file or directory\r\n"},
+            {"not a database", WriteText("notes.db3", QByteArray(300, 'x')), "libsqlite3.so.0",
+             false, true, "file is not a database\r\n"},
         };
         for (const auto& c : cases) {
             reporter_.messages.clear();
@@ -216,9 +228,9 @@ class ConnectDialogTest : public QObject {
             QVERIFY(!data_->db.Connected());
             QCOMPARE(reporter_.messages.size(), std::size_t(c.reported ? 1 : 0));
             if (c.reported) {
-                QVERIFY2(
-                    QString::fromStdString(reporter_.messages[0]).endsWith("\r\n" + c.database),
-                    reporter_.messages[0].c_str());
+                const QString message = QString::fromStdString(reporter_.messages[0]);
+                QVERIFY2(message.startsWith(c.messageStart) && message.endsWith("\r\n" + c.database),
+                         qPrintable(message));
             }
             QVERIFY2(!QFile::exists(PathOf("missing.db3")), c.name);
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
@@ -253,6 +265,48 @@ class ConnectDialogTest : public QObject {
         ClickItem(menu, "Clear");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(Captions(menu), (QStringList{"-", "Clear"}));
+        QVERIFY(Recent().empty());
+    }
+
+    // Alt with a label's key moves the focus into its field; the check box's key ticks it.
+    void accessKeys_reachEveryField() {
+        auto dialog = Open();
+        QWidget* const database = Field(*dialog, "df");
+        QWidget* const driver = Field(*dialog, "dll");
+        QWidget* const collation = dialog->findChild<QComboBox*>("cn");
+        const struct {
+            Qt::Key key;
+            QWidget* focused;
+        } cases[] = {
+            {Qt::Key_L, driver}, {Qt::Key_U, collation}, {Qt::Key_D, database},
+        };
+        for (const auto& c : cases) {
+            QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), c.focused);
+        }
+        auto* check = dialog->findChild<QCheckBox*>("CheckBox1");
+        QVERIFY(!check->isChecked());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
+        QTRY_VERIFY(check->isChecked());  // the button shows itself pressed for a moment first
+    }
+
+    // Hundreds of recent databases: the menu fits the screen and scrolls down to "Clear".
+    void recentMenu_ofHundredsOfEntriesScrollsToClear() {
+        QStringList paths;
+        for (int i = 0; i < 300; ++i) paths << Touch(QStringLiteral("db%1.db3").arg(i));
+        SetRecent(paths);
+        auto dialog = Open();
+        QMenu* menu = RecentMenu(*dialog);
+        QTest::mouseClick(dialog->findChild<QToolButton*>("SpeedRecent"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        const QRect screen = menu->screen()->availableGeometry();
+        QVERIFY2(menu->height() <= screen.height(), qPrintable(QString::number(menu->height())));
+        QAction* clear = Item(menu, "Clear");
+        QVERIFY(!menu->rect().contains(menu->actionGeometry(clear)));
+        QTest::keyClick(menu, Qt::Key_End);
+        QTRY_VERIFY(menu->rect().contains(menu->actionGeometry(clear)));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(clear).center());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(Recent().empty());
     }
 

@@ -49,6 +49,9 @@ class MainCommandsTest : public QObject {
         fixture = std::make_unique<UiFixture>();
         window = fixture->MakeWindow();
         SaveDir = "/before";
+        // Menus open only on a window that is on the screen.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
     void cleanup() {
         window.reset();
@@ -62,10 +65,10 @@ class MainCommandsTest : public QObject {
                                   "CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT);"
                                   "CREATE INDEX ix_name ON customer (name);"
                                   "CREATE VIEW big AS SELECT * FROM customer WHERE id > 100;");
-        window->FillTree();
+        SelectTable("customer");
         fixture->exportPath = fixture->Path("schema.sql");
         QFile::remove(QString::fromStdString(fixture->exportPath));
-        window->findChild<QAction*>("SQLite1")->trigger();
+        ChooseFromMenuBar(*window, {"File", "Exportmetadata1", "SQLite1"});
         QCOMPARE(ReadFile(fixture->exportPath),
                  QByteArray("CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT);\r\n"
                             "CREATE INDEX ix_name ON customer (name);\r\n"
@@ -75,7 +78,7 @@ class MainCommandsTest : public QObject {
         QCOMPARE(QString::fromStdString(SaveDir), fixture->dir.path());
 
         // The other dialects write their own conversion over the same file, unasked.
-        window->findChild<QAction*>("InterbaseFirebirdsyntax1")->trigger();
+        ChooseFromMenuBar(*window, {"File", "Exportmetadata1", "InterbaseFirebirdsyntax1"});
         const QByteArray firebird = ReadFile(fixture->exportPath);
         QVERIFY(!firebird.isEmpty());
         QVERIFY(!firebird.startsWith("CREATE TABLE customer (id INTEGER PRIMARY KEY"));
@@ -83,25 +86,26 @@ class MainCommandsTest : public QObject {
     }
 
     void cancelledExportWritesNothing() {
+        fixture->data.DatabaseFile = fixture->MakeDatabase("c.db3", "CREATE TABLE t (a);");
+        SelectTable("t");
         fixture->exportPath.clear();
-        window->findChild<QAction*>("SQLite1")->trigger();
+        ChooseFromMenuBar(*window, {"File", "Exportmetadata1", "SQLite1"});
         QCOMPARE(SaveDir, std::string("/before"));
         QVERIFY(QDir(fixture->dir.path()).entryList({"*.sql"}).isEmpty());
     }
 
     void aFailedWriteIsReportedNotSwallowed() {
         fixture->data.DatabaseFile = fixture->MakeDatabase("w.db3", "CREATE TABLE t (a);");
+        SelectTable("t");
         fixture->exportPath = fixture->Path("no/such/folder/out.sql");
-        window->findChild<QAction*>("ParadoxBDEsyntax1")->trigger();
+        ChooseFromMenuBar(*window, {"File", "Exportmetadata1", "ParadoxBDEsyntax1"});
         QCOMPARE(fixture->applicationErrors.size(), std::size_t{1});
     }
 
     void tileStacksTheChildrenAcrossTheFullWidth() {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QMdiArea& area = window->Area();
         for (int i = 0; i < 3; ++i) AddChild(area);
-        window->findChild<QAction*>("ile1")->trigger();
+        ChooseFromMenuBar(*window, {"Window", "ile1"});
         const QRect client = area.viewport()->rect();
         QList<QRect> frames;
         for (QMdiSubWindow* child : area.subWindowList()) frames << child->geometry();
@@ -120,13 +124,13 @@ class MainCommandsTest : public QObject {
 
     void closeAllClosesEveryChildAndStopsAtOneThatRefuses() {
         QMdiArea& area = window->Area();
-        window->findChild<QAction*>("Closeall1")->trigger();  // none: nothing happens
+        ChooseFromMenuBar(*window, {"Window", "Closeall1"});  // none: nothing happens
         for (int i = 0; i < 3; ++i) AddChild(area);
-        window->findChild<QAction*>("Closeall1")->trigger();
+        ChooseFromMenuBar(*window, {"Window", "Closeall1"});
         QTRY_VERIFY(area.subWindowList().isEmpty());
 
         QPointer<QMdiSubWindow> stubborn = AddChild(area, true);
-        window->findChild<QAction*>("Closeall1")->trigger();
+        ChooseFromMenuBar(*window, {"Window", "Closeall1"});
         QVERIFY(!stubborn.isNull());
         QCOMPARE(area.subWindowList().size(), 1);
     }
@@ -147,12 +151,21 @@ class MainCommandsTest : public QObject {
         QCoreApplication::sendPostedEvents(window.get(), MainNotifyEvent::kType);
 
         // Unknown codes are ignored.
+        const int offers = fixture->connectOffers;
         QCoreApplication::postEvent(window.get(), new MainNotifyEvent(7, 0));
         QCoreApplication::sendPostedEvents(window.get(), MainNotifyEvent::kType);
-        QCOMPARE(fixture->connectOffers, 0);
+        QCOMPARE(fixture->connectOffers, offers);
     }
 
   private:
+    // The export commands act on the database of the object selected in the tree.
+    void SelectTable(const QString& name) {
+        window->FillTree();
+        QTreeWidgetItem* node = FindNode(TreeOf(*window), "Tables/" + name);
+        QVERIFY(node != nullptr);
+        ClickNode(TreeOf(*window), *node);
+    }
+
     std::unique_ptr<UiFixture> fixture;
     std::unique_ptr<MainWindow> window;
 };

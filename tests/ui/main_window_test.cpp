@@ -24,15 +24,25 @@ bool ActionEnabled(MainWindow& window, const char* name) {
     return window.findChild<QAction*>(QString::fromLatin1(name))->isEnabled();
 }
 
+// A caption as the user reads it: the access-key mark gone, a doubled "&" shown as one.
+QString Shown(const QString& caption) {
+    QString shown;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
 // Every entry of a menu as "Menu/Entry", sub-menus as "Menu/Sub/Entry", separators as "-".
 void DumpMenu(const QString& path, const QMenu& menu, QStringList& out) {
     for (const QAction* action : menu.actions()) {
         if (action->isSeparator()) {
             out << path + "/-";
         } else if (action->menu() != nullptr) {
-            DumpMenu(path + "/" + action->text(), *action->menu(), out);
+            DumpMenu(path + "/" + Shown(action->text()), *action->menu(), out);
         } else {
-            out << path + "/" + action->text();
+            out << path + "/" + Shown(action->text());
         }
     }
 }
@@ -53,7 +63,7 @@ class MainWindowTest : public QObject {
         QStringList menus;
         for (const QMenu* menu :
              window->menuBar()->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly)) {
-            DumpMenu(menu->title(), *menu, menus);
+            DumpMenu(Shown(menu->title()), *menu, menus);
         }
         QCOMPARE(menus, QStringList({
                             "File/Open or Create database",
@@ -89,7 +99,7 @@ class MainWindowTest : public QObject {
                               "ToolButton2: Show object definition",
                               "ToolButton7: Create  DDE SQL command",
                               "ToolButton3: SQL builder",
-                              "ToolButton6: Refresh database",
+                              "ToolButton6: Refresh database (Ctrl+R)",
                               "ToolButton10: ",
                               "ToolButton11: ",
                           }));
@@ -137,7 +147,7 @@ class MainWindowTest : public QObject {
             QVERIFY2(!ActionEnabled(*window, name), name);
         }
         // No connect was tried yet, so Refresh database offers the dialog again.
-        window->findChild<QAction*>("ToolButton6")->trigger();
+        QTest::mouseClick(ButtonOf(*window, "ToolButton6"), Qt::LeftButton);
         QCOMPARE(fixture.connectOffers, 2);
     }
 
@@ -167,7 +177,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!fixture.data.db.Connected());
         // Refresh with a database already tried rebuilds without asking.
         fixture.Execute(fixture.data.DatabaseFile, "CREATE TABLE u (b);");
-        window->findChild<QAction*>("ToolButton6")->trigger();
+        QTest::mouseClick(ButtonOf(*window, "ToolButton6"), Qt::LeftButton);
         QVERIFY(FindNode(TreeOf(*window), "Tables/u") != nullptr);
         QCOMPARE(fixture.connectOffers, 1);
     }
@@ -201,6 +211,30 @@ class MainWindowTest : public QObject {
         QCOMPARE(ini.ReadInteger("SIZE", "HEIGHT", 0), 300);
         QCOMPARE(ini.ReadInteger("SIZE", "SPLITTER1", 0), panelShown);
         QCOMPARE(ini.ReadInteger("SIZE", "SPLITTER2", 0), 150);
+    }
+
+    // Settings written on a larger monitor: the window fits the free area and stays centred,
+    // with its menus and tree on the screen.
+    void sizesFromALargerScreenShrinkToThisOneCentred() {
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        UiFixture fixture;
+        IniFile ini(fixture.IniPath());
+        ini.WriteInteger("SIZE", "WIDTH", available.width() * 3);
+        ini.WriteInteger("SIZE", "HEIGHT", available.height() + 1);
+        auto window = fixture.MakeWindow();
+        fixture.connectAnswer = false;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect frame = window->frameGeometry();
+        QVERIFY2(available.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                           .arg(frame.x())
+                                                           .arg(frame.y())
+                                                           .arg(frame.width())
+                                                           .arg(frame.height())));
+        // Only the frame is taken off the saved size, and what is left stays centred.
+        QCOMPARE(frame.size(), available.size());
+        QVERIFY((frame.center() - available.center()).manhattanLength() <= 1);
+        QVERIFY(available.contains(window->menuBar()->mapToGlobal(QPoint(0, 0))));
     }
 
     void firstRunWritesItsSizesAndTheDatabaseAtClose() {

@@ -132,6 +132,22 @@ class ObjectTreeTest : public QObject {
         QCOMPARE(status, " Database file: " + QString::fromStdString(fixture->data.DatabaseFile));
     }
 
+    // A driver that fails after one that worked: the pane names the failed driver and no
+    // longer shows the version of the engine loaded before.
+    void aFailedDriverShowsNoVersionBesideIt() {
+        window->FillTree();
+        QPlainTextEdit& inf = *window->findChild<QPlainTextEdit*>("inf");
+        QVERIFY(inf.toPlainText().split(u'\n').value(3).startsWith("Version: 3."));
+        const std::string broken = fixture->Path("libbroken.so");
+        fixture->data.DriverLibrary = broken;
+        window->FillTree();
+        const QStringList pane = inf.toPlainText().split(u'\n');
+        QCOMPARE(pane.value(3), QStringLiteral("Version: "));
+        QCOMPARE(pane.value(5), "DLL driver: " + QString::fromStdString(broken));
+        QVERIFY(!fixture->reporter.messages.empty());
+        QVERIFY(fixture->reporter.messages[0].starts_with("Could not load SQLite library\r\n"));
+    }
+
     void emptyDatabaseGivesFourEmptyRoots() {
         // A file name that looks like markup is shown as it is.
         fixture->data.DatabaseFile = fixture->MakeDatabase("<b>empty.db3", "");

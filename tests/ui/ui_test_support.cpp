@@ -1,6 +1,7 @@
 #include "ui_test_support.h"
 
 #include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -129,6 +130,17 @@ void ChooseByKeys(QMenu& menu, const QStringList& path) {
             QTest::keyClick(current, Qt::Key_Return);
         }
     }
+}
+
+void ChooseFromMenuBar(QWidget& window, const QStringList& path) {
+    auto* bar = window.findChild<QMenuBar*>();
+    QVERIFY(bar != nullptr);
+    auto* menu = window.findChild<QMenu*>(path.first());
+    QVERIFY2(menu != nullptr, qPrintable("no menu " + path.first()));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    QTRY_VERIFY(OpenMenu() == menu);
+    ChooseByKeys(*menu, path.mid(1));
+    QTRY_VERIFY(OpenMenu() == nullptr);
 }
 
 QToolButton* ButtonOf(QWidget& root, const QString& actionName) {

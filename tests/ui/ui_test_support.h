@@ -68,6 +68,9 @@ void WhenModal(std::function<void(QWidget*)> check);
 // Chooses an entry of an open menu with the keyboard: Down to each entry named in turn (object
 // names), Right into a submenu, Return on the last.
 void ChooseByKeys(QMenu& menu, const QStringList& path);
+// Opens a menu of the window's menu bar with a click on its title, then chooses by keys along
+// the rest of the path (object names, as ChooseByKeys takes them).
+void ChooseFromMenuBar(QWidget& window, const QStringList& path);
 // The menu that is open now, or null.
 QMenu* OpenMenu();
 // The tool button that shows the named action.

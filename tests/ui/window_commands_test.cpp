@@ -68,7 +68,7 @@ class WindowCommandsTest : public QObject {
         QMenuBar& bar = *window->menuBar();
         QAction* title = nullptr;
         for (QAction* action : bar.actions()) {
-            if (action->text() == menu) title = action;
+            if (action->menu() != nullptr && action->menu()->objectName() == menu) title = action;
         }
         QVERIFY(title != nullptr);
         QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());

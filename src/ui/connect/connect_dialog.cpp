@@ -54,6 +54,8 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
 
     recentMenu = new QMenu(this);
     recentMenu->setObjectName(QStringLiteral("recent"));
+    // Hundreds of databases make a menu taller than the screen; "Clear" must stay in reach.
+    recentMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     connect(recentMenu, &QMenu::triggered, this, &ConnectDialog::openRecent);
     connect(connectButton, &QPushButton::clicked, this, &ConnectDialog::connectDatabase);
     connect(cancelButton, &QPushButton::clicked, this, &ConnectDialog::reject);

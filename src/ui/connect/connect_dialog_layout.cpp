@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -38,9 +39,11 @@ QFont SizedFont(int points, bool bold) {
     return font;
 }
 
-QLabel* FieldLabel(const char* text, QWidget* parent) {
+// A field's label; its access key moves the focus into the field.
+QLabel* FieldLabel(const char* text, QWidget* field, QWidget* parent) {
     auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setFont(SizedFont(9, false));
+    label->setBuddy(field);
     return label;
 }
 
@@ -82,18 +85,18 @@ void ConnectDialog::BuildFields() {
     recentButton->setArrowType(Qt::DownArrow);
     recentButton->setToolTip(QStringLiteral("Recent"));
     recentButton->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(FieldLabel("Database file:", body), 1, 0);
+    grid->addWidget(FieldLabel("&Database file:", databaseEdit->Edit(), body), 1, 0);
     grid->addWidget(databaseEdit, 1, 1);
     grid->addWidget(recentButton, 1, 2);
 
-    mustExistCheck = new QCheckBox(QStringLiteral("create, if file not exist's"), body);
+    mustExistCheck = new QCheckBox(QStringLiteral("c&reate, if file not exist's"), body);
     mustExistCheck->setObjectName(QStringLiteral("CheckBox1"));
     grid->addWidget(mustExistCheck, 2, 1, Qt::AlignLeft);
 
     driverEdit = new FileNameEdit(QStringLiteral("Select DLL driver"), QtFileFilter(kDriverFilter),
                                   QFileDialog::ExistingFile, body);
     driverEdit->setObjectName(QStringLiteral("dll"));
-    grid->addWidget(FieldLabel("DLL driver:", body), 3, 0);
+    grid->addWidget(FieldLabel("D&LL driver:", driverEdit->Edit(), body), 3, 0);
     grid->addWidget(driverEdit, 3, 1);
 
     collationCombo = new QComboBox(body);
@@ -102,7 +105,7 @@ void ConnectDialog::BuildFields() {
     collationCombo->setInsertPolicy(QComboBox::NoInsert);
     collationCombo->setFixedWidth(180);
     for (const char* name : kCollations) collationCombo->addItem(QString::fromUtf8(name));
-    grid->addWidget(FieldLabel("User collate:", body), 4, 0);
+    grid->addWidget(FieldLabel("&User collate:", collationCombo, body), 4, 0);
     grid->addWidget(collationCombo, 4, 1, Qt::AlignLeft);
     grid->setRowStretch(5, 1);
 
@@ -121,7 +124,7 @@ void ConnectDialog::BuildBottom() {
     rule->setFrameShadow(QFrame::Sunken);
     auto* band = new QWidget(this);
     band->setFixedHeight(38);
-    connectButton = new QPushButton(QStringLiteral("Connect"), band);
+    connectButton = new QPushButton(QStringLiteral("&Connect"), band);
     connectButton->setObjectName(QStringLiteral("Button1"));
     connectButton->setDefault(true);
     cancelButton = new QPushButton(QStringLiteral("Cancel"), band);

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QToolButton>
 
 #include "ui/main/main_window.h"
@@ -21,21 +22,40 @@ QAction* AddEntry(QMenu& menu, const char* name, const char* caption, MainWindow
     return action;
 }
 
+// A menu of the bar, named after its caption without the access-key mark.
 QMenu* AddMenu(QMenuBar& bar, const char* caption) {
     QMenu* menu = bar.addMenu(QString::fromUtf8(caption));
-    menu->setObjectName(QString::fromUtf8(caption));
+    menu->setObjectName(QString::fromUtf8(caption).remove(u'&'));
     return menu;
 }
 
 // Button size that lets the nine buttons fit the narrowest left panel.
 constexpr QSize kButtonSize(23, 22);
 
+// A flat tool button whose keyboard focus shows as a frame in the highlight colour: the
+// style's own focus mark lies under the picture on a button this small. Only the keyboard
+// gives these buttons the focus.
+class ToolBarButton : public QToolButton {
+  public:
+    using QToolButton::QToolButton;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QToolButton::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 // A flat button of the tool bar. A button without hint shows no tool tip: its text stays empty,
 // the picture says it all.
 QAction* AddButton(QWidget& bar, const char* name, const char* hint, int slot, MainWindow& window,
                    Handler handler) {
     auto* action = new QAction(ToolIcon(slot), QString::fromUtf8(hint), &window);
-    auto* button = new QToolButton(&bar);
+    auto* button = new ToolBarButton(&bar);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setDefaultAction(action);
     button->setAutoRaise(true);
     button->setIconSize(QSize(16, 16));
@@ -59,47 +79,47 @@ MainActions::MainActions(MainWindow& window, QWidget& toolBar) {
 }
 
 void MainActions::CreateFileMenu(MainWindow& window) {
-    QMenu& file = *AddMenu(*window.menuBar(), "File");
-    openDatabaseEntry = AddEntry(file, "Opendatabse1", "Open or Create database", window,
+    QMenu& file = *AddMenu(*window.menuBar(), "&File");
+    openDatabaseEntry = AddEntry(file, "Opendatabse1", "&Open or Create database", window,
                                  &MainWindow::openDatabase);
-    exportMenu = file.addMenu(QStringLiteral("Export metadata"));
+    exportMenu = file.addMenu(QStringLiteral("&Export metadata"));
     exportMenu->setObjectName(QStringLiteral("Exportmetadata1"));
     exportSqliteEntry =
-        AddEntry(*exportMenu, "SQLite1", "SQLite syntax", window, &MainWindow::exportSqlite);
+        AddEntry(*exportMenu, "SQLite1", "&SQLite syntax", window, &MainWindow::exportSqlite);
     exportFirebirdEntry =
-        AddEntry(*exportMenu, "InterbaseFirebirdsyntax1", "Interbase/Firebird syntax", window,
+        AddEntry(*exportMenu, "InterbaseFirebirdsyntax1", "&Interbase/Firebird syntax", window,
                  &MainWindow::exportFirebird);
-    exportBdeEntry = AddEntry(*exportMenu, "ParadoxBDEsyntax1", "Paradox BDE syntax", window,
+    exportBdeEntry = AddEntry(*exportMenu, "ParadoxBDEsyntax1", "&Paradox BDE syntax", window,
                               &MainWindow::exportBde);
     file.addSeparator();
-    exitEntry = AddEntry(file, "Exit1", "Exit", window, &MainWindow::exitProgram);
+    exitEntry = AddEntry(file, "Exit1", "E&xit", window, &MainWindow::exitProgram);
 }
 
 void MainActions::CreateSqlMenu(MainWindow& window) {
-    QMenu& sql = *AddMenu(*window.menuBar(), "SQL");
-    newWindowEntry = AddEntry(sql, "Newwindow1", "New window", window, &MainWindow::newSqlWindow);
+    QMenu& sql = *AddMenu(*window.menuBar(), "&SQL");
+    newWindowEntry = AddEntry(sql, "Newwindow1", "&New window", window, &MainWindow::newSqlWindow);
     sql.addSeparator();
     showDataEntry =
-        AddEntry(sql, "Showtablecontent1", "Show table content", window, &MainWindow::showData);
-    showDefinitionEntry = AddEntry(sql, "Showtabledefinition1", "Show table definition", window,
+        AddEntry(sql, "Showtablecontent1", "Show table &content", window, &MainWindow::showData);
+    showDefinitionEntry = AddEntry(sql, "Showtabledefinition1", "Show table &definition", window,
                                    &MainWindow::showObjectDefinition);
     sql.addSeparator();
-    builderEntry = AddEntry(sql, "SQLbuilder1", "SQL builder", window, &MainWindow::openBuilder);
+    builderEntry = AddEntry(sql, "SQLbuilder1", "SQL &builder", window, &MainWindow::openBuilder);
 }
 
 void MainActions::CreateWindowMenu(MainWindow& window) {
-    QMenu& windows = *AddMenu(*window.menuBar(), "Window");
-    cascadeEntry = AddEntry(windows, "Cascade1", "Cascade", window, &MainWindow::cascadeWindows);
-    tileEntry = AddEntry(windows, "ile1", "Tile", window, &MainWindow::tileWindows);
+    QMenu& windows = *AddMenu(*window.menuBar(), "&Window");
+    cascadeEntry = AddEntry(windows, "Cascade1", "&Cascade", window, &MainWindow::cascadeWindows);
+    tileEntry = AddEntry(windows, "ile1", "&Tile", window, &MainWindow::tileWindows);
     windows.addSeparator();
     closeAllEntry =
-        AddEntry(windows, "Closeall1", "Close all", window, &MainWindow::closeAllWindows);
+        AddEntry(windows, "Closeall1", "Close &all", window, &MainWindow::closeAllWindows);
 }
 
 void MainActions::CreateHelpMenu(MainWindow& window) {
-    QMenu& help = *AddMenu(*window.menuBar(), "Help");
-    aboutEntry = AddEntry(help, "About1", "About", window, &MainWindow::showAbout);
-    sqlHelpEntry = AddEntry(help, "SQLiteSQLcommands1", "SQLite SQL commands", window,
+    QMenu& help = *AddMenu(*window.menuBar(), "&Help");
+    aboutEntry = AddEntry(help, "About1", "&About", window, &MainWindow::showAbout);
+    sqlHelpEntry = AddEntry(help, "SQLiteSQLcommands1", "&SQLite SQL commands", window,
                             &MainWindow::showSqlHelp);
 }
 
@@ -118,6 +138,9 @@ void MainActions::CreateToolButtons(MainWindow& window, QWidget& toolBar) {
                               &MainWindow::openBuilder);
     refreshButton = AddButton(toolBar, "ToolButton6", "Refresh database", kToolRefresh, window,
                               &MainWindow::refreshDatabase);
+    refreshButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    refreshButton->setToolTip(refreshButton->text() + " (" +
+                              refreshButton->shortcut().toString(QKeySequence::NativeText) + ")");
     sqlHelpButton =
         AddButton(toolBar, "ToolButton10", "", kToolHelp, window, &MainWindow::showSqlHelp);
     aboutButton =
@@ -130,13 +153,13 @@ void MainActions::CreatePopup(MainWindow& window) {
     treePopup = new QMenu(&window);
     treePopup->setObjectName(QStringLiteral("popup"));
     showDataPopupEntry =
-        AddEntry(*treePopup, "Showtablecontent2", "Show data", window, &MainWindow::showData);
+        AddEntry(*treePopup, "Showtablecontent2", "Show &data", window, &MainWindow::showData);
     showDataPopupEntry->setIcon(ToolIcon(kToolCodeSnippet));
     showDefinitionPopupEntry =
-        AddEntry(*treePopup, "Showtabledefinition2", "Show object definition", window,
+        AddEntry(*treePopup, "Showtabledefinition2", "Show &object definition", window,
                  &MainWindow::showObjectDefinition);
     showDefinitionPopupEntry->setIcon(ToolIcon(kToolNewWindow));
-    codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create  DDE SQL command",
+    codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create  DDE SQL &command",
                                      window, &MainWindow::createCodeSnippet);
     codeSnippetPopupEntry->setIcon(ToolIcon(kToolHelp));
     QObject::connect(treePopup, &QMenu::aboutToShow, &window, &MainWindow::syncPopupEntries);

@@ -78,19 +78,33 @@ bool MainWindow::ReadyToLeaveDatabase() {
 }
 
 void MainWindow::ApplySettings() {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QScreen& primary = *QGuiApplication::primaryScreen();
+    const QRect screen = primary.geometry();
     WindowSizes sizes;
     sizes.Width = screen.width() - screen.width() / 10;
     sizes.Height = screen.height() - screen.height() / 10;
     ReadSettings(iniPath_, exeDir_, data_, sizes);
-    // The minimum and maximum sizes of window and panel bound what the file says.
+    // The minimum and maximum sizes of window and panel bound what the file says; sizes saved
+    // on a larger screen shrink to this one's free area, so that menus and tree stay in reach.
+    const QRect available = primary.availableGeometry();
     const QWidget& panel = *leftPanelSplitter_->widget(0);
     readSizes_ = sizes;
     readSizes_.Splitter1 = std::clamp(sizes.Splitter1, panel.minimumWidth(), panel.maximumWidth());
-    resize(sizes.Width, sizes.Height);
+    resize(std::min(sizes.Width, available.width()), std::min(sizes.Height, available.height()));
     leftPanelSplitter_->setSizes({readSizes_.Splitter1, width()});
     infoPaneSplitter_->setSizes({height(), sizes.Splitter2});
-    move(screen.center() - rect().center());
+    move(available.center() - rect().center());
+}
+
+// The window's frame is known only once the window exists: a window as large as the screen's
+// free area would put its title and menus off the screen by the frame's width.
+void MainWindow::FitFrameIntoScreen() {
+    const QRect available = screen()->availableGeometry();
+    if (available.contains(frameGeometry())) return;
+    const QSize frame = frameGeometry().size() - size();
+    resize(std::min(width(), available.width() - frame.width()),
+           std::min(height(), available.height() - frame.height()));
+    move(available.center() - QRect(QPoint(), size() + frame).center());
 }
 
 // The panes have their real sizes only once the window has been laid out; a window closed
@@ -110,6 +124,10 @@ bool MainWindow::event(QEvent* event) {
     if (event->type() == MainNotifyEvent::kType) {
         HandleNotify(static_cast<MainNotifyEvent&>(*event));
         return true;
+    }
+    if (event->type() == QEvent::Show && !shown_) {
+        shown_ = true;
+        FitFrameIntoScreen();
     }
     if (event->type() == QEvent::WindowActivate && !activated_) {
         activated_ = true;
@@ -218,11 +236,10 @@ void MainWindow::ShowFilledTree() {
     for (int i = 0; i < tree_->topLevelItemCount(); ++i) tree_->topLevelItem(i)->setExpanded(true);
     if (tree_->topLevelItemCount() == 0) return;
     QTreeWidgetItem* first = tree_->topLevelItem(0);
-    if (tree_->currentItem() == first) {
-        UpdateCommands(first);  // no change event comes, yet the status text has changed
-    } else {
-        tree_->setCurrentItem(first);
-    }
+    const bool wasCurrent = tree_->currentItem() == first;
+    // Selected as well: the tree makes a node current on focus without selecting it.
+    tree_->setCurrentItem(first, 0, QItemSelectionModel::ClearAndSelect);
+    if (wasCurrent) UpdateCommands(first);  // no change event comes, yet the status text changed
 }
 
 // While the tree is rebuilt the window repaints, but menus and tool buttons take no command.
@@ -267,7 +284,7 @@ void MainWindow::RefreshAndReselect() {
         above->setExpanded(true);
     }
     tree_->scrollToItem(node);
-    tree_->setCurrentItem(node);
+    tree_->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
 }
 
 void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
@@ -300,7 +317,14 @@ void MainWindow::syncPopupEntries() {
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tree_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto& keyEvent = static_cast<QKeyEvent&>(*event);
+        const int key = keyEvent.key();
+        const bool popupKey = key == Qt::Key_Menu ||
+                              (key == Qt::Key_F10 && keyEvent.modifiers() == Qt::ShiftModifier);
+        if (popupKey) {
+            if (!filling_) TreePopupByKey();
+            return true;
+        }
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
         if (!filling_) showObjectDefinition();
         return true;
@@ -319,6 +343,19 @@ void MainWindow::TreeRightClick(const QPoint& position) {
     tree_->setCurrentItem(node);
     if (node == nullptr) tree_->clearSelection();
     actions_->treePopup->popup(tree_->viewport()->mapToGlobal(position));
+}
+
+// The keyboard's way to the pop-up: it opens at the selected node, below its caption, or at the
+// tree's top corner when nothing is selected.
+void MainWindow::TreePopupByKey() {
+    QTreeWidgetItem* node = tree_->currentItem();
+    QPoint at;
+    if (node != nullptr) {
+        tree_->scrollToItem(node);
+        tree_->setCurrentItem(node, 0, QItemSelectionModel::ClearAndSelect);
+        at = tree_->visualItemRect(node).bottomLeft();
+    }
+    actions_->treePopup->popup(tree_->viewport()->mapToGlobal(at));
 }
 
 void MainWindow::openDatabase() {

@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow {
     QWidget* CreateLeftPanel();
     void SetDefaultDialogs();
     void ApplySettings();
+    void FitFrameIntoScreen();
     WindowSizes CurrentSizes() const;
     void ConnectAndFill();
     // Before the database is left for good (another one, the end of the run): no command may be
@@ -110,6 +111,7 @@ class MainWindow : public QMainWindow {
     void RefreshAndReselect();
     void Export(int dialect);
     void TreeRightClick(const QPoint& position);
+    void TreePopupByKey();
     // The node the object commands act on and the entry it carries; null when there is none.
     const TableList* SelectedEntry(QTreeWidgetItem** node = nullptr) const;
 
@@ -120,6 +122,7 @@ class MainWindow : public QMainWindow {
     std::string startDatabase_;
     WindowSizes readSizes_;
     bool activated_ = false;
+    bool shown_ = false;
     bool filling_ = false;
     bool rebuildDeferred_ = false;
     bool closeDeferred_ = false;
