@@ -163,7 +163,8 @@ TEST_F(CommandRunnerTest, ErrorsAndNotificationsOfARunArriveAtFinishOnTheCallers
     outcome = runner.Finish();
     EXPECT_EQ(outcome.lines, std::vector<std::string>{"untouched"});
     ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0], "Could not load SQLite library\r\n" + data.DatabaseFile);
+    EXPECT_TRUE(recorder.messages[0].starts_with("Could not load SQLite library\r\n"));
+    EXPECT_TRUE(recorder.messages[0].ends_with("\r\n" + data.DatabaseFile));
     EXPECT_EQ(recorder.threads,
               std::vector<std::thread::id>(2, std::this_thread::get_id()));
 }

@@ -6,7 +6,6 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMdiArea>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -324,13 +323,7 @@ class CommandRunTest : public QObject {
         const int offersBefore = fixture->connectOffers;
         if (byClose) {
             // File > Exit, opened with a click and chosen by keys.
-            QMenuBar& bar = *window->menuBar();
-            QAction* file = bar.actions().value(0);
-            QVERIFY(file != nullptr && file->text() == QStringLiteral("File"));
-            QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(file).center());
-            QTRY_VERIFY(OpenMenu() != nullptr);
-            ChooseByKeys(*OpenMenu(), {QStringLiteral("Exit1")});
-            QTRY_VERIFY(OpenMenu() == nullptr);
+            ChooseFromMenuBar(*window, {QStringLiteral("File"), QStringLiteral("Exit1")});
             QCOMPARE(window->isVisible(), answer == int(TransactionChoice::Cancel));
         } else {
             QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton8")), Qt::LeftButton);
