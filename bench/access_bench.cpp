@@ -2,7 +2,10 @@
 // the same engine, and the memory the result set holds for it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 
 #include "access/db_connection.h"
 #include "access/db_query.h"
@@ -38,6 +41,59 @@ void PlainStepLoop(benchmark::State& state, DbConnection* db) {
     }
 }
 
+// One timed run of a benchmark body outside the framework, in seconds.
+template <typename Body>
+double TimeOnce(Body body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The two loops in turns, A B A B, so that whatever else the machine does falls on both alike;
+// the median of the pairs' ratios is the figure, one slow pair cannot move it.
+void PrintInterleavedFetchRatio(DbConnection& db, int pairs) {
+    const EntryPointTable& api = db.Api();
+    std::vector<double> ratios;
+    std::vector<double> queryTimes;
+    std::vector<double> plainTimes;
+    for (int pair = 0; pair < pairs; ++pair) {
+        const double query = TimeOnce([&] {
+            DbQuery open;
+            open.Connection = &db;
+            open.SetSQLText(kSelect);
+            open.Open();
+            benchmark::DoNotOptimize(open.RecordCount());
+        });
+        const double plain = TimeOnce([&] {
+            sqlite3_stmt* statement = nullptr;
+            api.prepare(db.Handle(), kSelect, -1, &statement, nullptr);
+            const int columns = api.column_count(statement);
+            while (api.step(statement) == kSqliteRow) {
+                for (int column = 0; column < columns; ++column) {
+                    benchmark::DoNotOptimize(api.column_text(statement, column));
+                }
+            }
+            api.finalize(statement);
+        });
+        queryTimes.push_back(query);
+        plainTimes.push_back(plain);
+        ratios.push_back(query / plain);
+    }
+    std::printf("interleaved over %d pairs: median DbQueryOpen %.1f ms, median PlainStepLoop "
+                "%.1f ms\n",
+                pairs, Median(queryTimes) * 1e3, Median(plainTimes) * 1e3);
+    std::printf("ratio DbQueryOpen / PlainStepLoop, median of pairs = %.2f (lowest %.2f, highest "
+                "%.2f; goal: at most 1.50)\n",
+                Median(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()));
+}
+
 void PrintMemoryRatio(DbConnection& db) {
     DbQuery query;
     query.Connection = &db;
@@ -69,6 +125,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"DbQueryOpen/real_time", "PlainStepLoop/real_time", 1.5}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintInterleavedFetchRatio(db, 15);
     PrintMemoryRatio(db);
     benchmark::Shutdown();
     db.Close();

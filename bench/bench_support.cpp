@@ -6,8 +6,8 @@
 
 namespace tabellon::bench {
 
-std::string MakeBenchTable(const std::filesystem::path& folder) {
-    const std::filesystem::path file = folder / "bench.db3";
+std::string MakeBenchTable(const std::filesystem::path& folder, int rows) {
+    const std::filesystem::path file = folder / ("bench-" + std::to_string(rows) + ".db3");
     if (std::filesystem::exists(file)) return file.string();
     DbConnection db;
     db.SetDriverDLL("libsqlite3.so.0");
@@ -20,7 +20,7 @@ std::string MakeBenchTable(const std::filesystem::path& folder) {
         "insert into t select n, 'row text number ' || n, n * 1.25, 'v' || (n % 1000),"
         " date('2020-01-01', '+' || (n % 3650) || ' days'), randomblob(16)"
         " from (with recursive c(n) as (select 1 union all select n + 1 from c where n < " +
-        std::to_string(kBenchRows) + ") select n from c);");
+        std::to_string(rows) + ") select n from c);");
     db.Close();
     return file.string();
 }

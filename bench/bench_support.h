@@ -16,9 +16,9 @@ using testing::TempFolder;
 // Number of rows of the shared benchmark table.
 constexpr int kBenchRows = 200000;
 
-// Creates (once per folder) a database holding table t(i integer, s text, r real,
-// v varchar(20), d date, b blob) with kBenchRows rows and answers its path.
-std::string MakeBenchTable(const std::filesystem::path& folder);
+// Creates (once per folder and row count) a database holding table t(i integer, s text, r real,
+// v varchar(20), d date, b blob) with that many rows and answers its path.
+std::string MakeBenchTable(const std::filesystem::path& folder, int rows = kBenchRows);
 
 // Console output plus, at the end, the time of each measured benchmark divided by the time of
 // its reference, both taken in the same run.

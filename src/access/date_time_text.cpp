@@ -1,8 +1,7 @@
 #include "access/date_time_text.h"
 
-#include <cstdio>
-
 #include "access/locale_services.h"
+#include "access/number_text.h"
 
 namespace tabellon {
 
@@ -48,8 +47,8 @@ bool ReadTime(std::string_view text, DateTimeParts& value) {
 }
 
 std::string Number(int value, int width) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*d", width, value);
+    std::string text;
+    AppendPadded(text, value, width);
     return text;
 }
 

@@ -230,8 +230,10 @@ void DbConnection::RaiseEngineError() {
 }
 
 void DbConnection::Interrupt() {
+    // A handle is set only while the library is loaded, and both change under the lock; the
+    // library's own state is not read here, as the connecting thread writes it unlocked.
     const std::lock_guard lock(handleMutex_);
-    if (handle_ != nullptr && library_.Loaded()) Api().interrupt(handle_);
+    if (handle_ != nullptr) Api().interrupt(handle_);
 }
 
 bool DbConnection::InTransaction() const {

@@ -32,6 +32,69 @@ std::size_t RealText(double value, char (&text)[32]) {
     return length;
 }
 
+// Reads the current row's cell through the column readers, each of which takes the engine's
+// lock.
+struct ColumnReader {
+    const EntryPointTable& api;
+    sqlite3_stmt* statement;
+    int column;
+    int Type() const { return api.column_type(statement, column); }
+    std::int64_t Int64() const { return api.column_int64(statement, column); }
+    double Double() const { return api.column_double(statement, column); }
+    const void* Blob() const { return api.column_blob(statement, column); }
+    const unsigned char* Text() const { return api.column_text(statement, column); }
+    int Bytes() const { return api.column_bytes(statement, column); }
+};
+
+// Reads the same cell through its value, locking once for the whole cell.
+struct ValueReader {
+    const EntryPointTable& api;
+    sqlite3_value* value;
+    int Type() const { return api.value_type(value); }
+    std::int64_t Int64() const { return api.value_int64(value); }
+    double Double() const { return api.value_double(value); }
+    const void* Blob() const { return api.value_blob(value); }
+    const unsigned char* Text() const { return api.value_text(value); }
+    int Bytes() const { return api.value_bytes(value); }
+};
+
+// Appends a cell with its storage class. The byte count is read after the bytes themselves,
+// as the engine may convert the value when they are asked for.
+template <typename Reader>
+void AppendTyped(FResult& rows, const Reader& read) {
+    switch (read.Type()) {
+        case kSqliteNull:
+            rows.AppendNull();
+            return;
+        case kSqliteInteger: {
+            // The same decimal text the engine would make, without its conversion round.
+            char text[24];
+            const auto end = std::to_chars(text, text + sizeof text, read.Int64());
+            rows.AppendCell(text, static_cast<std::size_t>(end.ptr - text), StorageClass::Integer);
+            return;
+        }
+        case kSqliteFloat: {
+            // The engine's own text keeps 15 digits only; this one reads back as the same double.
+            char text[32];
+            const std::size_t length = RealText(read.Double(), text);
+            rows.AppendCell(text, length, StorageClass::Real);
+            return;
+        }
+        case kSqliteBlob: {
+            // Bytes in any column type: a blob may hold zero bytes anywhere.
+            const void* bytes = read.Blob();
+            rows.AppendCell(bytes != nullptr ? static_cast<const char*>(bytes) : "",
+                            static_cast<std::size_t>(read.Bytes()), StorageClass::Blob);
+            return;
+        }
+        default: {
+            const unsigned char* value = read.Text();
+            rows.AppendCell(value != nullptr ? reinterpret_cast<const char*>(value) : "",
+                            static_cast<std::size_t>(read.Bytes()));
+        }
+    }
+}
+
 bool IsBlobParam(const DbParam& param) {
     return param.DataType == FieldType::ftBlob || param.DataType == FieldType::ftGraphic;
 }
@@ -46,6 +109,7 @@ void DbBaseQuery::Open() {
     fields_.clear();
     feeds_.clear();
     rows_ = FResult();
+    cut_ = false;
     try {
         if (Connection->Connected()) SQLiteExecute(text);
     } catch (...) {
@@ -65,6 +129,7 @@ void DbBaseQuery::Close() {
     currentRow_ = -1;
     atEnd_ = atStart_ = true;
     active_ = false;
+    cut_ = false;
     AfterClose();
 }
 
@@ -112,12 +177,16 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
         fields_.emplace_back(*this, FieldCount(), fieldName, type, size, precision);
     }
     rows_ = FResult(FieldCount());
+    rows_.SetBudget(MemoryBudget);
 }
 
 void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
     const EntryPointTable& api = Connection->Api();
     sqlite3_stmt* statement = running.Handle();
     const int columns = static_cast<int>(feeds_.size());
+    byValue_ = api.column_value != nullptr && api.value_type != nullptr &&
+               api.value_int64 != nullptr && api.value_bytes != nullptr &&
+               api.value_blob != nullptr;
     try {
         for (; answer == kSqliteRow; answer = running.Step()) {
             std::optional<std::int64_t> key;
@@ -130,9 +199,14 @@ void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
                 }
             }
             rows_.EndRow(key);
+            if (RowsFetched != nullptr) RowsFetched->store(rows_.Count(), std::memory_order_relaxed);
         }
     } catch (const std::length_error&) {
         throw DbAccessError("Result row too large to hold in memory");
+    } catch (const MemoryBudgetExceeded&) {
+        // The rows so far are kept; the statement is simply not stepped further.
+        cut_ = true;
+        answer = kSqliteDone;
     }
     if (answer != kSqliteDone) {
         // The engine's message is complete only once the statement is reset.
@@ -144,38 +218,10 @@ void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
 
 void DbBaseQuery::AppendCell(sqlite3_stmt* statement, int column) {
     const EntryPointTable& api = Connection->Api();
-    switch (api.column_type(statement, column)) {
-        case kSqliteNull:
-            rows_.AppendNull();
-            return;
-        case kSqliteInteger: {
-            // The same decimal text the engine would make, without its conversion round.
-            char text[24];
-            const auto end =
-                std::to_chars(text, text + sizeof text, api.column_int64(statement, column));
-            rows_.AppendCell(text, static_cast<std::size_t>(end.ptr - text), StorageClass::Integer);
-            return;
-        }
-        case kSqliteFloat: {
-            // The engine's own text keeps 15 digits only; this one reads back as the same double.
-            char text[32];
-            const std::size_t length = RealText(api.column_double(statement, column), text);
-            rows_.AppendCell(text, length, StorageClass::Real);
-            return;
-        }
-        case kSqliteBlob: {
-            // Bytes in any column type: a blob may hold zero bytes anywhere.
-            const void* bytes = api.column_blob(statement, column);
-            rows_.AppendCell(bytes != nullptr ? static_cast<const char*>(bytes) : "",
-                             static_cast<std::size_t>(api.column_bytes(statement, column)),
-                             StorageClass::Blob);
-            return;
-        }
-        default: {
-            const unsigned char* value = api.column_text(statement, column);
-            rows_.AppendCell(value != nullptr ? reinterpret_cast<const char*>(value) : "",
-                             static_cast<std::size_t>(api.column_bytes(statement, column)));
-        }
+    if (byValue_) {
+        AppendTyped(rows_, ValueReader{api, api.column_value(statement, column)});
+    } else {
+        AppendTyped(rows_, ColumnReader{api, statement, column});
     }
 }
 

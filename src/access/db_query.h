@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,11 +49,19 @@ class DbBaseQuery {
     // that show or copy what the user selected, where such a column is data like any other.
     bool RowidIsKey = true;
     std::vector<DbParam> Params;
+    // Bytes the rows of one open may hold; 0 for no limit. A result that would pass it keeps the
+    // rows fetched so far and reports Cut().
+    std::size_t MemoryBudget = 0;
+    // When set, the number of rows fetched so far is stored here while fetching, for a watcher on
+    // another thread.
+    std::atomic<std::int64_t>* RowsFetched = nullptr;
 
     // Opening an open result set does nothing; a failure leaves it closed.
     void Open();
     void Close();
     bool Active() const { return active_; }
+    // The last open stopped fetching at MemoryBudget; the rows before that are there.
+    bool Cut() const { return cut_; }
 
     void First();
     void Next();
@@ -91,6 +101,8 @@ class DbBaseQuery {
     void AppendCell(sqlite3_stmt* statement, int column);
 
     bool active_ = false;
+    bool cut_ = false;
+    bool byValue_ = false;  // the library reads cells through their values
     bool atEnd_ = true;
     bool atStart_ = true;
     int currentRow_ = -1;

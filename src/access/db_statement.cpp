@@ -28,7 +28,9 @@ bool DbStatement::Prepare(const char* sql, const char** tail) {
 }
 
 int DbStatement::Step() {
-    WaitNoLongerThanTheRest();
+    // Setting the engine's wait costs more than a row takes to fetch; renewed at most every
+    // few milliseconds, the wait outlasts the statement's time by no more than that.
+    if (std::chrono::steady_clock::now() - waitSet_ >= kWaitRenewal) WaitNoLongerThanTheRest();
     return connection_.Api().step(statement_);
 }
 
@@ -47,8 +49,8 @@ int DbStatement::Finalize() {
 
 void DbStatement::WaitNoLongerThanTheRest() {
     using std::chrono::milliseconds;
-    const auto left =
-        std::chrono::duration_cast<milliseconds>(deadline_ - std::chrono::steady_clock::now());
+    waitSet_ = std::chrono::steady_clock::now();
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline_ - waitSet_);
     connection_.Api().busy_timeout(
         connection_.Handle(),
         static_cast<int>(std::clamp<milliseconds::rep>(left.count(), 0, 1 << 30)));

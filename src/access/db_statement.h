@@ -39,6 +39,9 @@ class DbStatement {
     DbConnection& connection_;
     sqlite3_stmt* statement_ = nullptr;
     std::chrono::steady_clock::time_point deadline_;
+    // When the engine's wait was last set (never, at first).
+    std::chrono::steady_clock::time_point waitSet_{};
+    static constexpr std::chrono::milliseconds kWaitRenewal{10};
 };
 
 // A text the engine would read only up to a NUL character is refused with its position (in

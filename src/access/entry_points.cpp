@@ -20,7 +20,7 @@ void Store(EntryPointTable& table, void* address) {
 #define TABELLON_OPTIONAL(member) \
     { "sqlite3_" #member, false, &Store<&EntryPointTable::member> }
 
-const EntryPoint kEntryPoints[kRequiredEntryPoints + 2] = {
+const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints] = {
     TABELLON_REQUIRED(open),
     TABELLON_REQUIRED(close),
     TABELLON_REQUIRED(exec),
@@ -60,6 +60,11 @@ const EntryPoint kEntryPoints[kRequiredEntryPoints + 2] = {
     TABELLON_REQUIRED(result_text),
     TABELLON_OPTIONAL(prepare_v2),
     TABELLON_OPTIONAL(get_autocommit),
+    TABELLON_OPTIONAL(column_value),
+    TABELLON_OPTIONAL(value_type),
+    TABELLON_OPTIONAL(value_int64),
+    TABELLON_OPTIONAL(value_bytes),
+    TABELLON_OPTIONAL(value_blob),
 };
 
 #undef TABELLON_REQUIRED

@@ -88,6 +88,13 @@ struct EntryPointTable {
     decltype(prepare) prepare_v2;
     // Nonzero while no transaction is open on the connection.
     int (*get_autocommit)(sqlite3*);
+    // A result column's value and its readers: fetching through them asks the engine's lock
+    // once per cell rather than at every reading.
+    sqlite3_value* (*column_value)(sqlite3_stmt*, int column);
+    int (*value_type)(sqlite3_value*);
+    std::int64_t (*value_int64)(sqlite3_value*);
+    int (*value_bytes)(sqlite3_value*);
+    const void* (*value_blob)(sqlite3_value*);
 };
 
 // One entry point: its exported name, whether a library must have it, and how its address is
@@ -99,6 +106,7 @@ struct EntryPoint {
 };
 
 constexpr int kRequiredEntryPoints = 37;
-extern const EntryPoint kEntryPoints[kRequiredEntryPoints + 2];
+constexpr int kOptionalEntryPoints = 7;
+extern const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints];
 
 }  // namespace tabellon

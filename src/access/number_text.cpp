@@ -88,4 +88,16 @@ std::string EngineRealText(double value) {
     return shown;
 }
 
+void AppendPadded(std::string& text, long long value, int width) {
+    char digits[24];
+    const unsigned long long magnitude =
+        value < 0 ? 0ull - static_cast<unsigned long long>(value) : value;
+    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    // As printf's "%0*d": the sign counts towards the width.
+    const int count = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
+    if (value < 0) text += '-';
+    if (count < width) text.append(static_cast<std::size_t>(width - count), '0');
+    text.append(digits, end);
+}
+
 }  // namespace tabellon

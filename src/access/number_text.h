@@ -22,6 +22,10 @@ std::string FormatDouble(double value, std::chars_format format, int precision);
 // General number rendering with "." and at most `precision` significant digits; large and tiny
 // magnitudes use an exponent written as in 1E20 or 1E-5.
 std::string FormatGeneral(double value, int precision = 15);
+// The integer in decimal, padded with leading zeros to at least `width` characters, a "-" sign
+// among them, as printf's "%0*d" writes it.
+void AppendPadded(std::string& text, long long value, int width);
+
 // A real as the engine writes it as text: 15 significant digits, always with a "." in the
 // mantissa ("2.0", "1.0e+20"), infinities as "Inf" and "-Inf".
 std::string EngineRealText(double value);

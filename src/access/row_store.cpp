@@ -24,10 +24,20 @@ bool Within(const char* pointer, const char* begin, const char* end) {
 }
 }  // namespace
 
+void FResult::CheckBudget(std::size_t more) {
+    if (budget_ == 0) return;
+    const std::size_t held = blockBytes_ + stored_.capacity() * sizeof(StoredRow);
+    if (held + more <= budget_) return;
+    AbandonRow();
+    throw MemoryBudgetExceeded();
+}
+
 void FResult::Reserve(std::size_t bytes) {
     if (!blocks_.empty() && blocks_.back().used + bytes <= blocks_.back().size) return;
     const std::size_t grown = blocks_.empty() ? kFirstBlockSize : blocks_.back().size * 2;
     const std::size_t size = std::max(std::min(grown, kMaxBlockSize), rowLength_ + bytes);
+    CheckBudget(size);
+    blockBytes_ += size;
     Block block{std::make_unique_for_overwrite<char[]>(size), size, rowLength_};
     if (rowLength_ > 0) {
         std::memcpy(block.bytes.get(), stored_.back().base, rowLength_);
@@ -38,6 +48,13 @@ void FResult::Reserve(std::size_t bytes) {
 }
 
 void FResult::BeginRow() {
+    // The row table doubles when full; that growth counts as well.
+    if (budget_ != 0 && stored_.size() == stored_.capacity()) {
+        const std::size_t more = std::max<std::size_t>(stored_.capacity(), 16) * sizeof(StoredRow);
+        if (blockBytes_ + stored_.capacity() * sizeof(StoredRow) + more > budget_) {
+            throw MemoryBudgetExceeded();
+        }
+    }
     const char* cursor =
         blocks_.empty() ? nullptr : blocks_.back().bytes.get() + blocks_.back().used;
     stored_.push_back({cursor, 0});
@@ -245,6 +262,7 @@ void FResult::Compact() {
             if (Within(row.base, begin, end)) row.base = exact.get() + (row.base - begin);
         }
         last.bytes = std::move(exact);
+        blockBytes_ -= last.size - last.used;
         last.size = last.used;
     }
     blocks_.shrink_to_fit();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +12,13 @@ namespace tabellon {
 // The engine's storage class of a value, kept so that values are shown and written back as the
 // engine holds them whatever the declared column type.
 enum class StorageClass { Null, Integer, Real, Text, Blob };
+
+// Raised when a row would take the store past its memory budget. The row being built is dropped
+// first; the rows already in the store stay whole and usable.
+class MemoryBudgetExceeded : public std::runtime_error {
+  public:
+    MemoryBudgetExceeded() : std::runtime_error("memory budget of the result exceeded") {}
+};
 
 // The rows of a result set. Rows live in large byte blocks, each row as a small table of cell
 // end offsets followed by its cells' bytes, so that many narrow cells cost little beyond their
@@ -57,6 +65,11 @@ class FResult {
     // Gives back the spare capacity left by growing, once all rows are in.
     void Compact();
 
+    // Bytes the store may hold (blocks and row table); 0 for no limit. Checked whenever the store
+    // grows, which raises MemoryBudgetExceeded instead of growing past it.
+    void SetBudget(std::size_t bytes) { budget_ = bytes; }
+    std::size_t Budget() const { return budget_; }
+
   private:
     // Where a stored row begins in its block, and its key.
     struct StoredRow {
@@ -91,8 +104,13 @@ class FResult {
         return reordered_ ? order_[position] : static_cast<std::uint32_t>(position);
     }
     void Reorder();
+    // Raises MemoryBudgetExceeded, dropping the row being built, when `more` bytes of growth
+    // would pass the budget.
+    void CheckBudget(std::size_t more);
 
     int columns_;
+    std::size_t budget_ = 0;
+    std::size_t blockBytes_ = 0;  // sum of the blocks' sizes
     std::vector<Block> blocks_;
     std::size_t rowLength_ = 0;      // bytes of the row being built, its offset table included
     int rowCells_ = 0;               // cells of the row being built

@@ -1,5 +1,7 @@
 #include "services/data_module.h"
 
+#include <unistd.h>
+
 #include "access/errors.h"
 #include "access/number_text.h"
 #include "access/text_util.h"
@@ -7,6 +9,17 @@
 namespace tabellon {
 
 DataModule* dm = nullptr;
+
+const char* const kBusyMessage =
+    "Another command is still running; wait for it to end or cancel it";
+
+std::size_t DefaultMemoryBudget() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    // A machine that will not say gets a budget that any desktop of today can hold.
+    if (pages <= 0 || pageSize <= 0) return std::size_t{1} << 30;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 4;
+}
 
 namespace {
 
@@ -36,10 +49,49 @@ DataModule::DataModule(ErrorReporter& reporter, MainNotifier* notifier)
 }
 
 DataModule::~DataModule() {
-    Disconnect();
+    // The last chance to close: an open transaction was settled with the user before, or is
+    // rolled back by the engine now.
+    try {
+        if (db.Connected()) db.Close();
+    } catch (const DbError&) {
+    }
+}
+
+bool DataModule::Busy() const {
+    const std::thread::id user = user_.load();
+    return user != std::thread::id() && user != std::this_thread::get_id();
+}
+
+bool DataModule::RefuseWhenBusy() {
+    if (!Busy()) return false;
+    ShowDbError(kBusyMessage);
+    return true;
+}
+
+void DataModule::Claim(std::thread::id user, ErrorReporter* reporter, MainNotifier* notifier) {
+    runReporter_ = reporter;
+    runNotifier_ = notifier;
+    user_.store(user);
+}
+
+void DataModule::Release() {
+    user_.store(std::thread::id());
+    runReporter_ = nullptr;
+    runNotifier_ = nullptr;
+}
+
+ErrorReporter& DataModule::Reporter() {
+    const bool runner = user_.load() == std::this_thread::get_id();
+    return runner && runReporter_ != nullptr ? *runReporter_ : *reporter_;
+}
+
+MainNotifier* DataModule::Notifier() {
+    const bool runner = user_.load() == std::this_thread::get_id();
+    return runner && runNotifier_ != nullptr ? runNotifier_ : notifier_;
 }
 
 bool DataModule::Connect() {
+    if (RefuseWhenBusy()) return false;
     if (db.Connected()) return true;
     try {
         db.SetDriverDLL(DriverLibrary);
@@ -55,8 +107,14 @@ bool DataModule::Connect() {
     return db.Connected();
 }
 
+bool DataModule::MayDisconnect() const {
+    return !Busy() && !TransactionOpen();
+}
+
 bool DataModule::Disconnect() {
+    if (Busy()) return false;
     if (!db.Connected()) return true;
+    if (db.InTransaction()) return false;
     try {
         db.Close();
     } catch (const DbError& error) {
@@ -67,10 +125,38 @@ bool DataModule::Disconnect() {
 }
 
 void DataModule::ShowDbError(const std::string& message) {
-    reporter_->ShowDbError(message);
+    Reporter().ShowDbError(message);
+}
+
+bool DataModule::TransactionOpen() const {
+    return !Busy() && db.Connected() && db.InTransaction();
+}
+
+bool DataModule::EndTransaction(TransactionChoice how) {
+    if (RefuseWhenBusy()) return false;
+    if (!TransactionOpen() || how == TransactionChoice::Cancel) return !TransactionOpen();
+    try {
+        if (how == TransactionChoice::Commit) {
+            db.Commit();
+        } else {
+            db.RollBack();
+        }
+    } catch (const DbError& error) {
+        ShowDbError(error.what());
+    }
+    return !TransactionOpen();
+}
+
+bool DataModule::SettleTransaction(const std::function<TransactionChoice()>& ask) {
+    if (RefuseWhenBusy()) return false;
+    if (!TransactionOpen()) return true;
+    const TransactionChoice choice = ask();
+    if (choice == TransactionChoice::Cancel) return false;
+    return EndTransaction(choice);
 }
 
 int DataModule::OpenQuery(std::string_view sql) {
+    if (RefuseWhenBusy()) return 1;
     CloseQuery();
     query.SetSQLText(TrimText(sql));
     if (TrimText(sql).empty()) return 1;
@@ -86,10 +172,12 @@ int DataModule::OpenQuery(std::string_view sql) {
 }
 
 void DataModule::CloseQuery() {
+    if (Busy()) return;
     if (query.Active()) query.Close();
 }
 
 std::string DataModule::FieldText(std::string_view name) {
+    if (RefuseWhenBusy()) return {};
     try {
         const Field* field = query.FindField(name);
         if (field == nullptr) return {};
@@ -106,10 +194,12 @@ std::string DataModule::FieldText(std::string_view name) {
 }
 
 bool DataModule::AtEnd() const {
-    return !query.Active() || query.AtEnd();
+    return Busy() || !query.Active() || query.AtEnd();
 }
 
 void DataModule::ForQuery(std::string_view sql, const std::function<void(DbQuery&)>& read) {
+    // The query belongs to the running command's thread; not even its state is read here.
+    if (RefuseWhenBusy()) return;
     struct Closer {
         DataModule& data;
         ~Closer() { data.CloseQuery(); }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "access/db_connection.h"
@@ -13,6 +16,14 @@
 namespace tabellon {
 
 using TextLines = std::vector<std::string>;
+
+class CommandRunner;
+
+// How an open transaction is to end before the connection closes for good.
+enum class TransactionChoice { Commit, RollBack, Cancel };
+
+// Bytes one result may take by default: a quarter of the machine's physical memory.
+std::size_t DefaultMemoryBudget();
 
 // The one place through which the windows reach the database: owns the connection, the shared
 // query and the executor for statements without rows; connects on demand and reports failures
@@ -34,12 +45,35 @@ class DataModule {
     std::string DriverLibrary;
     std::string UserCollate;
 
+    // Bytes one command's result may hold, its rows and its text together; 0 for no limit. A
+    // larger result ends with the rows that fitted and a line saying it was cut.
+    std::size_t MemoryBudget = DefaultMemoryBudget();
+
     void SetNotifier(MainNotifier* notifier) { notifier_ = notifier; }
     void SetReporter(ErrorReporter& reporter) { reporter_ = &reporter; }
 
     bool Connect();
+    // Closes the connection between user actions. A connection with an open transaction is
+    // kept, since closing it would roll back what the user's commands did (answers false then,
+    // as it does while a command runs).
     bool Disconnect();
+    // Whether Disconnect would close the connection now.
+    bool MayDisconnect() const;
     void ShowDbError(const std::string& message);
+
+    // A command runs on another thread (a CommandRunner's). Until it ends, every other caller
+    // is refused: readers get a "DB error" and no rows, commands an "ERROR: " line.
+    bool Busy() const;
+
+    // The engine reports an open transaction on the connection.
+    bool TransactionOpen() const;
+    // Commits or rolls back the open transaction; answers true when none is open afterwards.
+    // A failure (a commit that finds the database locked) is shown and keeps it open.
+    bool EndTransaction(TransactionChoice how);
+    // Before the connection closes for good (program end, another database): when a
+    // transaction is open, asks how to end it and does so. False when the user cancelled or
+    // ending failed; the caller then keeps everything as it is.
+    bool SettleTransaction(const std::function<TransactionChoice()>& ask);
 
     // Number of result rows, or 1 when nothing was opened (callers test > 0, then read to AtEnd).
     int OpenQuery(std::string_view sql);
@@ -58,7 +92,8 @@ class DataModule {
     // Runs a user's command text; rows become a text table, other statements end with "OK",
     // failures with one "ERROR: " line. 0 when it ran without error, 1 otherwise.
     int RunCommand(std::string_view text, TextLines& results);
-    // Writes the open query as a fixed-width text table; answers the number of data rows.
+    // Writes the open query as a fixed-width text table; answers the number of data rows. A
+    // result past MemoryBudget ends with a line saying where it was cut instead of the empty line.
     int ResultsToText(TextLines& results);
     // One INSERT command per row of a re-run SELECT; answers the number of commands.
     int ResultsToInserts(std::string_view sql, std::string_view table, TextLines& lines);
@@ -66,11 +101,28 @@ class DataModule {
     std::string MakeCodeSnippet(std::string_view table);
 
   private:
+    friend class CommandRunner;
+
     void NotifySchemaChange(std::string_view text);
+    // The thread `user` alone is served until Release; its errors and notifications go to the
+    // given stand-ins, which the runner hands to the user-interface thread afterwards.
+    void Claim(std::thread::id user, ErrorReporter* reporter, MainNotifier* notifier);
+    void Release();
+    // Shows the refusal when another thread holds the module.
+    bool RefuseWhenBusy();
+    ErrorReporter& Reporter();
+    MainNotifier* Notifier();
 
     ErrorReporter* reporter_;
     MainNotifier* notifier_;
+    bool resultCut_ = false;  // the last ResultsToText stopped at MemoryBudget
+    std::atomic<std::thread::id> user_{};
+    ErrorReporter* runReporter_ = nullptr;
+    MainNotifier* runNotifier_ = nullptr;
 };
+
+// The line a command refused while another one runs writes into its results.
+extern const char* const kBusyMessage;
 
 // The data module of the running program; created first, destroyed last.
 extern DataModule* dm;

@@ -101,6 +101,24 @@ std::string RuleLine(std::string_view header) {
     return rule;
 }
 
+namespace {
+
+// Memory a results list takes for its lines, as the budget counts it.
+std::size_t LineBytes(const std::string& line) {
+    return sizeof(std::string) + (line.capacity() > 15 ? line.capacity() + 1 : 0);
+}
+
+std::string CutLine(std::size_t budget, int rows) {
+    const std::string limit = budget >= (std::size_t{1} << 20)
+                                  ? std::to_string(budget >> 20) + " MiB"
+                                  : std::to_string(budget >> 10) + " KiB";
+    return "CUT: the result was cut after " + std::to_string(rows) +
+           " rows at the memory limit of " + limit +
+           "; narrow it with WHERE or LIMIT, or raise RESULTMB in [MEMORY] of the settings file";
+}
+
+}  // namespace
+
 int DataModule::ResultsToText(TextLines& results) {
     results.clear();
     results.push_back(ResultsCaption(query));
@@ -112,19 +130,39 @@ int DataModule::ResultsToText(TextLines& results) {
     }
     results.push_back(RuleLine(header));
     results.insert(results.end() - 1, std::move(header));
+    // The text counts against the same budget as the rows it is made from.
+    std::size_t held = MemoryBudget == 0 ? 0 : query.Rows().HeldBytes();
+    bool cut = query.Cut();
     int rows = 0;
     for (query.First(); !query.AtEnd(); query.Next(), ++rows) {
         std::string line;
         for (std::size_t i = 0; i < columns.size(); ++i) {
             AppendPadCell(line, query.Fields(i).AsString(), columns[i].width, columns[i].alignment);
         }
+        if (MemoryBudget != 0) {
+            held += LineBytes(line);
+            if (results.size() == results.capacity()) held += results.capacity() * sizeof(line);
+            if (held > MemoryBudget) {
+                cut = true;
+                break;
+            }
+        }
         results.push_back(std::move(line));
+    }
+    resultCut_ = cut;
+    if (cut) {
+        results.push_back(CutLine(MemoryBudget, rows));
+        return rows;
     }
     results.emplace_back();
     return rows;
 }
 
 int DataModule::RunCommand(std::string_view text, TextLines& results) {
+    if (Busy()) {
+        results.push_back(std::string("ERROR: ") + kBusyMessage);
+        return 1;
+    }
     CloseQuery();
     exec.SetSQLText(text);
     query.SetSQLText(TrimText(text));
@@ -133,8 +171,14 @@ int DataModule::RunCommand(std::string_view text, TextLines& results) {
         const std::string firstLine = AsciiUpper(query.SQL().front());
         if (firstLine.starts_with("SELECT ") || firstLine.starts_with("PRAGMA ")) {
             results.clear();
+            query.MemoryBudget = MemoryBudget;
             query.Open();
             if (query.Active()) ResultsToText(results);
+            // A cut result ends with its line saying so, not with an OK.
+            if (query.Active() && resultCut_) {
+                CloseQuery();
+                return 1;
+            }
         } else {
             exec.Execute();
             NotifySchemaChange(text);
@@ -150,14 +194,15 @@ int DataModule::RunCommand(std::string_view text, TextLines& results) {
 }
 
 void DataModule::NotifySchemaChange(std::string_view text) {
-    if (notifier_ == nullptr) return;
+    MainNotifier* notifier = Notifier();
+    if (notifier == nullptr) return;
     const std::string upper = AsciiUpper(text);
     if (upper.find("CREATE ") != std::string::npos) {
-        notifier_->PostMainNotify(MN_REFRESH, kChangeCreate);
+        notifier->PostMainNotify(MN_REFRESH, kChangeCreate);
     } else if (upper.find("ALTER ") != std::string::npos) {
-        notifier_->PostMainNotify(MN_REFRESH, kChangeAlter);
+        notifier->PostMainNotify(MN_REFRESH, kChangeAlter);
     } else if (upper.find("DROP ") != std::string::npos) {
-        notifier_->PostMainNotify(MN_REFRESH, kChangeDrop);
+        notifier->PostMainNotify(MN_REFRESH, kChangeDrop);
     }
 }
 

@@ -66,6 +66,7 @@ std::string SnippetTerm(const Field& field) {
 }
 
 int DataModule::ResultsToInserts(std::string_view sql, std::string_view table, TextLines& lines) {
+    if (RefuseWhenBusy()) return 0;
     lines.clear();
     OpenQuery(sql);
     if (TrimText(table).empty()) return 0;
@@ -92,6 +93,7 @@ int DataModule::ResultsToInserts(std::string_view sql, std::string_view table, T
 }
 
 std::string DataModule::MakeCodeSnippet(std::string_view table) {
+    if (RefuseWhenBusy()) return {};
     std::string names = "(";
     std::string values;
     std::string assignments;

@@ -21,6 +21,7 @@ constexpr const char* kServer = "SERVER";
 constexpr const char* kSize = "SIZE";
 constexpr const char* kDir = "DIR";
 constexpr const char* kRecent = "RECENT";
+constexpr const char* kMemory = "MEMORY";
 constexpr const char* kDriverName = "libsqlite3.so.0";
 constexpr const char* kSampleName = "sample.db3";
 
@@ -78,6 +79,10 @@ void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataMod
     Splitter3Size = ini.ReadInteger(kSize, "SPLITTER3", Splitter3Size);
     LoadDir = ini.ReadString(kDir, "LOAD", LoadDir);
     SaveDir = ini.ReadString(kDir, "SAVE", SaveDir);
+    // Read only: a budget never written follows the memory of the machine it runs on.
+    const int megabytes = ini.ReadInteger(kMemory, "RESULTMB", 0);
+    data.MemoryBudget = megabytes > 0 ? static_cast<std::size_t>(megabytes) << 20
+                                      : DefaultMemoryBudget();
 }
 
 void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes) {

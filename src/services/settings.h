@@ -35,8 +35,9 @@ std::string DefaultDatabasePath(const std::string& exeDir);
 // Every writer below raises FileWriteError ("Unable to write to <iniPath>: <reason>") when it
 // cannot write; the file is then left as it was. WriteSettings writes every value it can and
 // then names, in one error, those that cannot be stored (a path holding a line break).
-// Reads the settings into the data module, the given sizes (their values are the defaults) and
-// the run-wide values. exeDir gives the default paths.
+// Reads the settings into the data module (its memory budget from MEMORY/RESULTMB in MiB, the
+// machine's default when absent or not above 0), the given sizes (their values are the
+// defaults) and the run-wide values. exeDir gives the default paths.
 void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
                   WindowSizes& sizes);
 void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes);

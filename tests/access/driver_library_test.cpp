@@ -90,9 +90,12 @@ TEST(DriverLibrary, OptionalEntryPointsMayBeMissing) {
     ASSERT_TRUE(library.Load(FAKE_SQLITE_NULL_MESSAGE_PATH));
     EXPECT_EQ(library.Api().prepare_v2, nullptr);
     EXPECT_EQ(library.Api().get_autocommit, nullptr);
+    EXPECT_EQ(library.Api().column_value, nullptr);
     EXPECT_EQ(library.Prepare(), library.Api().prepare);
     ASSERT_TRUE(library.Load("libsqlite3.so.0"));
     EXPECT_NE(library.Api().prepare_v2, nullptr);
+    EXPECT_NE(library.Api().get_autocommit, nullptr);
+    EXPECT_NE(library.Api().value_blob, nullptr);
     EXPECT_EQ(library.Prepare(), library.Api().prepare_v2);
 }
 

@@ -124,6 +124,44 @@ TEST(FResult, RefusesATooLargeRowAndStaysUsable) {
     EXPECT_EQ(rows.ValueBytes(), 4u);
 }
 
+TEST(FResult, StopsAtItsBudgetWithEveryRowSoFarWhole) {
+    constexpr std::size_t kBudget = 64 * 1024;
+    const std::string wide(300, 'w');
+    // Rows begun through the fetch path and through Add stop the same way: the row that would
+    // pass the budget is dropped whole, also when its second cell is the one that does not fit.
+    for (const bool fetchPath : {true, false}) {
+        FResult rows(2);
+        rows.SetBudget(kBudget);
+        int added = 0;
+        try {
+            for (;; ++added) {
+                const std::string first = std::to_string(added);
+                if (fetchPath) {
+                    rows.BeginRow();
+                    rows.AppendCell(first.data(), first.size());
+                    rows.AppendCell(wide.data(), wide.size());
+                    rows.EndRow(std::nullopt);
+                } else {
+                    rows.Add({first, wide});
+                }
+            }
+        } catch (const MemoryBudgetExceeded&) {
+        }
+        ASSERT_GT(added, 100) << fetchPath;
+        EXPECT_EQ(rows.Count(), added);
+        EXPECT_LE(rows.HeldBytes(), kBudget + sizeof(FResult) + 1024);
+        EXPECT_EQ(rows.Cell(added - 1, 0), std::to_string(added - 1));
+        EXPECT_EQ(rows.Cell(added - 1, 1), wide);
+        // Still full: the next row is refused as well, and nothing is lost.
+        EXPECT_THROW(rows.Add({"x", wide}), MemoryBudgetExceeded);
+        EXPECT_EQ(rows.Count(), added);
+        // Lifting the budget lets it grow again.
+        rows.SetBudget(0);
+        rows.Add({"y", "z"});
+        EXPECT_EQ(rows.Cell(added, 1), "z");
+    }
+}
+
 TEST(FResult, HoldsLittleBeyondTheValues) {
     FResult rows(6);
     const std::string value(20, 'v');

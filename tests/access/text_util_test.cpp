@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 
 #include "access/file_util.h"
+#include "access/number_text.h"
 #include "temp_folder.h"
 
 namespace tabellon {
@@ -63,6 +65,23 @@ TEST(TextUtil, FileExistsOnlyForRegularFiles) {
     EXPECT_FALSE(FileExists(folder.Path().string()));
     EXPECT_FALSE(FileExists(folder.File("missing")));
     EXPECT_FALSE(FileExists(""));
+}
+
+TEST(NumberText, PaddedIntegersAsPrintfWritesThem) {
+    const struct {
+        long long value;
+        int width;
+        const char* expected;
+    } cases[] = {
+        {7, 2, "07"},      {2024, 4, "2024"}, {12345, 4, "12345"},
+        {0, 3, "000"},     {-5, 3, "-05"},    {-5, 1, "-5"},
+        {LLONG_MIN, 2, "-9223372036854775808"},
+    };
+    for (const auto& c : cases) {
+        std::string text = "x";
+        AppendPadded(text, c.value, c.width);
+        EXPECT_EQ(text, std::string("x") + c.expected) << c.value << " " << c.width;
+    }
 }
 
 }  // namespace

@@ -175,6 +175,41 @@ TEST_F(RunCommandTest, LineBreaksInsideValuesAreKept) {
     EXPECT_NE(results[3].find('1'), std::string::npos) << results[3];
 }
 
+TEST_F(RunCommandTest, AResultPastTheBudgetEndsWithTheRowsThatFitAndOneCutLine) {
+    Exec("create table t(i integer, s text);"
+         "with recursive c(x) as (select 1 union all select x + 1 from c where x < 20000)"
+         "insert into t select x, printf('%0100d', x) from c;");
+    // A budget the rows overflow while fetching, and one that only their text passes.
+    const struct {
+        std::size_t budget;
+        const char* limit;
+    } cases[] = {{std::size_t{256} << 10, "256 KiB"}, {std::size_t{5} << 20, "5 MiB"}};
+    for (const auto& [budget, limit] : cases) {
+        data.MemoryBudget = budget;
+        Lines results;
+        EXPECT_EQ(data.RunCommand("select * from t order by i", results), 1) << budget;
+        ASSERT_GT(results.size(), 100u) << budget;
+        const std::size_t rows = results.size() - 4;  // caption, header, rule, cut line
+        EXPECT_LT(rows, 20000u);
+        EXPECT_EQ(results.back(),
+                  "CUT: the result was cut after " + std::to_string(rows) +
+                      " rows at the memory limit of " + limit +
+                      "; narrow it with WHERE or LIMIT, or raise RESULTMB in [MEMORY] of the "
+                      "settings file");
+        // The last row kept is whole and in order.
+        const std::string& last = results[results.size() - 2];
+        EXPECT_EQ(last.substr(0, 13), std::string(10 - std::to_string(rows).size(), ' ') +
+                                          std::to_string(rows) + " | ");
+        EXPECT_EQ(last.size(), 13u + 128 + 3);
+        EXPECT_FALSE(data.query.Active());
+    }
+    // Within the budget the same result is whole and ends as always.
+    data.MemoryBudget = std::size_t{64} << 20;
+    const Lines whole = Run("select * from t");
+    EXPECT_EQ(whole.size(), 3u + 20000 + 1 + 2);
+    EXPECT_EQ(whole.back(), "OK");
+}
+
 TEST(PadCell, CutsReplacesLineBreaksAndPads) {
     const struct {
         const char* text;

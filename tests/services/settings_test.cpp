@@ -134,6 +134,31 @@ TEST_F(SettingsTest, ReadsStoredValuesAndFallsBackOnBadOnes) {
     }
 }
 
+TEST_F(SettingsTest, ResultMemoryBudgetIsReadInMebibytesWithTheMachinesShareAsDefault) {
+    const struct {
+        const char* section;
+        std::size_t expected;
+    } cases[] = {
+        {"[memory]\nresultmb=64\n", std::size_t{64} << 20},
+        {"[MEMORY]\nRESULTMB=0x10\n", std::size_t{16} << 20},
+        {"[MEMORY]\nRESULTMB=0\n", DefaultMemoryBudget()},
+        {"[MEMORY]\nRESULTMB=-5\n", DefaultMemoryBudget()},
+        {"[MEMORY]\nRESULTMB=lots\n", DefaultMemoryBudget()},
+        {"[SIZE]\nWIDTH=10\n", DefaultMemoryBudget()},
+    };
+    for (const auto& c : cases) {
+        WriteRaw(c.section);
+        data_.MemoryBudget = 1;
+        Read();
+        EXPECT_EQ(data_.MemoryBudget, c.expected) << c.section;
+    }
+    // A share of the physical memory, not a fixed figure: more than a small machine's 64 MiB.
+    EXPECT_GT(DefaultMemoryBudget(), std::size_t{64} << 20);
+    // The budget follows the machine unless the user wrote one, so closing never stores it.
+    WriteSettings(ini_, data_, sizes_);
+    EXPECT_EQ(ReadRaw().find("RESULTMB"), std::string::npos);
+}
+
 TEST_F(SettingsTest, WritingKeepsStoredPathsThatAreNowEmpty) {
     WriteRaw("[SERVER]\nDATABASE=/old.db3\nDRIVER=/old.so\nCOLLATE=WIN1252\n");
     data_.UserCollate = "";

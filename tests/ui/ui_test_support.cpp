@@ -40,6 +40,10 @@ std::unique_ptr<MainWindow> UiFixture::MakeWindow() {
         return connectAnswer && data.Disconnect() && data.Connect();
     };
     window->Dialogs().ChooseExportFile = [this](const std::string&) { return exportPath; };
+    window->Dialogs().AskTransactionEnd = [this] {
+        ++transactionQuestions;
+        return transactionAnswer;
+    };
     window->Dialogs().ShowError = [this](const std::string& message) {
         applicationErrors.push_back(message);
     };

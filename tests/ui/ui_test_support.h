@@ -49,6 +49,9 @@ class UiFixture {
     DataModule data;
     int connectOffers = 0;
     bool connectAnswer = true;
+    // How the stand-in answers the question about an open transaction, and how often it was asked.
+    TransactionChoice transactionAnswer = TransactionChoice::RollBack;
+    int transactionQuestions = 0;
     std::string exportPath;
     std::vector<std::string> applicationErrors;
 };

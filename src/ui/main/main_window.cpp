@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <utility>
@@ -23,7 +24,10 @@
 #include "ui/connect/connect_dialog.h"
 #include "ui/main/main_actions.h"
 #include "ui/main/main_notify_event.h"
+#include "ui/main/transaction_guard.h"
 #include "ui/main/window_arrange.h"
+#include "services/sql_quoting.h"
+#include "ui/sqlwindow/completion_words.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui/qt_text.h"
 
@@ -60,6 +64,17 @@ void MainWindow::SetDefaultDialogs() {
     };
     // The outcome is not reported: a missing document or viewer is the desktop's concern.
     dialogs_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    dialogs_.AskTransactionEnd = [this] { return AskTransactionEnd(this, data_.db.Database()); };
+}
+
+bool MainWindow::ReadyToLeaveDatabase() {
+    if (data_.Busy()) {
+        data_.ShowDbError(kBusyMessage);
+        return false;
+    }
+    const bool ready = data_.SettleTransaction(dialogs_.AskTransactionEnd);
+    transactionStatus_->Update();
+    return ready;
 }
 
 void MainWindow::ApplySettings() {
@@ -123,6 +138,7 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::ConnectAndFill() {
+    if (!ReadyToLeaveDatabase()) return;
     if (ConnectStartDatabase() || dialogs_.Connect()) FillTree();
 }
 
@@ -144,6 +160,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!ReadyToLeaveDatabase()) {
+        event->ignore();
+        return;
+    }
     // A settings file that cannot be written is reported, but never keeps the program open.
     try {
         WriteSettings(iniPath_, data_, CurrentSizes());
@@ -156,6 +176,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::FillTree() {
+    // A command holds the data module: the rebuild follows once it has ended.
+    if (data_.Busy()) {
+        if (!refreshWaiting_) {
+            refreshWaiting_ = true;
+            QTimer::singleShot(kBusyRetryMilliseconds, this, [this] {
+                refreshWaiting_ = false;
+                FillTree();
+            });
+        }
+        return;
+    }
     if (filling_) {
         rebuildDeferred_ = true;
         return;
@@ -168,6 +199,7 @@ void MainWindow::FillTree() {
             ~BusyScope() { window.SetBusy(false); }
         } busy(*this);
         objects_->Fill();
+        PublishCompletionNames();
         status_->setText(" Database file: " + ToQt(data_.db.Database()));
         WriteServerInfo();
         QCoreApplication::processEvents();
@@ -185,6 +217,19 @@ void MainWindow::WriteServerInfo() {
                                "User collate: " + ToQt(data_.UserCollate),
                                "DLL driver: " + ToQt(data_.db.DriverDLL())};
     inf_->setPlainText(lines.join(u'\n'));
+}
+
+void MainWindow::PublishCompletionNames() {
+    QStringList names;
+    for (const auto& entry : objects_->Entries()) {
+        if (entry->Kind != kKindTable && entry->Kind != kKindView) continue;
+        names << ToQt(QuoteIdentifierOnce(entry->TableName));
+        if (entry->FieldsNode == nullptr) continue;
+        for (int i = 0; i < entry->FieldsNode->childCount(); ++i) {
+            names << ToQt(QuoteIdentifierOnce(ToStd(entry->FieldsNode->child(i)->text(0))));
+        }
+    }
+    CompletionWords::Instance().SetNames(std::move(names));
 }
 
 void MainWindow::ShowFilledTree() {
@@ -318,6 +363,10 @@ void MainWindow::openDatabase() {
 }
 
 void MainWindow::refreshDatabase() {
+    if (data_.Busy()) {
+        FillTree();
+        return;
+    }
     if (!QString::fromStdString(data_.db.Database()).trimmed().isEmpty()) {
         FillTree();
     } else {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "services/data_module.h"
 #include "services/settings.h"
 #include "ui/main/export_command.h"
 #include "ui/main/object_tree.h"
@@ -19,6 +20,7 @@ namespace tabellon {
 
 class DataModule;
 class MainNotifyEvent;
+class TransactionStatus;
 struct MainActions;
 
 // The dialogs the main window opens, replaceable so that its commands run without a user.
@@ -31,6 +33,8 @@ struct MainDialogs {
     std::function<void(const std::string&)> ShowError;
     // Asks the desktop to open a document, a web address or a mail address.
     std::function<void(const QUrl&)> OpenUrl;
+    // Asks how an open transaction ends before the program leaves its database.
+    std::function<TransactionChoice()> AskTransactionEnd;
 };
 
 // The multiple-document frame: object tree and information pane on the left, child windows
@@ -54,7 +58,8 @@ class MainWindow : public QMainWindow {
     QMdiArea& Area() const { return *mdi_; }
 
     // Rebuilds tree, entries, information pane and status text, then disconnects. Commands
-    // wait until it has finished; a rebuild asked for meanwhile runs after it.
+    // wait until it has finished; a rebuild asked for meanwhile runs after it, as does one asked
+    // for while a command runs.
     void FillTree();
     void UpdateCommands(QTreeWidgetItem* node);
 
@@ -91,9 +96,15 @@ class MainWindow : public QMainWindow {
     void FitFrameIntoScreen();
     WindowSizes CurrentSizes() const;
     void ConnectAndFill();
+    // Before the database is left for good (another one, the end of the run): no command may be
+    // running, and an open transaction is committed or rolled back as the user answers. False
+    // when the user chose to stay.
+    bool ReadyToLeaveDatabase();
     bool ConnectStartDatabase();
     void WriteServerInfo();
     void ShowFilledTree();
+    // Hands the tree's tables, views and columns to the command editors' completion.
+    void PublishCompletionNames();
     void SetBusy(bool busy);
     void RunDeferred();
     void HandleNotify(MainNotifyEvent& event);
@@ -115,6 +126,9 @@ class MainWindow : public QMainWindow {
     bool filling_ = false;
     bool rebuildDeferred_ = false;
     bool closeDeferred_ = false;
+    // A rebuild waits for the command that holds the data module.
+    bool refreshWaiting_ = false;
+    static constexpr int kBusyRetryMilliseconds = 100;
 
     QMdiArea* mdi_ = nullptr;
     QSplitter* leftPanelSplitter_ = nullptr;
@@ -123,6 +137,7 @@ class MainWindow : public QMainWindow {
     QTreeWidget* tree_ = nullptr;
     QPlainTextEdit* inf_ = nullptr;
     QLabel* status_ = nullptr;
+    TransactionStatus* transactionStatus_ = nullptr;
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<ObjectTree> objects_;
 };

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/main/main_window.h"
+#include "ui/main/transaction_guard.h"
 #include "ui/resources/icons.h"
 
 namespace tabellon {
@@ -93,6 +94,7 @@ void MainWindow::CreateLayout() {
     status_->setTextFormat(Qt::PlainText);
     statusBar()->setObjectName(QStringLiteral("status"));
     statusBar()->addWidget(status_, 1);
+    transactionStatus_ = new TransactionStatus(data_, *statusBar());
 }
 
 QWidget* MainWindow::CreateLeftPanel() {

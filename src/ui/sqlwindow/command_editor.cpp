@@ -1,11 +1,13 @@
 #include "ui/sqlwindow/command_editor.h"
 
+#include <Qsci/qsciapis.h>
 #include <Qsci/qscilexersql.h>
 
 #include <QFontDatabase>
 
 #include "access/text_util.h"
 #include "ui/qt_text.h"
+#include "ui/sqlwindow/completion_words.h"
 
 namespace tabellon {
 namespace {
@@ -14,11 +16,15 @@ constexpr int kTextPoints = 10;
 constexpr int kGutterPoints = 8;
 constexpr int kGutterWidth = 45;
 constexpr int kEdgeColumn = 128;
+// Characters typed before the list of completions offers itself.
+constexpr int kCompletionThreshold = 2;
+// The lexer's set of keywords.
+constexpr int kKeywordSet = 1;
 
 }  // namespace
 
 CommandEditor::CommandEditor(QWidget* parent)
-    : QsciScintilla(parent), lexer_(new QsciLexerSQL(this)) {
+    : QsciScintilla(parent), lexer_(new QsciLexerSQL(this)), apis_(new QsciAPIs(lexer_)) {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(kTextPoints);
     lexer_->setDefaultFont(font);
@@ -41,6 +47,33 @@ CommandEditor::CommandEditor(QWidget* parent)
     connect(this, &QsciScintilla::textChanged, this, [this] {
         if (programChanges_ == 0) emit userEdited();
     });
+    setAutoCompletionSource(AcsAPIs);
+    setAutoCompletionThreshold(kCompletionThreshold);
+    setAutoCompletionCaseSensitivity(false);
+    setAutoCompletionReplaceWord(true);
+    connect(apis_, &QsciAPIs::apiPreparationFinished, this, [this] { completionReady_ = true; });
+    connect(&CompletionWords::Instance(), &CompletionWords::changed, this,
+            &CommandEditor::PrepareCompletion);
+    PrepareCompletion();
+}
+
+CommandEditor::~CommandEditor() {
+    // The words are prepared on a thread of the editor component's own, which must not outlive
+    // the lists it reads.
+    apis_->cancelPreparation();
+}
+
+void CommandEditor::PrepareCompletion() {
+    completionReady_ = false;
+    // A preparation still going reads the list that is about to change.
+    apis_->cancelPreparation();
+    apis_->clear();
+    const QString keywords = QString::fromLatin1(lexer_->keywords(kKeywordSet));
+    for (const QString& keyword : keywords.split(u' ', Qt::SkipEmptyParts)) {
+        apis_->add(keyword.toUpper());
+    }
+    for (const QString& name : CompletionWords::Instance().Names()) apis_->add(name);
+    apis_->prepare();
 }
 
 std::vector<std::string> CommandEditor::Lines() const {

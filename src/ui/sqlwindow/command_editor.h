@@ -5,17 +5,19 @@
 #include <string>
 #include <vector>
 
+class QsciAPIs;
 class QsciLexerSQL;
 
 namespace tabellon {
 
 // The SQL command editor: fixed-width font, line numbers, SQL colouring, the edge line at
-// column 128. Tells user edits (typing, deleting, pasting, undo, redo) apart from text the
+// column 128, completion of keywords and of the database's table and column names. Tells user edits (typing, deleting, pasting, undo, redo) apart from text the
 // program sets, which must not count as the user's change.
 class CommandEditor : public QsciScintilla {
     Q_OBJECT
   public:
     explicit CommandEditor(QWidget* parent = nullptr);
+    ~CommandEditor() override;
 
     // The text as lines, whatever line ends it holds.
     std::vector<std::string> Lines() const;
@@ -28,8 +30,17 @@ class CommandEditor : public QsciScintilla {
     // The user changed the text.
     void userEdited();
 
+  public:
+    // Whether the completion list has its words ready (they are prepared in the background).
+    bool CompletionReady() const { return completionReady_; }
+
   private:
+    // The keywords and the database's names as they are now.
+    void PrepareCompletion();
+
     QsciLexerSQL* lexer_;
+    QsciAPIs* apis_;
+    bool completionReady_ = false;
     int programChanges_ = 0;
 };
 

@@ -28,6 +28,14 @@ bool HotKeys::eventFilter(QObject* watched, QEvent* event) {
     const Qt::KeyboardModifiers modifiers =
         key.modifiers() &
         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // The keypad's Enter counts as Return.
+    const int chordKey = key.key() == Qt::Key_Enter ? Qt::Key_Return : key.key();
+    const auto chord = chords_.find({chordKey, static_cast<int>(modifiers)});
+    if (chord != chords_.end() && QGuiApplication::mouseButtons() == Qt::NoButton) {
+        key.accept();
+        if (press && chord->second) chord->second();
+        return true;
+    }
     if (!IsHotKey(key.key()) || modifiers != Qt::NoModifier ||
         QGuiApplication::mouseButtons() != Qt::NoButton) {
         return QObject::eventFilter(watched, event);

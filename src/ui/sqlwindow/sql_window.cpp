@@ -14,7 +14,9 @@
 #include "services/data_module.h"
 #include "services/settings.h"
 #include "ui/qt_text.h"
+#include "services/statement_range.h"
 #include "ui/sqlwindow/command_editor.h"
+#include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/file_commands.h"
 #include "ui/sqlwindow/hot_keys.h"
 #include "ui/sqlwindow/results_view.h"
@@ -101,18 +103,54 @@ void SqlWindow::commandEdited() {
     if (convertFollowsEdits_) SetConvertEnabled(false);
 }
 
+bool SqlWindow::Running() const {
+    return run_->Running();
+}
+
 void SqlWindow::runCommand() {
-    res_->SetSqlHighlighting(false);
     std::string text;
     for (const std::string& line : cmd_->Lines()) text.append(line).append("\r\n");
-    {
-        const WaitCursor wait;
-        data_.RunCommand(text, *resultLines_);
+    RunText(text);
+}
+
+void SqlWindow::runStatement() {
+    if (cmd_->hasSelectedText()) {
+        RunText(ToStd(cmd_->selectedText()));
+        return;
     }
+    const std::string text = ToStd(cmd_->text());
+    // The editor counts its caret in bytes of its UTF-8 text, as the statement finder does.
+    const auto caret =
+        static_cast<std::size_t>(cmd_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    const TextRange range = StatementRangeAt(text, std::min(caret, text.size()));
+    if (range.begin < range.end) RunText(text.substr(range.begin, range.end - range.begin));
+}
+
+void SqlWindow::RunText(const std::string& text) {
+    if (run_->Running()) return;
+    res_->SetSqlHighlighting(false);
+    if (data_.Busy()) {
+        // Another window's command holds the data module; the refusal is written as a result.
+        data_.RunCommand(text, *resultLines_);
+        res_->LinesChanged();
+        return;
+    }
+    // The lines go to the runner and come back: the text is held once, also while it grows.
+    TextLines lines = std::move(*resultLines_);
+    resultLines_->clear();
     res_->LinesChanged();
+    run_->Start(text, std::move(lines), [this](CommandRunner::Outcome outcome) {
+        *resultLines_ = std::move(outcome.lines);
+        res_->LinesChanged();
+    });
+}
+
+void SqlWindow::cancelCommand() {
+    run_->Cancel();
 }
 
 void SqlWindow::clearResults() {
+    if (run_->Running()) return;
     res_->Clear();
     res_->SetSqlHighlighting(false);
 }
@@ -134,7 +172,7 @@ void SqlWindow::saveCommands() {
 }
 
 void SqlWindow::convertResults() {
-    if (!ConvertEnabled()) return;
+    if (!ConvertEnabled() || run_->Running()) return;
     const WaitCursor wait;
     cmd_->SetLines(ConvertResults(data_, *resultLines_));
 }
@@ -190,8 +228,11 @@ void SqlWindow::BindHotKeys() {
     hotKeys_->Bind(Qt::Key_F6, [this] { clearCommands(); });
     hotKeys_->Bind(Qt::Key_F7, [this] { clearResults(); });
     hotKeys_->Bind(Qt::Key_F8, [this] { convertResults(); });
+    hotKeys_->BindChord(Qt::Key_Return, Qt::ControlModifier, [this] { runStatement(); });
     hotKeys_->Watch(*cmd_);
     hotKeys_->Watch(*res_);
+    run_->Watch(*cmd_);
+    run_->Watch(*res_);
 }
 
 SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,

@@ -16,6 +16,7 @@ class QToolButton;
 namespace tabellon {
 
 class CommandEditor;
+class CommandRun;
 class DataModule;
 class HotKeys;
 class ResultsView;
@@ -42,8 +43,15 @@ class SqlWindow : public QMdiSubWindow {
     void SetResultText(const std::string& text);
     void SetResultHighlighting(bool on);
 
+    // A command of this window is running on the runner's thread.
+    bool Running() const;
+
     // The window's commands, shared by buttons, pop-up entries and function keys.
     void runCommand();
+    // Runs the selected text, or the statement under the caret when nothing is selected.
+    void runStatement();
+    // Stops the running command.
+    void cancelCommand();
     void clearResults();
     void clearCommands();
     void loadCommands();
@@ -84,8 +92,11 @@ class SqlWindow : public QMdiSubWindow {
     void commandEdited();
     void openPopupMenu(QWidget& editor, const QPoint& globalPosition);
     void openTemplateMenu();
+    // Hands the text and the results to the runner; the view shows them again once it ends.
+    void RunText(const std::string& text);
 
     DataModule& data_;
+    CommandRun* run_ = nullptr;
     std::shared_ptr<std::vector<std::string>> resultLines_;
     CommandEditor* cmd_ = nullptr;
     ResultsView* res_ = nullptr;

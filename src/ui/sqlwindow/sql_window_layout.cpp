@@ -11,6 +11,7 @@
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
 #include "ui/sqlwindow/command_editor.h"
+#include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 
@@ -116,10 +117,14 @@ QWidget* SqlWindow::CreateResultsPane() {
                             &SqlWindow::clearResults);
     PushToBottom(*column, *clear);
     PlaceBesideColumn(*resultsPane, *res_, *column);
+    auto* runBar = new QWidget;
+    runBar->setObjectName(QStringLiteral("runBar"));
+    run_ = new CommandRun(data_, *runBar, this);
     auto* layout = new QVBoxLayout(lower);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(CreateHintBar());
+    layout->addWidget(runBar);
     layout->addWidget(resultsPane, 1);
     return lower;
 }

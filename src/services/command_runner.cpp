@@ -1,0 +1,109 @@
+#include "services/command_runner.h"
+
+#include <exception>
+
+namespace tabellon {
+
+CommandRunner::~CommandRunner() {
+    if (!worker_.joinable()) return;
+    Cancel();
+    while (!WaitFor(std::chrono::milliseconds(100))) {
+    }
+    worker_.join();
+    data_.query.RowsFetched = nullptr;
+    data_.Release();
+}
+
+bool CommandRunner::Start(std::string text, TextLines results) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (state_ != State::Idle || data_.Busy()) return false;
+        state_ = State::Running;
+    }
+    rowsFetched_.store(0);
+    collected_ = Collected();
+    outcome_ = Outcome();
+    outcome_.lines = std::move(results);
+    data_.query.RowsFetched = &rowsFetched_;
+    worker_ = std::thread(&CommandRunner::Work, this, std::move(text));
+    // The module is the worker's before this returns, so that a caller right after Start is
+    // already refused; the worker waits for that before it touches the module.
+    data_.Claim(worker_.get_id(), &collected_, &collected_);
+    claimed_.release();
+    return true;
+}
+
+void CommandRunner::Work(std::string text) {
+    claimed_.acquire();
+    int result = 1;
+    try {
+        result = data_.RunCommand(text, outcome_.lines);
+    } catch (const std::exception& error) {
+        // Running out of memory ends the command, not the program.
+        data_.CloseQuery();
+        outcome_.lines.push_back(std::string("ERROR: ") + error.what());
+    }
+    const std::lock_guard lock(mutex_);
+    outcome_.result = result;
+    outcome_.cancelled = state_ == State::Cancelling;
+    state_ = State::Done;
+    done_.notify_all();
+}
+
+void CommandRunner::Cancel() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (state_ != State::Running && state_ != State::Cancelling) return;
+        state_ = State::Cancelling;
+    }
+    data_.db.Interrupt();
+}
+
+void CommandRunner::Poll() {
+    if (GetState() == State::Cancelling) data_.db.Interrupt();
+}
+
+CommandRunner::State CommandRunner::GetState() const {
+    const std::lock_guard lock(mutex_);
+    return state_;
+}
+
+bool CommandRunner::WaitFor(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::unique_lock lock(mutex_);
+    while (state_ != State::Done && state_ != State::Idle) {
+        const auto slice = std::min(deadline, std::chrono::steady_clock::now() +
+                                                  std::chrono::milliseconds(20));
+        if (done_.wait_until(lock, slice) == std::cv_status::timeout) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            if (state_ == State::Cancelling) {
+                lock.unlock();
+                data_.db.Interrupt();
+                lock.lock();
+            }
+        }
+    }
+    return true;
+}
+
+CommandRunner::Outcome CommandRunner::Finish() {
+    {
+        const std::lock_guard lock(mutex_);
+        if (state_ != State::Done) return {};
+    }
+    worker_.join();
+    data_.query.RowsFetched = nullptr;
+    data_.Release();
+    for (const std::string& error : collected_.errors) data_.ShowDbError(error);
+    if (MainNotifier* notifier = data_.Notifier()) {
+        for (const auto& [code, param] : collected_.posts) notifier->PostMainNotify(code, param);
+    }
+    collected_ = Collected();
+    Outcome outcome = std::move(outcome_);
+    outcome_ = Outcome();
+    const std::lock_guard lock(mutex_);
+    state_ = State::Idle;
+    return outcome;
+}
+
+}  // namespace tabellon

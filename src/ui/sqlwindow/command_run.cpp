@@ -1,0 +1,110 @@
+#include "ui/sqlwindow/command_run.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tabellon {
+
+std::chrono::milliseconds CommandRun::Grace{250};
+
+CommandRun::CommandRun(DataModule& data, QWidget& bar, QObject* parent)
+    : QObject(parent), runner_(data), bar_(bar) {
+    status_ = new QLabel(&bar_);
+    status_->setObjectName(QStringLiteral("runStatus"));
+    cancel_ = new QPushButton(QStringLiteral("Cancel"), &bar_);
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
+    cancel_->setToolTip(QStringLiteral("Stop the running command (Escape)"));
+    cancel_->setCursor(Qt::ArrowCursor);
+    auto* layout = new QHBoxLayout(&bar_);
+    layout->setContentsMargins(4, 1, 4, 1);
+    layout->addWidget(status_, 1);
+    layout->addWidget(cancel_);
+    bar_.hide();
+    timer_ = new QTimer(this);
+    timer_->setInterval(kPollMilliseconds);
+    connect(timer_, &QTimer::timeout, this, &CommandRun::Poll);
+    connect(cancel_, &QPushButton::clicked, this, &CommandRun::Cancel);
+}
+
+CommandRun::~CommandRun() {
+    // The runner stops and waits for its command as it goes; the pointer must not stay busy.
+    if (cursorSet_) QApplication::restoreOverrideCursor();
+}
+
+bool CommandRun::Start(std::string text, TextLines results, Done done) {
+    if (running_ || !runner_.Start(std::move(text), std::move(results))) return false;
+    running_ = true;
+    done_ = std::move(done);
+    if (runner_.WaitFor(Grace)) {
+        End();
+        return true;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cursorSet_ = true;
+    status_->setText(QStringLiteral("Running..."));
+    cancel_->setEnabled(true);
+    bar_.show();
+    timer_->start();
+    return true;
+}
+
+void CommandRun::Cancel() {
+    if (!running_) return;
+    runner_.Cancel();
+    status_->setText(QStringLiteral("Cancelling..."));
+    cancel_->setEnabled(false);
+}
+
+void CommandRun::Poll() {
+    runner_.Poll();
+    switch (runner_.GetState()) {
+        case CommandRunner::State::Running:
+            status_->setText(QStringLiteral("Running... %1 rows fetched")
+                                 .arg(QLocale::system().toString(
+                                     static_cast<qlonglong>(runner_.RowsFetched()))));
+            break;
+        case CommandRunner::State::Done:
+            End();
+            break;
+        default:
+            break;
+    }
+}
+
+void CommandRun::End() {
+    timer_->stop();
+    bar_.hide();
+    if (cursorSet_) {
+        QApplication::restoreOverrideCursor();
+        cursorSet_ = false;
+    }
+    running_ = false;
+    CommandRunner::Outcome outcome = runner_.Finish();
+    if (Done done = std::move(done_)) done(std::move(outcome));
+}
+
+void CommandRun::Watch(QWidget& editor) {
+    editor.installEventFilter(this);
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(&editor)) {
+        area->viewport()->installEventFilter(this);
+    }
+}
+
+bool CommandRun::eventFilter(QObject* watched, QEvent* event) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if (running_ && (press || event->type() == QEvent::ShortcutOverride) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (press) Cancel();
+        event->accept();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+}  // namespace tabellon

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "services/command_runner.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace tabellon {
+
+// Runs an SQL window's commands on the command runner's thread, so that the window keeps
+// painting. A command that ends within a short grace time finishes before Start returns, as if
+// it had run on the spot; a longer one shows the run bar with the rows fetched so far and a
+// Cancel button, and the wait pointer, until it ends. Escape in the watched editors cancels.
+class CommandRun : public QObject {
+    Q_OBJECT
+  public:
+    using Done = std::function<void(CommandRunner::Outcome)>;
+
+    // The bar's widgets are made inside `bar`, which is shown only while a command runs.
+    CommandRun(DataModule& data, QWidget& bar, QObject* parent = nullptr);
+    ~CommandRun() override;
+
+    bool Running() const { return running_; }
+    // Starts the command with the results it is to write into. `done` gets the outcome on this
+    // thread once it has ended. False, with nothing started, while another command holds the
+    // data module.
+    bool Start(std::string text, TextLines results, Done done);
+    void Cancel();
+    // Escape in the widget (and its viewport) cancels the running command.
+    void Watch(QWidget& editor);
+
+    // How long Start waits for a quick command before showing the run bar.
+    static std::chrono::milliseconds Grace;
+    static constexpr int kPollMilliseconds = 40;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void Poll();
+    void End();
+
+    CommandRunner runner_;
+    QWidget& bar_;
+    QLabel* status_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QTimer* timer_ = nullptr;
+    Done done_;
+    bool running_ = false;
+    bool cursorSet_ = false;
+};
+
+}  // namespace tabellon

@@ -1,0 +1,195 @@
+#include "services/command_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data_module_fixture.h"
+
+namespace tabellon::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using State = CommandRunner::State;
+
+// Rows without end, fetched as fast as the engine makes them.
+constexpr const char* kEndlessRows =
+    "SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+    "SELECT x FROM c)";
+// One row after minutes of work: only the engine's interrupt can stop it.
+constexpr const char* kLongCount =
+    "SELECT n FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+    "LIMIT 100000000000) SELECT count(*) AS n FROM c)";
+
+// Remembers the thread each message and post arrived on.
+struct ThreadRecorder : ErrorReporter, MainNotifier {
+    void ShowDbError(const std::string& message) override {
+        messages.push_back(message);
+        threads.push_back(std::this_thread::get_id());
+    }
+    void PostMainNotify(int code, std::intptr_t) override {
+        posts.push_back(code);
+        threads.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::string> messages;
+    std::vector<int> posts;
+    std::vector<std::thread::id> threads;
+};
+
+class CommandRunnerTest : public DataModuleFixture {
+  protected:
+    CommandRunnerTest() {
+        data.SetReporter(recorder);
+        data.SetNotifier(&recorder);
+        // Rows without end must not fill the machine if a cancel is slow.
+        data.MemoryBudget = std::size_t{256} << 20;
+    }
+
+    // Waits for the cancel and answers how long it took.
+    std::chrono::milliseconds CancelAndTime() {
+        const auto start = std::chrono::steady_clock::now();
+        runner.Cancel();
+        EXPECT_EQ(runner.GetState(), State::Cancelling);
+        EXPECT_TRUE(runner.WaitFor(5s));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+    }
+
+    void WaitForRows(std::int64_t rows) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (runner.RowsFetched() < rows && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    ThreadRecorder recorder;
+    CommandRunner runner{data};
+};
+
+TEST_F(CommandRunnerTest, LongCommandsCountRowsAndCancelWithinHalfASecond) {
+    for (const char* command : {kEndlessRows, kLongCount}) {
+        EXPECT_EQ(runner.GetState(), State::Idle);
+        ASSERT_TRUE(runner.Start(command, {"earlier results"}));
+        EXPECT_EQ(runner.GetState(), State::Running);
+        if (command == kEndlessRows) {
+            WaitForRows(1000);
+            const std::int64_t seen = runner.RowsFetched();
+            EXPECT_GE(seen, 1000);
+            WaitForRows(seen + 1000);  // still counting while it runs
+        } else {
+            std::this_thread::sleep_for(200ms);
+            EXPECT_EQ(runner.RowsFetched(), 0);
+        }
+        EXPECT_FALSE(runner.WaitFor(50ms));
+        EXPECT_LT(CancelAndTime(), 500ms) << command;
+        EXPECT_EQ(runner.GetState(), State::Done);
+        const CommandRunner::Outcome outcome = runner.Finish();
+        EXPECT_EQ(runner.GetState(), State::Idle);
+        EXPECT_TRUE(outcome.cancelled);
+        EXPECT_EQ(outcome.result, 1);
+        EXPECT_EQ(outcome.lines, std::vector<std::string>{"ERROR: interrupted"}) << command;
+    }
+    // The module and its connection work as before.
+    ASSERT_TRUE(runner.Start("SELECT 1 + 1 AS two", {}));
+    ASSERT_TRUE(runner.WaitFor(5s));
+    const CommandRunner::Outcome outcome = runner.Finish();
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.result, 0);
+    ASSERT_EQ(outcome.lines.size(), 7u);
+    EXPECT_TRUE(outcome.lines[3].starts_with("2 "));
+    EXPECT_EQ(outcome.lines.back(), "OK");
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+TEST_F(CommandRunnerTest, ACancelBeforeTheStatementBeginsIsNotLost) {
+    // The interrupt may reach the engine while the runner is still connecting; it is repeated
+    // until the command answers.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        data.Disconnect();
+        ASSERT_TRUE(runner.Start(kLongCount, {}));
+        EXPECT_LT(CancelAndTime(), 500ms);
+        const CommandRunner::Outcome outcome = runner.Finish();
+        EXPECT_TRUE(outcome.cancelled);
+        ASSERT_FALSE(outcome.lines.empty());
+        // Stopped while connecting, the connect's failure is shown; either way it ended.
+        EXPECT_TRUE(outcome.lines.back() == "ERROR: interrupted" || !recorder.messages.empty());
+    }
+}
+
+TEST_F(CommandRunnerTest, EveryOtherCallerIsRefusedWhileACommandRuns) {
+    ASSERT_TRUE(runner.Start(kLongCount, {}));
+    EXPECT_TRUE(data.Busy());
+    EXPECT_FALSE(runner.Start("SELECT 1", {}));
+    CommandRunner second(data);
+    EXPECT_FALSE(second.Start("SELECT 1", {}));
+
+    EXPECT_EQ(data.OpenQuery("select * from sqlite_master"), 1);
+    EXPECT_TRUE(data.AtEnd());
+    EXPECT_EQ(data.FieldText("name"), "");
+    EXPECT_FALSE(data.Connect());
+    EXPECT_FALSE(data.Disconnect());
+    EXPECT_FALSE(data.MayDisconnect());
+    EXPECT_FALSE(data.TransactionOpen());
+    std::vector<std::string> lines{"kept"};
+    EXPECT_EQ(data.RunCommand("SELECT 1", lines), 1);
+    EXPECT_EQ(lines, (std::vector<std::string>{"kept", std::string("ERROR: ") + kBusyMessage}));
+    // Readers are told why they found nothing, at once and on their own thread.
+    // (OpenQuery, FieldText, Connect; Disconnect keeps quiet as it does for a transaction.)
+    EXPECT_EQ(recorder.messages, std::vector<std::string>(3, kBusyMessage));
+
+    CancelAndTime();
+    runner.Finish();
+    EXPECT_FALSE(data.Busy());
+    EXPECT_GT(data.OpenQuery("SELECT 1 AS one"), 0);
+    EXPECT_EQ(data.FieldText("one"), "1");
+}
+
+TEST_F(CommandRunnerTest, ErrorsAndNotificationsOfARunArriveAtFinishOnTheCallersThread) {
+    ASSERT_TRUE(runner.Start("CREATE TABLE made(a)", {"before"}));
+    ASSERT_TRUE(runner.WaitFor(5s));
+    EXPECT_TRUE(recorder.posts.empty());
+    CommandRunner::Outcome outcome = runner.Finish();
+    EXPECT_EQ(outcome.lines, (std::vector<std::string>{"before", "", "OK"}));
+    EXPECT_EQ(recorder.posts, std::vector<int>{MN_REFRESH});
+
+    data.Disconnect();
+    data.DriverLibrary = folder.File("no-driver.so");
+    ASSERT_TRUE(runner.Start("SELECT 1", {"untouched"}));
+    ASSERT_TRUE(runner.WaitFor(5s));
+    EXPECT_TRUE(recorder.messages.empty());
+    outcome = runner.Finish();
+    EXPECT_EQ(outcome.lines, std::vector<std::string>{"untouched"});
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_TRUE(recorder.messages[0].starts_with("Could not load SQLite library\r\n"));
+    EXPECT_TRUE(recorder.messages[0].ends_with("\r\n" + data.DatabaseFile));
+    EXPECT_EQ(recorder.threads,
+              std::vector<std::thread::id>(2, std::this_thread::get_id()));
+}
+
+TEST_F(CommandRunnerTest, AResultPastTheBudgetEndsCutInsteadOfFillingTheMemory) {
+    data.MemoryBudget = std::size_t{1} << 20;
+    ASSERT_TRUE(runner.Start(kEndlessRows, {}));
+    ASSERT_TRUE(runner.WaitFor(10s));
+    const CommandRunner::Outcome outcome = runner.Finish();
+    EXPECT_FALSE(outcome.cancelled);
+    ASSERT_GT(outcome.lines.size(), 4u);
+    EXPECT_TRUE(outcome.lines.back().starts_with("CUT: the result was cut after ")) << outcome.lines.back();
+    EXPECT_GT(runner.RowsFetched(), 1000);
+}
+
+TEST_F(CommandRunnerTest, ARunnerGoingAwayStopsItsCommandAndFreesTheModule) {
+    {
+        CommandRunner leaving(data);
+        ASSERT_TRUE(leaving.Start(kLongCount, {}));
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_FALSE(data.Busy());
+    std::vector<std::string> lines;
+    EXPECT_EQ(data.RunCommand("SELECT 2 AS two", lines), 0);
+}
+
+}  // namespace
+}  // namespace tabellon::testing

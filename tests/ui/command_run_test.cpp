@@ -1,0 +1,342 @@
+// Long commands in SQL windows: progress and Cancel, the memory budget's cut, running the
+// statement under the caret, completion from the catalogue, and open transactions kept through
+// refreshes and settled before the program leaves the database.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QToolButton>
+#include <QTest>
+#include <chrono>
+
+#include "access/text_util.h"
+#include "services/settings.h"
+#include "ui/main/main_window.h"
+#include "ui/main/qt_main_notifier.h"
+#include "ui/main/transaction_guard.h"
+#include "ui/qt_text.h"
+#include "ui/sqlwindow/command_editor.h"
+#include "ui/sqlwindow/command_run.h"
+#include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/sql_window.h"
+#include "ui_test_support.h"
+
+using namespace tabellon;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Rows without end, and one row after minutes of work.
+constexpr const char* kEndlessRows =
+    "SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+    "SELECT x FROM c)";
+constexpr const char* kLongCount =
+    "SELECT n FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+    "LIMIT 100000000000) SELECT count(*) AS n FROM c)";
+
+qint64 RowsShown(const QLabel& status) {
+    QString digits = status.text();
+    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    return digits.toLongLong();
+}
+
+bool WaitCursorShown() {
+    return QApplication::overrideCursor() != nullptr &&
+           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+}  // namespace
+
+class CommandRunTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiFixture> fixture;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<QtMainNotifier> notifier;
+
+    SqlWindow* OpenWindow(const std::string& command) {
+        SqlWindow* sql = OpenSqlWindow(window->Area(), fixture->data, false, "");
+        if (!QTest::qWaitForWindowExposed(sql)) return nullptr;
+        sql->Command().SetLines(SplitLines(command));
+        return sql;
+    }
+    static QWidget* Focus(QWidget& editor) {
+        editor.window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(editor.window())) return nullptr;
+        editor.setFocus();
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
+    static QWidget& RunBar(SqlWindow& sql) { return *sql.findChild<QWidget*>("runBar"); }
+    static QLabel& RunStatus(SqlWindow& sql) { return *sql.findChild<QLabel*>("runStatus"); }
+    QString TransactionText() const {
+        return window->findChild<QLabel*>("transactionStatus")->text();
+    }
+    // Rows of x as a connection of its own sees them; -1 when there is no such table.
+    int CommittedRowsOfX() {
+        DataModule other(fixture->reporter);
+        other.DriverLibrary = fixture->data.DriverLibrary;
+        other.DatabaseFile = fixture->data.DatabaseFile;
+        if (other.OpenQuery("SELECT name FROM sqlite_master WHERE name = 'x'") <= 0) return -1;
+        if (other.OpenQuery("SELECT count(*) AS n FROM x") <= 0) return -1;
+        return std::stoi(other.FieldText("n"));
+    }
+
+  private slots:
+    void init() {
+        fixture = std::make_unique<UiFixture>();
+        window = fixture->MakeWindow();
+        // Schema changes reach the main window as they do in the program.
+        notifier = std::make_unique<QtMainNotifier>(*window);
+        fixture->data.SetNotifier(notifier.get());
+        fixture->data.DatabaseFile = fixture->MakeDatabase(
+            "r.db3",
+            "CREATE TABLE customer (id INTEGER PRIMARY KEY, city TEXT);"
+            "INSERT INTO customer VALUES (1, 'Graz');"
+            "CREATE TABLE \"order items\" (n INTEGER);");
+        fixture->data.MemoryBudget = std::size_t{256} << 20;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->FillTree();
+    }
+    void cleanup() {
+        fixture->data.SetNotifier(nullptr);
+        window.reset();
+        notifier.reset();
+        fixture.reset();
+    }
+
+    void cancelByButtonAndByEscapeAnswersWithinHalfASecond_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("byEscape");
+        QTest::newRow("button, rows without end") << QString(kEndlessRows) << false;
+        QTest::newRow("Escape, rows without end") << QString(kEndlessRows) << true;
+        QTest::newRow("button, one late row") << QString(kLongCount) << false;
+        QTest::newRow("Escape, one late row") << QString(kLongCount) << true;
+    }
+    void cancelByButtonAndByEscapeAnswersWithinHalfASecond() {
+        QFETCH(QString, command);
+        QFETCH(bool, byEscape);
+        SqlWindow* sql = OpenWindow(ToStd(command));
+        QVERIFY(sql);
+        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QVERIFY(sql->Running());
+        QVERIFY(RunBar(*sql).isVisible());
+        QVERIFY(WaitCursorShown());
+        // The window paints and takes input meanwhile; the rows fetched so far are shown.
+        QTest::qWait(3 * CommandRun::kPollMilliseconds);
+        QVERIFY(sql->Running());
+        if (command == kEndlessRows) {
+            QTRY_VERIFY(RowsShown(RunStatus(*sql)) > 0);
+            const qint64 first = RowsShown(RunStatus(*sql));
+            QTRY_VERIFY(RowsShown(RunStatus(*sql)) > first);
+        }
+        QTest::keyClicks(Focus(sql->Command()), "abc");
+        QVERIFY(sql->Command().text().contains(QStringLiteral("abc")));
+
+        const auto start = std::chrono::steady_clock::now();
+        if (byEscape) {
+            QTest::keyClick(Focus(sql->Results()), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(sql->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!sql->Running(), 2000);
+        const auto took = std::chrono::steady_clock::now() - start;
+        QVERIFY2(took < std::chrono::milliseconds(500),
+                 qPrintable(QString::number(
+                     std::chrono::duration_cast<std::chrono::milliseconds>(took).count())));
+        QCOMPARE(sql->Results().Lines(), Lines{"ERROR: interrupted"});
+        QVERIFY(!RunBar(*sql).isVisible());
+        QVERIFY(!WaitCursorShown());
+
+        // Usable afterwards, by the same keys.
+        sql->Command().SetLines({"SELECT 6 * 7 AS answer"});
+        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QTRY_VERIFY(!sql->Running());
+        QCOMPARE(sql->Results().Lines().back(), std::string("OK"));
+        QVERIFY(ToQt(sql->Results().Lines()[3]).startsWith(QStringLiteral("42 ")));
+    }
+
+    void otherWindowsAreRefusedWhileACommandRuns() {
+        SqlWindow* running = OpenWindow(kLongCount);
+        QVERIFY(running);
+        QTest::keyClick(Focus(running->Command()), Qt::Key_F3);
+        QVERIFY(running->Running());
+        SqlWindow* other = OpenWindow("SELECT 1");
+        QVERIFY(other);
+        QTest::keyClick(Focus(other->Command()), Qt::Key_F3);
+        QCOMPARE(other->Results().Lines(),
+                 Lines{std::string("ERROR: ") + kBusyMessage});
+        // (The running command reads no table, so another connection may change the schema.)
+        fixture->Execute(fixture->data.DatabaseFile, "CREATE TABLE later (a);");
+        // Refresh waits for the command instead of failing.
+        QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton6")), Qt::LeftButton);
+        QTest::qWait(300);
+        QVERIFY(running->Running());
+        QVERIFY2(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) == nullptr, qPrintable(DumpTree(TreeOf(*window)).join(u'\n')));
+        QTest::mouseClick(running->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!running->Running());
+        QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) != nullptr);
+        QVERIFY(fixture->reporter.messages.empty());
+    }
+
+    void aResultPastTheBudgetEndsWithItsCutLine() {
+        fixture->data.MemoryBudget = std::size_t{2} << 20;
+        SqlWindow* sql = OpenWindow(kEndlessRows);
+        QVERIFY(sql);
+        QTest::mouseClick(sql->findChild<QToolButton*>("brun"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!sql->Running(), 10000);
+        const Lines& lines = sql->Results().Lines();
+        QVERIFY(lines.size() > 1000);
+        QVERIFY2(lines.back().starts_with("CUT: the result was cut after "), lines.back().c_str());
+        QVERIFY(ToQt(lines.back()).contains(QStringLiteral("at the memory limit of 2 MiB")));
+        // The whole text, cut line and all, is there for Select All and Copy.
+        QTest::keyClick(Focus(sql->Results()), Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(sql->Results().SelectedText().endsWith(ToQt(lines.back())));
+    }
+
+    void ctrlReturnRunsTheSelectionOrTheStatementUnderTheCaret() {
+        SqlWindow* sql = OpenWindow("SELECT 'first' AS a;\nSELECT 'second' AS b;\nSELECT 'third' AS c");
+        QVERIFY(sql);
+        QWidget* editor = Focus(sql->Command());
+        // The caret in the middle line: just that statement runs.
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_End);
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(!sql->Running());
+        QCOMPARE(sql->Results().Lines().size(), std::size_t{7});
+        QVERIFY(ToQt(sql->Results().Lines()[3]).startsWith(QStringLiteral("second ")));
+        // A selection runs as it is, whatever statement the caret is in.
+        QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+        for (int i = 0; i < 18; ++i) QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(sql->Command().selectedText(), QStringLiteral("SELECT 'first' AS "));
+        QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(editor, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QTRY_VERIFY(!sql->Running());
+        QVERIFY(ToQt(sql->Results().Lines()[3]).startsWith(QStringLiteral("first ")));
+        // The editor's text is left as it was: the chord is not a line break.
+        QCOMPARE(sql->Command().lines(), 3);
+    }
+
+    void completionOffersTablesAndColumnsOfTheDatabase() {
+        SqlWindow* sql = OpenWindow("");
+        QVERIFY(sql);
+        sql->Command().ClearAll();
+        QTRY_VERIFY(sql->Command().CompletionReady());
+        QWidget* editor = Focus(sql->Command());
+        QTest::keyClicks(editor, "select ci");
+        QTRY_VERIFY(sql->Command().isListActive());
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClicks(editor, " from cust");
+        QTRY_VERIFY(sql->Command().isListActive());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(sql->Command().text(), QStringLiteral("select city from customer"));
+
+        // A table made later is offered once the tree has been rebuilt.
+        sql->Command().ClearAll();
+        sql->Command().SetLines({"CREATE TABLE warehouse (aisle INTEGER)"});
+        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/warehouse")) != nullptr);
+        sql->Command().ClearAll();
+        QTRY_VERIFY(sql->Command().CompletionReady());
+        editor = Focus(sql->Command());
+        QTest::keyClicks(editor, "select aisl");
+        QTRY_VERIFY(sql->Command().isListActive());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClicks(editor, " from wareh");
+        QTRY_VERIFY(sql->Command().isListActive());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(sql->Command().text(), QStringLiteral("select aisle from warehouse"));
+    }
+
+    void anOpenTransactionSurvivesItsRefreshAndIsShown() {
+        SqlWindow* sql = OpenWindow("BEGIN; CREATE TABLE x(a); INSERT INTO x VALUES(1);");
+        QVERIFY(sql);
+        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QTRY_VERIFY(!sql->Running());
+        QCOMPARE(sql->Results().Lines().back(), std::string("OK"));
+        // The refresh the CREATE posts shows the new table and leaves the transaction open.
+        QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/x")) != nullptr);
+        QVERIFY(fixture->data.TransactionOpen());
+        QTRY_COMPARE(TransactionText(), QString(TransactionStatus::kOpenText));
+        QCOMPARE(CommittedRowsOfX(), -1);
+
+        sql->Command().SetLines({"COMMIT"});
+        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QTRY_VERIFY(!sql->Running());
+        QTRY_COMPARE(TransactionText(), QString());
+        QCOMPARE(CommittedRowsOfX(), 1);
+        QCOMPARE(fixture->transactionQuestions, 0);
+    }
+
+    void theQuestionOffersCommitRollBackAndCancel_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("commit") << "commitButton" << int(TransactionChoice::Commit);
+        QTest::newRow("roll back") << "rollBackButton" << int(TransactionChoice::RollBack);
+        QTest::newRow("cancel") << "cancelButton" << int(TransactionChoice::Cancel);
+        QTest::newRow("Escape") << "" << int(TransactionChoice::Cancel);
+    }
+    void theQuestionOffersCommitRollBackAndCancel() {
+        QFETCH(QString, button);
+        QFETCH(int, answer);
+        QString text;
+        WhenModal([&](QWidget* modal) {
+            text = static_cast<QMessageBox*>(modal)->text();
+            if (button.isEmpty()) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+            }
+        });
+        QCOMPARE(int(AskTransactionEnd(window.get(), "/data/shop.db3")), answer);
+        QCOMPARE(text, QStringLiteral("A transaction is open on /data/shop.db3.\n"
+                                      "Commit its changes or roll them back?"));
+    }
+
+    void leavingTheDatabaseAsksHowTheTransactionEnds_data() {
+        QTest::addColumn<bool>("byClose");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("rowsAfter");
+        QTest::newRow("close, cancel") << true << int(TransactionChoice::Cancel) << -1;
+        QTest::newRow("close, commit") << true << int(TransactionChoice::Commit) << 1;
+        QTest::newRow("close, roll back") << true << int(TransactionChoice::RollBack) << -1;
+        QTest::newRow("connect, cancel") << false << int(TransactionChoice::Cancel) << -1;
+        QTest::newRow("connect, commit") << false << int(TransactionChoice::Commit) << 1;
+        QTest::newRow("connect, roll back") << false << int(TransactionChoice::RollBack) << -1;
+    }
+    void leavingTheDatabaseAsksHowTheTransactionEnds() {
+        QFETCH(bool, byClose);
+        QFETCH(int, answer);
+        QFETCH(int, rowsAfter);
+        SqlWindow* sql = OpenWindow("BEGIN; CREATE TABLE x(a); INSERT INTO x VALUES(1);");
+        QVERIFY(sql);
+        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QTRY_VERIFY(!sql->Running());
+        fixture->transactionAnswer = static_cast<TransactionChoice>(answer);
+        const int offersBefore = fixture->connectOffers;
+        if (byClose) {
+            // File > Exit, opened with a click and chosen by keys.
+            ChooseFromMenuBar(*window, {QStringLiteral("File"), QStringLiteral("Exit1")});
+            QCOMPARE(window->isVisible(), answer == int(TransactionChoice::Cancel));
+        } else {
+            QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton8")), Qt::LeftButton);
+            QCOMPARE(fixture->connectOffers,
+                     offersBefore + (answer != int(TransactionChoice::Cancel) ? 1 : 0));
+        }
+        QCOMPARE(fixture->transactionQuestions, 1);
+        const bool cancelled = answer == int(TransactionChoice::Cancel);
+        QCOMPARE(fixture->data.TransactionOpen(), cancelled);
+        if (cancelled) QVERIFY(fixture->data.EndTransaction(TransactionChoice::RollBack));
+        QCOMPARE(CommittedRowsOfX(), rowsAfter);
+    }
+};
+
+QTEST_MAIN(CommandRunTest)
+#include "command_run_test.moc"
