@@ -6,10 +6,12 @@
 #include <QStringList>
 #include <QToolButton>
 
+#include "ui/qt_text.h"
+
 namespace tabellon {
 
 QString QtFileFilter(std::string_view pairs) {
-    const QStringList parts = QString::fromUtf8(pairs.data(), qsizetype(pairs.size())).split('|');
+    const QStringList parts = ToQt(pairs).split('|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);

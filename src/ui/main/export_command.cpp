@@ -6,17 +6,17 @@
 #include "export/schema_script.h"
 #include "export/script_file.h"
 #include "services/settings.h"
+#include "ui/qt_text.h"
 
 namespace tabellon {
 
 std::string ChooseScriptFile(QWidget* parent, const std::string& startDir) {
-    QFileDialog dialog(parent, QString(), QString::fromUtf8(startDir.c_str()),
-                       QStringLiteral("*.sql (*.sql)"));
+    QFileDialog dialog(parent, QString(), ToQt(startDir), QStringLiteral("*.sql (*.sql)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("sql"));
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst().toUtf8().toStdString();
+    return ToStd(dialog.selectedFiles().constFirst());
 }
 
 bool ExportMetadata(DataModule& data, int dialect, const SaveFileChooser& choose) {

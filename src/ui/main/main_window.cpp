@@ -17,19 +17,20 @@
 #include <algorithm>
 #include <utility>
 
+#include "access/text_util.h"
 #include "export/schema_script.h"
 #include "services/data_module.h"
 #include "services/given_database.h"
+#include "services/sql_quoting.h"
 #include "ui/builder/builder_window.h"
 #include "ui/connect/connect_dialog.h"
 #include "ui/main/main_actions.h"
 #include "ui/main/main_notify_event.h"
 #include "ui/main/transaction_guard.h"
 #include "ui/main/window_arrange.h"
-#include "services/sql_quoting.h"
+#include "ui/qt_text.h"
 #include "ui/sqlwindow/completion_words.h"
 #include "ui/sqlwindow/sql_window.h"
-#include "ui/qt_text.h"
 
 namespace tabellon {
 MainWindow::MainWindow(DataModule& data, std::string iniPath, std::string exeDir, QWidget* parent)
@@ -367,7 +368,7 @@ void MainWindow::refreshDatabase() {
         FillTree();
         return;
     }
-    if (!QString::fromStdString(data_.db.Database()).trimmed().isEmpty()) {
+    if (!TrimText(data_.db.Database()).empty()) {
         FillTree();
     } else {
         ConnectAndFill();

@@ -2,11 +2,12 @@
 
 #include <QMessageBox>
 
+#include "ui/qt_text.h"
+
 namespace tabellon {
 
 void QtErrorReporter::ShowDbError(const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("DB error"),
-                    QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())),
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("DB error"), ToQt(message),
                     QMessageBox::Ok);
     box.exec();
 }
