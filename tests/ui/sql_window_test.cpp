@@ -511,7 +511,9 @@ class SqlWindowTest : public QObject {
         std::signal(SIGXFSZ, oldHandler);
         QCOMPARE(ReadFile(out), QByteArray("old"));
         QCOMPARE(fileErrors.size(), std::size_t{1});
-        QVERIFY(QString::fromStdString(fileErrors[0]).contains(out));
+        // The file is named once, with the system's reason after it.
+        QVERIFY2(ToQt(fileErrors[0]).startsWith("Unable to write to " + out + ": "),
+                 fileErrors[0].c_str());
         QCOMPARE(QDir(fixture->dir.path()).entryList({"kept*"}, QDir::Files | QDir::Hidden),
                  QStringList{"kept.sql"});
     }

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "export/script_file.h"
+#include "services/file_replace.h"
 #include "services/settings.h"
 #include "services/sql_file.h"
 #include "ui/qt_text.h"
@@ -62,6 +63,8 @@ void SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines) {
     SaveDir = FolderOf(path);
     try {
         WriteScript(path, lines);
+    } catch (const FileWriteError& error) {
+        SqlWindowDialogs().ShowFileError(parent, error.what());
     } catch (const std::exception& error) {
         SqlWindowDialogs().ShowFileError(parent, path + ": " + error.what());
     }
