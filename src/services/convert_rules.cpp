@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "access/sql_scanner.h"
 #include "access/text_util.h"
 #include "services/data_module.h"
 
@@ -12,34 +13,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && AsciiUpper(text.substr(0, prefix.size())) == prefix;
 }
 
-char ClosingQuote(char opening) {
-    switch (opening) {
-        case '"':
-            return '"';
-        case '`':
-            return '`';
-        case '[':
-            return ']';
-        default:
-            return '\0';
-    }
-}
-
-// Length of the quoted part at the start of text, doubled quotes kept inside; an unclosed quote
-// runs to the end.
-std::size_t QuotedLength(std::string_view text) {
-    const char close = ClosingQuote(text.front());
-    std::size_t pos = 1;
-    while (pos < text.size()) {
-        if (text[pos] != close) {
-            ++pos;
-        } else if (close != ']' && pos + 1 < text.size() && text[pos + 1] == close) {
-            pos += 2;
-        } else {
-            return pos + 1;
-        }
-    }
-    return text.size();
+bool OpensQuotedName(char c) {
+    return c == '"' || c == '`' || c == '[';
 }
 
 }  // namespace
@@ -59,7 +34,8 @@ std::string_view NameAt(std::string_view text) {
     text.remove_prefix(start);
     std::size_t pos = 0;
     while (pos < text.size() && text[pos] != ' ' && text[pos] != '(') {
-        pos += ClosingQuote(text[pos]) != '\0' ? QuotedLength(text.substr(pos)) : 1;
+        // A quoted name is read whole, blanks and brackets inside included.
+        pos = OpensQuotedName(text[pos]) ? SqlStretchAt(text, pos).end : pos + 1;
     }
     return text.substr(0, pos);
 }
