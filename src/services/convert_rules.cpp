@@ -22,9 +22,17 @@ bool OpensQuotedName(char c) {
 std::string CollapseBlankPairs(std::string_view line) {
     std::string result;
     result.reserve(line.size());
-    for (std::size_t pos = 0; pos < line.size(); ++pos) {
-        result += line[pos];
-        if (line[pos] == ' ' && pos + 1 < line.size() && line[pos + 1] == ' ') ++pos;
+    for (std::size_t begin = 0; begin < line.size();) {
+        const SqlStretch stretch = SqlStretchAt(line, begin);
+        if (stretch.kind != SqlStretchKind::Code) {
+            result.append(line.substr(stretch.begin, stretch.end - stretch.begin));
+        } else {
+            for (std::size_t pos = stretch.begin; pos < stretch.end; ++pos) {
+                result += line[pos];
+                if (line[pos] == ' ' && pos + 1 < stretch.end && line[pos + 1] == ' ') ++pos;
+            }
+        }
+        begin = stretch.end;
     }
     return result;
 }

@@ -12,6 +12,8 @@ class DataModule;
 // drop line above an object's definition, or to INSERT commands for a SELECT's rows.
 
 // Each pair of blanks becomes one blank, in one left-to-right pass over non-overlapping pairs.
+// Blanks inside string literals, quoted names and comments are kept: they are part of a value
+// or a name, and the line may name an object to drop or a SELECT to run again.
 std::string CollapseBlankPairs(std::string_view line);
 
 // The object's name as written after a keyword: a quoted part ("...", [...], `...`) is read whole

@@ -92,6 +92,24 @@ TEST(ConvertRules, CollapseBlankPairsInOnePass) {
     EXPECT_EQ(CollapseBlankPairs(" a b "), " a b ");
 }
 
+// Blanks inside a literal or a quoted name belong to a value or a name: collapsing them would
+// drop another object or re-run the SELECT for other rows.
+TEST(ConvertRules, BlanksInsideLiteralsAndQuotedNamesStay) {
+    EXPECT_EQ(CollapseBlankPairs("SELECT  'a  b',  \"c  d\"  [e  f]  `g  h`"),
+              "SELECT 'a  b', \"c  d\" [e  f] `g  h`");
+    EXPECT_EQ(CollapseBlankPairs("x  'open  literal"), "x 'open  literal");
+
+    const ConvertDecision drop = DecideConvert("CREATE  VIEW  \"sales  2024\" AS SELECT 1");
+    EXPECT_EQ(drop.kind, ConvertDecision::DropAndDefinition);
+    EXPECT_EQ(drop.line, "DROP VIEW \"sales  2024\";");
+
+    const ConvertDecision inserts =
+        DecideConvert("SELECT * FROM \"order  items\"  WHERE name = 'x  y'");
+    EXPECT_EQ(inserts.kind, ConvertDecision::Inserts);
+    EXPECT_EQ(inserts.line, "SELECT * FROM \"order  items\" WHERE name = 'x  y'");
+    EXPECT_EQ(inserts.table, "\"order  items\"");
+}
+
 TEST(ShowData, CommandQuotesOnlyNamesThatNeedIt) {
     EXPECT_EQ(ShowDataCommand("customer"), "SELECT * FROM customer");
     EXPECT_EQ(ShowDataCommand("order items"), "SELECT * FROM \"order items\"");
