@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "data_module_fixture.h"
+#include "long_queries.h"
 
 namespace tabellon::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using State = CommandRunner::State;
-
-// Rows without end, fetched as fast as the engine makes them.
-constexpr const char* kEndlessRows =
-    "SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-    "SELECT x FROM c)";
-// One row after minutes of work: only the engine's interrupt can stop it.
-constexpr const char* kLongCount =
-    "SELECT n FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-    "LIMIT 100000000000) SELECT count(*) AS n FROM c)";
 
 // Remembers the thread each message and post arrived on.
 struct ThreadRecorder : ErrorReporter, MainNotifier {
@@ -165,8 +157,7 @@ TEST_F(CommandRunnerTest, ErrorsAndNotificationsOfARunArriveAtFinishOnTheCallers
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_TRUE(recorder.messages[0].starts_with("Could not load SQLite library\r\n"));
     EXPECT_TRUE(recorder.messages[0].ends_with("\r\n" + data.DatabaseFile));
-    EXPECT_EQ(recorder.threads,
-              std::vector<std::thread::id>(2, std::this_thread::get_id()));
+    EXPECT_EQ(recorder.threads, std::vector<std::thread::id>(2, std::this_thread::get_id()));
 }
 
 TEST_F(CommandRunnerTest, AResultPastTheBudgetEndsCutInsteadOfFillingTheMemory) {
@@ -176,7 +167,8 @@ TEST_F(CommandRunnerTest, AResultPastTheBudgetEndsCutInsteadOfFillingTheMemory) 
     const CommandRunner::Outcome outcome = runner.Finish();
     EXPECT_FALSE(outcome.cancelled);
     ASSERT_GT(outcome.lines.size(), 4u);
-    EXPECT_TRUE(outcome.lines.back().starts_with("CUT: the result was cut after ")) << outcome.lines.back();
+    EXPECT_TRUE(outcome.lines.back().starts_with("CUT: the result was cut after "))
+        << outcome.lines.back();
     EXPECT_GT(runner.RowsFetched(), 1000);
 }
 

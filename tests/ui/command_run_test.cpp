@@ -1,6 +1,8 @@
 // Long commands in SQL windows: progress and Cancel, the memory budget's cut, running the
 // statement under the caret, completion from the catalogue, and open transactions kept through
 // refreshes and settled before the program leaves the database.
+#include "ui/sqlwindow/command_run.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -9,18 +11,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 #include <chrono>
 
 #include "access/text_util.h"
+#include "long_queries.h"
 #include "services/settings.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_main_notifier.h"
 #include "ui/main/transaction_guard.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
-#include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui_test_support.h"
@@ -31,13 +33,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Rows without end, and one row after minutes of work.
-constexpr const char* kEndlessRows =
-    "SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
-    "SELECT x FROM c)";
-constexpr const char* kLongCount =
-    "SELECT n FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
-    "LIMIT 100000000000) SELECT count(*) AS n FROM c)";
+using tabellon::testing::kEndlessRows;
+using tabellon::testing::kLongCount;
 
 qint64 RowsShown(const QLabel& status) {
     QString digits = status.text();
@@ -65,13 +62,6 @@ class CommandRunTest : public QObject {
         sql->Command().SetLines(SplitLines(command));
         return sql;
     }
-    static QWidget* Focus(QWidget& editor) {
-        editor.window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(editor.window())) return nullptr;
-        editor.setFocus();
-        QApplication::processEvents();
-        return QApplication::focusWidget();
-    }
     static QWidget& RunBar(SqlWindow& sql) { return *sql.findChild<QWidget*>("runBar"); }
     static QLabel& RunStatus(SqlWindow& sql) { return *sql.findChild<QLabel*>("runStatus"); }
     QString TransactionText() const {
@@ -94,11 +84,11 @@ class CommandRunTest : public QObject {
         // Schema changes reach the main window as they do in the program.
         notifier = std::make_unique<QtMainNotifier>(*window);
         fixture->data.SetNotifier(notifier.get());
-        fixture->data.DatabaseFile = fixture->MakeDatabase(
-            "r.db3",
-            "CREATE TABLE customer (id INTEGER PRIMARY KEY, city TEXT);"
-            "INSERT INTO customer VALUES (1, 'Graz');"
-            "CREATE TABLE \"order items\" (n INTEGER);");
+        fixture->data.DatabaseFile =
+            fixture->MakeDatabase("r.db3",
+                                  "CREATE TABLE customer (id INTEGER PRIMARY KEY, city TEXT);"
+                                  "INSERT INTO customer VALUES (1, 'Graz');"
+                                  "CREATE TABLE \"order items\" (n INTEGER);");
         fixture->data.MemoryBudget = std::size_t{256} << 20;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -170,15 +160,15 @@ class CommandRunTest : public QObject {
         SqlWindow* other = OpenWindow("SELECT 1");
         QVERIFY(other);
         QTest::keyClick(Focus(other->Command()), Qt::Key_F3);
-        QCOMPARE(other->Results().Lines(),
-                 Lines{std::string("ERROR: ") + kBusyMessage});
+        QCOMPARE(other->Results().Lines(), Lines{std::string("ERROR: ") + kBusyMessage});
         // (The running command reads no table, so another connection may change the schema.)
         fixture->Execute(fixture->data.DatabaseFile, "CREATE TABLE later (a);");
         // Refresh waits for the command instead of failing.
         QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton6")), Qt::LeftButton);
         QTest::qWait(300);
         QVERIFY(running->Running());
-        QVERIFY2(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) == nullptr, qPrintable(DumpTree(TreeOf(*window)).join(u'\n')));
+        QVERIFY2(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) == nullptr,
+                 qPrintable(DumpTree(TreeOf(*window)).join(u'\n')));
         QTest::mouseClick(running->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         QTRY_VERIFY(!running->Running());
         QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) != nullptr);
@@ -201,7 +191,8 @@ class CommandRunTest : public QObject {
     }
 
     void ctrlReturnRunsTheSelectionOrTheStatementUnderTheCaret() {
-        SqlWindow* sql = OpenWindow("SELECT 'first' AS a;\nSELECT 'second' AS b;\nSELECT 'third' AS c");
+        SqlWindow* sql =
+            OpenWindow("SELECT 'first' AS a;\nSELECT 'second' AS b;\nSELECT 'third' AS c");
         QVERIFY(sql);
         QWidget* editor = Focus(sql->Command());
         // The caret in the middle line: just that statement runs.

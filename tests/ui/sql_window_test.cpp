@@ -83,15 +83,6 @@ class SqlWindowTest : public QObject {
     static QToolButton* Button(SqlWindow& window, const char* name) {
         return window.findChild<QToolButton*>(name);
     }
-    // Gives the keyboard focus to an editor and answers the widget that holds it.
-    static QWidget* Focus(QWidget& editor) {
-        // A closed pop-up menu does not hand the activation back on the offscreen platform.
-        editor.window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(editor.window())) return nullptr;
-        editor.setFocus();
-        QApplication::processEvents();
-        return QApplication::focusWidget();
-    }
     static QString CommandText(SqlWindow& window) { return window.Command().text(); }
 
   private slots:

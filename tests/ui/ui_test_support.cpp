@@ -157,4 +157,13 @@ void ClickNode(QTreeWidget& tree, QTreeWidgetItem& node, Qt::MouseButton button)
     QTest::mouseClick(tree.viewport(), button, {}, tree.visualItemRect(&node).center());
 }
 
+QWidget* Focus(QWidget& widget) {
+    // A closed pop-up menu does not hand the activation back on the offscreen platform.
+    widget.window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(widget.window())) return nullptr;
+    widget.setFocus();
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
 }  // namespace tabellon

@@ -75,6 +75,9 @@ void ChooseFromMenuBar(QWidget& window, const QStringList& path);
 QMenu* OpenMenu();
 // The tool button that shows the named action.
 QToolButton* ButtonOf(QWidget& root, const QString& actionName);
+// Gives the keyboard focus to a widget, activating its window first, and answers the widget
+// that holds the focus then (null when the window does not become active), for key events.
+QWidget* Focus(QWidget& widget);
 // Clicks a node of the tree with the mouse.
 void ClickNode(QTreeWidget& tree, QTreeWidgetItem& node, Qt::MouseButton button = Qt::LeftButton);
 
