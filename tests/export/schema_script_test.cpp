@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "conversion_case.h"
 #include "data_module_fixture.h"
 #include "export/script_file.h"
+#include "file_bytes.h"
 
 namespace tabellon {
 namespace {
@@ -28,8 +27,7 @@ TEST_F(SchemaScriptTest, WritesTheSqliteScriptOfTablesThenViews) {
 
     WriteScript(file.string(), SchemaScript(data, kDialectSqlite));
 
-    std::ifstream in(file, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+    EXPECT_EQ(testing::ReadBytes(file),
               "CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT);\r\n"
               "CREATE INDEX ix_name ON customer (name);\r\n"
               " \r\n"

@@ -5,10 +5,10 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
+#include "file_bytes.h"
 #include "read_only_folder.h"
 #include "temp_folder.h"
 
@@ -19,13 +19,6 @@ namespace fs = std::filesystem;
 
 class WriteScriptTest : public ::testing::Test {
   protected:
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static void Write(const fs::path& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
     // Only the named files are in the folder: nothing half-written is left behind.
     std::size_t FileCount() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
@@ -49,7 +42,7 @@ TEST_F(WriteScriptTest, WritesEveryEntryWithCrLfAsStoredBytes) {
     const fs::path file = dir_ / "schema.sql";
     for (const Case& c : cases) {
         WriteScript(file.string(), c.script);
-        EXPECT_EQ(Read(file), c.bytes);
+        EXPECT_EQ(testing::ReadBytes(file), c.bytes);
     }
     EXPECT_EQ(FileCount(), 1u);
 }
@@ -57,12 +50,12 @@ TEST_F(WriteScriptTest, WritesEveryEntryWithCrLfAsStoredBytes) {
 // An export onto a writable file in a folder that takes no new file is saved in place.
 TEST_F(WriteScriptTest, SavesAWritableFileInAReadOnlyFolder) {
     const fs::path file = dir_ / "schema.sql";
-    Write(file, "previous script, longer than the new one\r\n");
+    testing::WriteBytes(file, "previous script, longer than the new one\r\n");
     testing::ReadOnlyFolder readOnly(dir_, {"schema.sql"});
     if (!readOnly.Active()) GTEST_SKIP() << "no mount namespace for a read-only folder";
 
     WriteScript(file.string(), {"CREATE TABLE t (a);", " "});
-    EXPECT_EQ(Read(file), "CREATE TABLE t (a);\r\n \r\n");
+    EXPECT_EQ(testing::ReadBytes(file), "CREATE TABLE t (a);\r\n \r\n");
 
     const fs::path created = dir_ / "other.sql";
     try {

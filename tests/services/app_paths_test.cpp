@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "file_bytes.h"
 #include "recording.h"
 #include "scope_guards.h"
 #include "services/data_module.h"
@@ -25,12 +25,7 @@ using testing::TempFolder;
 
 void WriteFile(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    testing::WriteBytes(path, text);
 }
 
 std::set<std::string> TreeOf(const fs::path& root) {
@@ -138,7 +133,7 @@ TEST_F(AppPathsTest, TheFirstRunCopiesTheSampleAndLaterRunsKeepTheUsersCopy) {
     const AppPaths paths = ResolveAppPaths(InstalledExecutable());
     PrepareUserFolders(paths);
     const fs::path copy = Home() / ".local/share/tabellon/sample.db3";
-    EXPECT_EQ(ReadFile(copy), "sample");
+    EXPECT_EQ(testing::ReadBytes(copy), "sample");
     EXPECT_NE(fs::status(copy).permissions() & fs::perms::owner_write, fs::perms::none);
     EXPECT_TRUE(fs::is_directory(Home() / ".config/tabellon"));
 
@@ -156,7 +151,7 @@ TEST_F(AppPathsTest, TheFirstRunCopiesTheSampleAndLaterRunsKeepTheUsersCopy) {
 
     WriteFile(copy, "changed by the user");
     PrepareUserFolders(ResolveAppPaths(InstalledExecutable()));
-    EXPECT_EQ(ReadFile(copy), "changed by the user");
+    EXPECT_EQ(testing::ReadBytes(copy), "changed by the user");
     EXPECT_FALSE(fs::exists(copy.string() + ".part"));
 }
 

@@ -7,9 +7,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "file_bytes.h"
 #include "read_only_folder.h"
 #include "temp_folder.h"
 
@@ -17,15 +16,6 @@ namespace tabellon::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The message of the failed write, empty when it succeeded.
 std::string WriteError(const fs::path& path, const std::string& bytes) {
@@ -57,13 +47,13 @@ class FileReplaceTest : public ::testing::Test {
 TEST_F(FileReplaceTest, ReplacesContentsKeepingPermissionsAndLinks) {
     const fs::path file = dir / "real.txt";
     const fs::path link = dir / "link.txt";
-    Write(file, std::string(500, 'x'));
+    WriteBytes(file, std::string(500, 'x'));
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     fs::create_symlink(file, link);
 
     ReplaceFileContents(link.string(), "short");
 
-    EXPECT_EQ(Read(file), "short");
+    EXPECT_EQ(ReadBytes(file), "short");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -87,7 +77,7 @@ TEST_F(FileReplaceTest, FailuresNameTheFileWithTheSystemsReason) {
 // A write that fails half-way (here: at the file size limit) leaves the previous contents.
 TEST_F(FileReplaceTest, FailedWriteKeepsThePreviousFile) {
     const fs::path file = dir / "schema.sql";
-    Write(file, "previous\r\n");
+    WriteBytes(file, "previous\r\n");
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -100,23 +90,23 @@ TEST_F(FileReplaceTest, FailedWriteKeepsThePreviousFile) {
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(error, Message(file, EFBIG));
-    EXPECT_EQ(Read(file), "previous\r\n");
+    EXPECT_EQ(ReadBytes(file), "previous\r\n");
     EXPECT_EQ(FileCount(dir), 1u);
 }
 
 // A folder that takes no new file: a writable file in it is written in place, a new file and a
 // file that may not be written are refused with the system's reason.
 TEST_F(FileReplaceTest, ReadOnlyFolderGetsItsWritableFilesWrittenInPlace) {
-    Write(dir / "writable.txt", "a longer previous content");
-    Write(dir / "locked.txt", "kept");
+    WriteBytes(dir / "writable.txt", "a longer previous content");
+    WriteBytes(dir / "locked.txt", "kept");
     ReadOnlyFolder readOnly(dir, {"writable.txt"});
     if (!readOnly.Active()) GTEST_SKIP() << "no mount namespace for a read-only folder";
 
     EXPECT_EQ(WriteError(dir / "writable.txt", "new"), "");
-    EXPECT_EQ(Read(dir / "writable.txt"), "new");
+    EXPECT_EQ(ReadBytes(dir / "writable.txt"), "new");
     EXPECT_EQ(WriteError(dir / "created.txt", "x"), Message(dir / "created.txt", EROFS));
     EXPECT_EQ(WriteError(dir / "locked.txt", "x"), Message(dir / "locked.txt", EROFS));
-    EXPECT_EQ(Read(dir / "locked.txt"), "kept");
+    EXPECT_EQ(ReadBytes(dir / "locked.txt"), "kept");
     EXPECT_EQ(FileCount(dir), 2u);
 }
 

@@ -18,9 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 
+#include "file_bytes.h"
 #include "services/data_module.h"
 #include "services/ini_file.h"
 #include "ui/connect/file_name_edit.h"
@@ -229,8 +229,9 @@ class ConnectDialogTest : public QObject {
             QCOMPARE(reporter_.messages.size(), std::size_t(c.reported ? 1 : 0));
             if (c.reported) {
                 const QString message = QString::fromStdString(reporter_.messages[0]);
-                QVERIFY2(message.startsWith(c.messageStart) && message.endsWith("\r\n" + c.database),
-                         qPrintable(message));
+                QVERIFY2(
+                    message.startsWith(c.messageStart) && message.endsWith("\r\n" + c.database),
+                    qPrintable(message));
             }
             QVERIFY2(!QFile::exists(PathOf("missing.db3")), c.name);
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
@@ -278,7 +279,9 @@ class ConnectDialogTest : public QObject {
             Qt::Key key;
             QWidget* focused;
         } cases[] = {
-            {Qt::Key_L, driver}, {Qt::Key_U, collation}, {Qt::Key_D, database},
+            {Qt::Key_L, driver},
+            {Qt::Key_U, collation},
+            {Qt::Key_D, database},
         };
         for (const auto& c : cases) {
             QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
@@ -397,8 +400,7 @@ class ConnectDialogTest : public QObject {
         QCOMPARE(Captions(RecentMenu(*dialog)).size(), 4);
         dialog.reset();
 
-        std::ifstream in(iniPath_, std::ios::binary);
-        QCOMPARE(std::string(std::istreambuf_iterator<char>(in), {}), before);
+        QCOMPARE(tabellon::testing::ReadBytes(iniPath_), before);
         QVERIFY(std::filesystem::last_write_time(iniPath_) == stamp);
         QVERIFY(programErrors_.isEmpty());
     }
