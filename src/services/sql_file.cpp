@@ -18,7 +18,13 @@ std::vector<std::string> ReadSqlFile(const std::string& path) {
         const int error = errno != 0 ? errno : ENOENT;
         throw std::runtime_error(path + ": " + std::strerror(error));
     }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    try {
+        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        // A folder opens like a file, and the library's own message for it names no file.
+        file.setstate(std::ios::badbit);
+    }
     if (file.bad()) throw std::runtime_error(path + ": " + std::strerror(errno != 0 ? errno : EIO));
     if (!IsValidUtf8(bytes)) {
         throw std::runtime_error(path + ": the file is not UTF-8 text; it was not loaded.");

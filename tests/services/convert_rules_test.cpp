@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -237,6 +240,15 @@ TEST_F(SqlFileTest, FailuresNameTheFile) {
     } catch (const std::runtime_error& error) {
         EXPECT_NE(std::string(error.what()).find(missing), std::string::npos);
         EXPECT_NE(std::string(error.what()).find("No such file"), std::string::npos);
+    }
+    // A folder opens like a file but has no text: loading it must not empty the editor.
+    const std::string folderPath = folder.File("scripts.sql");
+    std::filesystem::create_directory(folderPath);
+    try {
+        ReadSqlFile(folderPath);
+        ADD_FAILURE() << "a folder was read as an empty file";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), folderPath + ": " + std::strerror(EISDIR));
     }
     for (const std::string bytes : {"caf\xE9", "\xC0\xAF", "a\xED\xA0\x80", "\xF0\x9F\x98"}) {
         const std::string path = Write("latin1.sql", bytes);
