@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -63,19 +62,6 @@ class WindowCommandsTest : public QObject {
         tree.setFocus();
         QCOMPARE(tree.currentItem(), &Node(path));
     }
-    // Opens a menu of the menu bar with a click and chooses an entry by keys.
-    void ChooseFromMenuBar(const QString& menu, const QString& entry) {
-        QMenuBar& bar = *window->menuBar();
-        QAction* title = nullptr;
-        for (QAction* action : bar.actions()) {
-            if (action->menu() != nullptr && action->menu()->objectName() == menu) title = action;
-        }
-        QVERIFY(title != nullptr);
-        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(title).center());
-        QTRY_VERIFY(OpenMenu() != nullptr);
-        ChooseByKeys(*OpenMenu(), {entry});
-        QTRY_VERIFY(OpenMenu() == nullptr);
-    }
     std::size_t WindowCount() const {
         return static_cast<std::size_t>(window->Area().subWindowList().size());
     }
@@ -107,7 +93,7 @@ class WindowCommandsTest : public QObject {
     }
 
     void newWindowFromMenuAndButtonOpensAnEmptyWindow() {
-        ChooseFromMenuBar("SQL", "Newwindow1");
+        ChooseFromMenuBar(*window, {"SQL", "Newwindow1"});
         QCOMPARE(WindowCount(), std::size_t{1});
         SqlWindow* sql = NewestWindow(*window);
         QVERIFY(sql->Command().text().startsWith("/* SQL command"));
@@ -137,7 +123,7 @@ class WindowCommandsTest : public QObject {
         QTest::mouseClick(ButtonOf(*window, "ToolButton1"), Qt::LeftButton);
         QCOMPARE(NewestWindow(*window)->Command().Lines(), Lines{"SELECT * FROM v"});
         Select("Tables/customer");
-        ChooseFromMenuBar("SQL", "Showtablecontent1");
+        ChooseFromMenuBar(*window, {"SQL", "Showtablecontent1"});
         QCOMPARE(NewestWindow(*window)->Results().Lines().front(),
                  std::string("SELECT * FROM customer"));
     }
@@ -227,7 +213,7 @@ class WindowCommandsTest : public QObject {
 
     void sqlHelpWithoutTheDocumentShowsOurReferenceAndFinds() {
         QVERIFY(QFile::copy(TABELLON_SQL_HELP, ToQt(fixture->Path("sql_help.html"))));
-        ChooseFromMenuBar("Help", "SQLiteSQLcommands1");
+        ChooseFromMenuBar(*window, {"Help", "SQLiteSQLcommands1"});
         QVERIFY(opened.isEmpty());
         auto* help = window->findChild<SqlHelpWindow*>();
         QVERIFY(help != nullptr);
