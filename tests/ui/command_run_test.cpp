@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -244,6 +245,30 @@ class CommandRunTest : public QObject {
         QTRY_VERIFY(sql->Command().isListActive());
         QTest::keyClick(editor, Qt::Key_Tab);
         QCOMPARE(sql->Command().text(), QStringLiteral("select aisle from warehouse"));
+    }
+
+    // The database the program ships with, read in after a refresh.
+    void completionOffersATableAndAColumnOfTheSampleDatabase() {
+        const QString sample = QCoreApplication::applicationDirPath() + "/sample.db3";
+        if (!QFile::exists(sample)) QSKIP("the build puts no sample database beside the tests");
+        const std::string copy = fixture->Path("sample.db3");
+        QVERIFY(QFile::copy(sample, ToQt(copy)));
+        fixture->data.Disconnect();
+        fixture->data.DatabaseFile = copy;
+        SqlWindow* sql = OpenWindow("");
+        QVERIFY(sql);
+        QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton6")), Qt::LeftButton);
+        QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/items")) != nullptr);
+        sql->Command().ClearAll();
+        QTRY_VERIFY(sql->Command().CompletionReady());
+        QWidget* editor = Focus(sql->Command());
+        QTest::keyClicks(editor, "select quant");
+        QTRY_VERIFY(sql->Command().isListActive());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTest::keyClicks(editor, " from ite");
+        QTRY_VERIFY(sql->Command().isListActive());
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(sql->Command().text(), QStringLiteral("select quantity from items"));
     }
 
     void anOpenTransactionSurvivesItsRefreshAndIsShown() {
