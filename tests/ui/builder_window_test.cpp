@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -426,6 +427,38 @@ class BuilderWindowTest : public QObject {
         QVERIFY(qobject_cast<BuilderWindow*>(windows[0]->widget()));
         QVERIFY(qobject_cast<BuilderWindow*>(windows[1]->widget()));
         QVERIFY(windows[0]->widget() != windows[1]->widget());
+    }
+
+    void placingATableWaitsForACommandRunningInAnSqlWindow() {
+        BuilderWindow& builder = OpenWith({"customers"});
+        auto* strip = builder.findChild<QLabel*>("StaticText1");
+        const QString hints = strip->text();
+        SqlWindow* sql = OpenSqlWindow(main->Area(), fixture->data, false, "");
+        QVERIFY(QTest::qWaitForWindowExposed(sql));
+        sql->Command().SetLines(
+            {"SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+             "FROM c LIMIT 100000000000) SELECT x FROM c)"});
+        sql->Command().setFocus();
+        QTest::keyClick(&sql->Command(), Qt::Key_F3);
+        QVERIFY(sql->Running());
+        // Insert and the pop-up's entry offer no picker and no error box meanwhile.
+        answers = {"orders"};
+        QTest::keyClick(&builder, Qt::Key_Insert);
+        QTest::mouseClick(&builder.Canvas(), Qt::RightButton, {}, QPoint(300, 300));
+        QTRY_VERIFY(builder.findChild<QMenu*>("Popup")->isVisible());
+        QVERIFY(!builder.findChild<QAction*>("Inserttable1")->isEnabled());
+        QTest::keyClick(builder.findChild<QMenu*>("Popup"), Qt::Key_Escape);
+        QCOMPARE(offers.size(), size_t(1));
+        QVERIFY(strip->text() != hints);
+        QVERIFY(fixture->reporter.messages.empty());
+
+        QTest::mouseClick(sql->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!sql->Running());
+        QCOMPARE(strip->text(), hints);
+        QTest::keyClick(&builder, Qt::Key_Insert);
+        QCOMPARE(offers.size(), size_t(2));
+        Box(builder, "orders");
+        QVERIFY(fixture->reporter.messages.empty());
     }
 
   private:

@@ -9,11 +9,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <chrono>
 
 #include "access/text_util.h"
@@ -153,15 +156,41 @@ class CommandRunTest : public QObject {
         QVERIFY(ToQt(sql->Results().Lines()[3]).startsWith(QStringLiteral("42 ")));
     }
 
-    void otherWindowsAreRefusedWhileACommandRuns() {
+    void otherWindowsHoldBackRunAndConvertWhileACommandRuns() {
+        SqlWindow* other = OpenWindow("SELECT 1");
+        QVERIFY(other);
+        // Results whose SELECT line Convert turns into INSERT commands, reading the table.
+        other->SetResultText("SELECT * FROM customer\r\n\r\nOK");
+        other->SetConvertEnabled(true);
         SqlWindow* running = OpenWindow(kLongCount);
         QVERIFY(running);
         QTest::keyClick(Focus(running->Command()), Qt::Key_F3);
         QVERIFY(running->Running());
-        SqlWindow* other = OpenWindow("SELECT 1");
-        QVERIFY(other);
+        // A window opened meanwhile holds back as well; the running one keeps its own state.
+        SqlWindow* later = OpenWindow("SELECT 2");
+        QVERIFY(later);
+        auto hint = [](SqlWindow& w) { return w.findChild<QLabel*>("Panel5")->text(); };
+        for (SqlWindow* held : {other, later}) {
+            QVERIFY(!held->findChild<QToolButton*>("brun")->isEnabled());
+            QVERIFY(!held->findChild<QToolButton*>("bcopy")->isEnabled());
+            QCOMPARE(hint(*held), QString(SqlWindow::kHeldHint));
+        }
+        QVERIFY(running->findChild<QToolButton*>("brun")->isEnabled());
+        QCOMPARE(hint(*running), QString(SqlWindow::kHints));
+
+        // Every way to run or convert does nothing: no error, the results and text as they were.
+        const Lines before = other->Results().Lines();
+        const QString command = other->Command().text();
+        QTest::mouseClick(other->findChild<QToolButton*>("brun"), Qt::LeftButton);
+        QTest::mouseClick(other->findChild<QToolButton*>("bcopy"), Qt::LeftButton);
         QTest::keyClick(Focus(other->Command()), Qt::Key_F3);
-        QCOMPARE(other->Results().Lines(), Lines{std::string("ERROR: ") + kBusyMessage});
+        QTest::keyClick(Focus(other->Command()), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(Focus(other->Results()), Qt::Key_F8);
+        QVERIFY(!other->Running());
+        QCOMPARE(other->Results().Lines(), before);
+        QCOMPARE(other->Command().text(), command);
+        QVERIFY(fixture->reporter.messages.empty());
+
         // (The running command reads no table, so another connection may change the schema.)
         fixture->Execute(fixture->data.DatabaseFile, "CREATE TABLE later (a);");
         // Refresh waits for the command instead of failing.
@@ -173,7 +202,153 @@ class CommandRunTest : public QObject {
         QTest::mouseClick(running->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         QTRY_VERIFY(!running->Running());
         QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) != nullptr);
+
+        // Back as they were: Convert only where it was enabled before.
+        QVERIFY(other->findChild<QToolButton*>("bcopy")->isEnabled());
+        QVERIFY(!later->findChild<QToolButton*>("bcopy")->isEnabled());
+        for (SqlWindow* held : {other, later}) {
+            QVERIFY(held->findChild<QToolButton*>("brun")->isEnabled());
+            QCOMPARE(hint(*held), QString(SqlWindow::kHints));
+        }
+        QTest::keyClick(Focus(other->Results()), Qt::Key_F8);
+        QVERIFY2(other->Command().text().contains(QStringLiteral("'Graz'")),
+                 qPrintable(other->Command().text()));
+        QTest::keyClick(Focus(later->Command()), Qt::Key_F3);
+        QTRY_VERIFY(!later->Running());
+        QVERIFY(ToQt(later->Results().Lines()[3]).startsWith(QStringLiteral("2")));
         QVERIFY(fixture->reporter.messages.empty());
+    }
+
+    void mainWindowDatabaseCommandsWaitForARunningCommand() {
+        QTreeWidget& tree = TreeOf(*window);
+        QVERIFY(Focus(tree));
+        // Found anew each time: the first activation of the window rebuilds the tree.
+        auto customer = [&] { return FindNode(tree, QStringLiteral("Tables/customer")); };
+        QVERIFY(customer());
+        ClickNode(tree, *customer());
+        const QStringList databaseButtons = {"ToolButton1", "ToolButton2", "ToolButton7",
+                                             "ToolButton3", "ToolButton8"};
+        for (const QString& name : databaseButtons) QVERIFY(ButtonOf(*window, name)->isEnabled());
+        auto* fileMenu = window->findChild<QMenu*>("File");
+        auto* exportMenu = window->findChild<QMenu*>("Exportmetadata1");
+        auto* openEntry = window->findChild<QAction*>("Opendatabse1");
+        auto* bar = window->findChild<QMenuBar*>();
+        // The File menu as the user sees it, opened by a click on its title.
+        auto fileMenuOffers = [&](QAction* entry) {
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              bar->actionGeometry(fileMenu->menuAction()).center());
+            if (!QTest::qWaitFor([&] { return OpenMenu() == fileMenu; })) return false;
+            const bool enabled = entry->isEnabled();
+            QTest::keyClick(fileMenu, Qt::Key_Escape);
+            QTest::keyClick(bar, Qt::Key_Escape);
+            return enabled;
+        };
+        QVERIFY(fileMenuOffers(exportMenu->menuAction()));
+
+        SqlWindow* sql = OpenWindow(kEndlessRows);
+        QVERIFY(sql);
+        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QVERIFY(sql->Running());
+        for (const QString& name : databaseButtons) {
+            QVERIFY2(!ButtonOf(*window, name)->isEnabled(), qPrintable(name));
+        }
+        // New window needs no database; Refresh waits for the command.
+        QVERIFY(ButtonOf(*window, QStringLiteral("ToolButton5"))->isEnabled());
+        QVERIFY(ButtonOf(*window, QStringLiteral("ToolButton6"))->isEnabled());
+        QVERIFY(!fileMenuOffers(exportMenu->menuAction()));
+        QVERIFY(!fileMenuOffers(openEntry));
+
+        // Neither the disabled button nor the tree's double click, Enter or pop-up opens a
+        // window or an error box.
+        const auto windowsBefore = window->Area().subWindowList().size();
+        QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton1")), Qt::LeftButton);
+        QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {},
+                           tree.visualItemRect(customer()).center());
+        ClickNode(tree, *customer());
+        QTest::keyClick(&tree, Qt::Key_Return);
+        ClickNode(tree, *customer(), Qt::RightButton);
+        QTRY_VERIFY(OpenMenu() != nullptr);
+        QMenu* popup = OpenMenu();
+        for (QAction* entry : popup->actions()) QVERIFY(!entry->isEnabled());
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QTRY_VERIFY(OpenMenu() == nullptr);
+        QCOMPARE(window->Area().subWindowList().size(), windowsBefore);
+        QVERIFY(fixture->reporter.messages.empty());
+        QVERIFY(sql->Running());
+
+        QTest::mouseClick(sql->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!sql->Running());
+        for (const QString& name : databaseButtons) {
+            QVERIFY2(ButtonOf(*window, name)->isEnabled(), qPrintable(name));
+        }
+        QVERIFY(fileMenuOffers(exportMenu->menuAction()));
+        // Back as the selection says: a group node leaves the object commands disabled.
+        ClickNode(tree, *FindNode(tree, QStringLiteral("Tables/customer/Fields")));
+        QVERIFY(!ButtonOf(*window, QStringLiteral("ToolButton1"))->isEnabled());
+        QVERIFY(ButtonOf(*window, QStringLiteral("ToolButton8"))->isEnabled());
+        ClickNode(tree, *customer());
+        QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton1")), Qt::LeftButton);
+        QTRY_COMPARE(window->Area().subWindowList().size(), windowsBefore + 1);
+        QVERIFY(fixture->reporter.messages.empty());
+    }
+
+    void closingWhileACommandRunsAsksFirst_data() {
+        QTest::addColumn<bool>("byExit");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("Exit, cancel and quit, transaction open")
+            << true << "cancelAndQuitButton" << true;
+        QTest::newRow("close, cancel and quit") << false << "cancelAndQuitButton" << false;
+        QTest::newRow("Exit, keep running") << true << "keepRunningButton" << false;
+        QTest::newRow("close, Escape keeps it running") << false << "" << false;
+    }
+    void closingWhileACommandRunsAsksFirst() {
+        QFETCH(bool, byExit);
+        QFETCH(QString, button);
+        QFETCH(bool, inTransaction);
+        const std::string command =
+            std::string(inTransaction ? "BEGIN; CREATE TABLE x(a); INSERT INTO x VALUES(1); " : "") +
+            kEndlessRows;
+        SqlWindow* sql = OpenWindow(command);
+        QVERIFY(sql);
+        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QVERIFY(sql->Running());
+        QString text;
+        WhenModal([&](QWidget* modal) {
+            text = static_cast<QMessageBox*>(modal)->text();
+            if (button.isEmpty()) {
+                QTest::keyClick(modal, Qt::Key_Escape);
+            } else {
+                QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+            }
+        });
+        if (byExit) {
+            ChooseFromMenuBar(*window, {QStringLiteral("File"), QStringLiteral("Exit1")});
+        } else {
+            // What the window system sends when the window's close button is clicked.
+            QCloseEvent close;
+            QApplication::sendEvent(window.get(), &close);
+            if (close.isAccepted()) window->hide();
+        }
+        QCOMPARE(text, QStringLiteral("A command is still running.\n"
+                                      "Cancel it and quit, or keep it running?"));
+        const bool quit = button == QStringLiteral("cancelAndQuitButton");
+        QCOMPARE(window->isVisible(), !quit);
+        QCOMPARE(sql->Running(), !quit);
+        // The transaction the command opened is settled as always, after the cancel.
+        QCOMPARE(fixture->transactionQuestions, inTransaction ? 1 : 0);
+        QVERIFY(!fixture->data.TransactionOpen());
+        QVERIFY(fixture->reporter.messages.empty());
+        if (quit) {
+            QCOMPARE(sql->Results().Lines().back(), std::string("ERROR: interrupted"));
+            QCOMPARE(CommittedRowsOfX(), -1);
+            return;
+        }
+        // Kept running: the window stays usable and the command can still be cancelled.
+        QTest::qWait(3 * CommandRun::kPollMilliseconds);
+        QVERIFY(sql->Running());
+        QTest::mouseClick(sql->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        QTRY_VERIFY(!sql->Running());
     }
 
     void aResultPastTheBudgetEndsWithItsCutLine() {

@@ -16,6 +16,7 @@
 #include "services/notifications.h"
 #include "ui/builder/builder_canvas.h"
 #include "ui/main/qt_main_notifier.h"
+#include "ui/sqlwindow/command_activity.h"
 
 namespace tabellon {
 
@@ -26,6 +27,8 @@ const QString kCaption =
 const QString kHints = QStringLiteral(
     "   Press RightClick for Menu  |  INSERT Insert Table  |  F3 Create Select SQL  |  "
     "Drag+Drop - Join Tables");
+const QString kHeldHint = QStringLiteral(
+    "   Another window's command is running: Insert Table is back once it has ended");
 
 QLabel* HintStrip(QWidget* parent) {
     auto* strip = new QLabel(kHints, parent);
@@ -58,7 +61,8 @@ BuilderWindow::BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> rel
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(HintStrip(this));
+    QLabel* strip = HintStrip(this);
+    layout->addWidget(strip);
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("Bevel"));
     canvas_ = new BuilderCanvas;
@@ -84,6 +88,15 @@ BuilderWindow::BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> rel
     QAction* create = popup_->addAction(QStringLiteral("Create Select SQL"));
     create->setObjectName(QStringLiteral("CreateSelectSQL1"));
     connect(create, &QAction::triggered, this, &BuilderWindow::CreateSelectSQL1Click);
+    // Placing a table reads the catalogue, which a running command holds until it ends. (The
+    // SELECT goes to a new SQL window, which waits for the command itself.)
+    auto followRuns = [insert, strip] {
+        const bool held = CommandActivity::Instance().Running();
+        insert->setEnabled(!held);
+        strip->setText(held ? kHeldHint : kHints);
+    };
+    connect(&CommandActivity::Instance(), &CommandActivity::runningChanged, this, followRuns);
+    followRuns();
 
     // Insert and F3 reach the window before whichever of its controls has the focus.
     qApp->installEventFilter(this);
@@ -91,6 +104,7 @@ BuilderWindow::BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> rel
 
 BuilderWindow::~BuilderWindow() {
     qApp->removeEventFilter(this);
+    disconnect(&CommandActivity::Instance(), nullptr, this, nullptr);
 }
 
 QPoint BuilderWindow::OuterTopLeft() const {
@@ -107,6 +121,7 @@ void BuilderWindow::FormActivate() {
 }
 
 void BuilderWindow::InsertTable(QPoint topLeft) {
+    if (CommandActivity::Instance().Running()) return;
     const std::vector<std::string> names = builder::TableCandidates(data_, canvas_->Model());
     const PickedTable picked = dialogs_.PickTable(this, topLeft, names);
     if (picked.result != TablePicker::kOk) return;

@@ -29,6 +29,7 @@
 #include "ui/main/transaction_guard.h"
 #include "ui/main/window_arrange.h"
 #include "ui/qt_text.h"
+#include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/completion_words.h"
 #include "ui/sqlwindow/sql_window.h"
 
@@ -41,8 +42,12 @@ MainWindow::MainWindow(DataModule& data, std::string iniPath, std::string exeDir
     SetDefaultDialogs();
     connect(tree_, &QTreeWidget::currentItemChanged, this, &MainWindow::selectionChanged);
     connect(tree_, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (!filling_) showData();
+        if (!CommandsHeld()) showData();
     });
+    // A command running in an SQL window holds the data module: the database commands here
+    // are disabled until it ends, then follow the selected node again.
+    connect(&CommandActivity::Instance(), &CommandActivity::runningChanged, this,
+            [this] { UpdateCommands(tree_->currentItem()); });
     tree_->installEventFilter(this);
     tree_->viewport()->installEventFilter(this);
     ApplySettings();
@@ -53,6 +58,7 @@ MainWindow::MainWindow(DataModule& data, std::string iniPath, std::string exeDir
 // not call back into a half-destroyed window.
 MainWindow::~MainWindow() {
     disconnect(tree_, nullptr, this, nullptr);
+    disconnect(&CommandActivity::Instance(), nullptr, this, nullptr);
 }
 
 void MainWindow::SetDefaultDialogs() {
@@ -66,6 +72,7 @@ void MainWindow::SetDefaultDialogs() {
     // The outcome is not reported: a missing document or viewer is the desktop's concern.
     dialogs_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     dialogs_.AskTransactionEnd = [this] { return AskTransactionEnd(this, data_.db.Database()); };
+    dialogs_.AskCancelRunningCommand = [this] { return AskCancelRunningCommand(this); };
 }
 
 bool MainWindow::ReadyToLeaveDatabase() {
@@ -161,6 +168,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Asked first: the command may hold a transaction, which is then settled as always.
+    if (CommandActivity::Instance().Running()) {
+        if (!dialogs_.AskCancelRunningCommand()) {
+            event->ignore();
+            return;
+        }
+        CommandActivity::Instance().CancelAndWait();
+    }
     if (!ReadyToLeaveDatabase()) {
         event->ignore();
         return;
@@ -173,6 +188,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     objects_->Clear();
     data_.Disconnect();
+    closed_ = true;
     event->accept();
 }
 
@@ -253,6 +269,10 @@ void MainWindow::SetBusy(bool busy) {
     actions_->treePopup->setEnabled(!busy);
 }
 
+bool MainWindow::CommandsHeld() const {
+    return filling_ || CommandActivity::Instance().Running();
+}
+
 void MainWindow::RunDeferred() {
     if (rebuildDeferred_) {
         rebuildDeferred_ = false;
@@ -266,7 +286,7 @@ void MainWindow::RunDeferred() {
 
 void MainWindow::HandleNotify(MainNotifyEvent& event) {
     if (event.Code() == MN_REFRESH) {
-        RefreshAndReselect();
+        if (!closed_) RefreshAndReselect();
     } else if (event.Code() == MN_RELEASE) {
         delete event.Released();
     }
@@ -292,17 +312,21 @@ void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
     const TableList* entry = EntryOf(node);
     const int kind = entry == nullptr ? kKindNone : entry->Kind;
     const bool opened = !status_->text().trimmed().isEmpty();
+    // The commands that need the database wait for a running command; New window does not.
+    const bool idle = !CommandActivity::Instance().Running();
     MainActions& a = *actions_;
     for (QAction* action :
          {a.showDataButton, a.showDefinitionButton, a.showDataEntry, a.showDefinitionEntry}) {
-        action->setEnabled(kind > kKindNone);
+        action->setEnabled(idle && kind > kKindNone);
     }
     // On the menu itself: a menu keeps its entry's state in step with its own.
-    a.exportMenu->setEnabled(kind > kKindNone);
-    a.codeSnippetButton->setEnabled(kind == kKindTable);
-    for (QAction* action : {a.newWindowButton, a.builderButton, a.newWindowEntry, a.builderEntry}) {
-        action->setEnabled(opened);
-    }
+    a.exportMenu->setEnabled(idle && kind > kKindNone);
+    a.codeSnippetButton->setEnabled(idle && kind == kKindTable);
+    for (QAction* action : {a.newWindowButton, a.newWindowEntry}) action->setEnabled(opened);
+    for (QAction* action : {a.builderButton, a.builderEntry}) action->setEnabled(idle && opened);
+    for (QAction* action : {a.connectButton, a.openDatabaseEntry}) action->setEnabled(idle);
+    // A pop-up left open would still offer the commands as they were.
+    if (!idle) actions_->treePopup->close();
 }
 
 void MainWindow::selectionChanged(QTreeWidgetItem* node) {
@@ -327,7 +351,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-        if (!filling_) showObjectDefinition();
+        if (!CommandsHeld()) showObjectDefinition();
         return true;
     }
     if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonPress) {

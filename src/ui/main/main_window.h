@@ -35,6 +35,9 @@ struct MainDialogs {
     std::function<void(const QUrl&)> OpenUrl;
     // Asks how an open transaction ends before the program leaves its database.
     std::function<TransactionChoice()> AskTransactionEnd;
+    // Asks, at the end of the run, whether a running command is cancelled so that the program
+    // can quit (true) or kept running (false).
+    std::function<bool()> AskCancelRunningCommand;
 };
 
 // The multiple-document frame: object tree and information pane on the left, child windows
@@ -106,6 +109,8 @@ class MainWindow : public QMainWindow {
     // Hands the tree's tables, views and columns to the command editors' completion.
     void PublishCompletionNames();
     void SetBusy(bool busy);
+    // While the tree is rebuilt or a command runs, the tree's keys and clicks run no command.
+    bool CommandsHeld() const;
     void RunDeferred();
     void HandleNotify(MainNotifyEvent& event);
     void RefreshAndReselect();
@@ -126,6 +131,8 @@ class MainWindow : public QMainWindow {
     bool filling_ = false;
     bool rebuildDeferred_ = false;
     bool closeDeferred_ = false;
+    // The window has closed for good; a refresh a cancelled command posted is not run anymore.
+    bool closed_ = false;
     // A rebuild waits for the command that holds the data module.
     bool refreshWaiting_ = false;
     static constexpr int kBusyRetryMilliseconds = 100;

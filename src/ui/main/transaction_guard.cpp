@@ -29,6 +29,23 @@ TransactionChoice AskTransactionEnd(QWidget* parent, const std::string& database
     return TransactionChoice::Cancel;
 }
 
+bool AskCancelRunningCommand(QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Command running"),
+                    QStringLiteral("A command is still running.\n"
+                                   "Cancel it and quit, or keep it running?"),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("runningCommandQuestion"));
+    QPushButton* quit = box.addButton(QStringLiteral("Cancel command and quit"),
+                                      QMessageBox::DestructiveRole);
+    quit->setObjectName(QStringLiteral("cancelAndQuitButton"));
+    QPushButton* keep = box.addButton(QStringLiteral("Keep running"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepRunningButton"));
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
 TransactionStatus::TransactionStatus(DataModule& data, QStatusBar& bar)
     : QObject(&bar), data_(data), label_(new QLabel), timer_(new QTimer(this)) {
     label_->setObjectName(QStringLiteral("transactionStatus"));

@@ -16,6 +16,10 @@ namespace tabellon {
 // roll back, or stay (Cancel).
 TransactionChoice AskTransactionEnd(QWidget* parent, const std::string& database);
 
+// The question asked when the program is closed while a command runs: true to cancel the command
+// and quit, false to keep it running (the default, also on Escape).
+bool AskCancelRunningCommand(QWidget* parent);
+
 // The status bar's note that a transaction is open, kept up to date while the program runs: the
 // engine is asked a few times a second whenever no command holds the data module.
 class TransactionStatus : public QObject {

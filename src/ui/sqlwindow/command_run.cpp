@@ -8,6 +8,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
+#include <utility>
+
+#include "ui/sqlwindow/command_activity.h"
 
 namespace tabellon {
 
@@ -35,6 +38,7 @@ CommandRun::CommandRun(DataModule& data, QWidget& bar, QObject* parent)
 CommandRun::~CommandRun() {
     // The runner stops and waits for its command as it goes; the pointer must not stay busy.
     if (cursorSet_) QApplication::restoreOverrideCursor();
+    if (announced_) CommandActivity::Instance().Ended(*this);
 }
 
 bool CommandRun::Start(std::string text, TextLines results, Done done) {
@@ -51,6 +55,8 @@ bool CommandRun::Start(std::string text, TextLines results, Done done) {
     cancel_->setEnabled(true);
     bar_.show();
     timer_->start();
+    announced_ = true;
+    CommandActivity::Instance().Began(*this);
     return true;
 }
 
@@ -59,6 +65,14 @@ void CommandRun::Cancel() {
     runner_.Cancel();
     status_->setText(QStringLiteral("Cancelling..."));
     cancel_->setEnabled(false);
+}
+
+void CommandRun::CancelAndWait() {
+    if (!running_) return;
+    Cancel();
+    const std::chrono::milliseconds step{kPollMilliseconds};
+    while (!runner_.WaitFor(step)) runner_.Poll();
+    End();
 }
 
 void CommandRun::Poll() {
@@ -87,6 +101,8 @@ void CommandRun::End() {
     running_ = false;
     CommandRunner::Outcome outcome = runner_.Finish();
     if (Done done = std::move(done_)) done(std::move(outcome));
+    // Told only now that the data module serves every caller again.
+    if (std::exchange(announced_, false)) CommandActivity::Instance().Ended(*this);
 }
 
 void CommandRun::Watch(QWidget& editor) {

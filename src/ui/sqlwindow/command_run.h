@@ -33,6 +33,8 @@ class CommandRun : public QObject {
     // data module.
     bool Start(std::string text, TextLines results, Done done);
     void Cancel();
+    // Cancels the running command and waits until it has ended, as Cancel and the timer would.
+    void CancelAndWait();
     // Escape in the widget (and its viewport) cancels the running command.
     void Watch(QWidget& editor);
 
@@ -55,6 +57,8 @@ class CommandRun : public QObject {
     Done done_;
     bool running_ = false;
     bool cursorSet_ = false;
+    // The run outlived the grace time and was announced to the other windows.
+    bool announced_ = false;
 };
 
 }  // namespace tabellon

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include "services/settings.h"
 #include "ui/qt_text.h"
 #include "services/statement_range.h"
+#include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/file_commands.h"
@@ -41,17 +43,26 @@ struct WaitCursor {
 SqlWindow::~SqlWindow() {
     // The widgets are taken down after this object: none may call back into it.
     disconnect(cmd_, nullptr, this, nullptr);
+    disconnect(&CommandActivity::Instance(), nullptr, this, nullptr);
     cmd_->viewport()->removeEventFilter(this);
     res_->viewport()->removeEventFilter(this);
 }
 
 bool SqlWindow::ConvertEnabled() const {
-    return convertButton_->isEnabled();
+    return convertEnabled_;
 }
 
 void SqlWindow::SetConvertEnabled(bool enabled) {
-    convertButton_->setEnabled(enabled);
-    convertAction_->setEnabled(enabled);
+    convertEnabled_ = enabled;
+    convertButton_->setEnabled(enabled && !heldBack_);
+    convertAction_->setEnabled(enabled && !heldBack_);
+}
+
+void SqlWindow::FollowOtherRuns() {
+    heldBack_ = CommandActivity::Instance().Running() && !run_->Running();
+    runButton_->setEnabled(!heldBack_);
+    hintBar_->setText(QString::fromLatin1(heldBack_ ? kHeldHint : kHints));
+    SetConvertEnabled(convertEnabled_);
 }
 
 int SqlWindow::CommandPaneHeight() const {
@@ -128,13 +139,10 @@ void SqlWindow::runStatement() {
 
 void SqlWindow::RunText(const std::string& text) {
     if (run_->Running()) return;
+    // Another window's command holds the data module: the keys do nothing, as the disabled
+    // button, and the hint bar says why. The results stay as they were.
+    if (heldBack_ || data_.Busy()) return;
     res_->SetSqlHighlighting(false);
-    if (data_.Busy()) {
-        // Another window's command holds the data module; the refusal is written as a result.
-        data_.RunCommand(text, *resultLines_);
-        res_->LinesChanged();
-        return;
-    }
     // The lines go to the runner and come back: the text is held once, also while it grows.
     TextLines lines = std::move(*resultLines_);
     resultLines_->clear();
@@ -172,7 +180,7 @@ void SqlWindow::saveCommands() {
 }
 
 void SqlWindow::convertResults() {
-    if (!ConvertEnabled() || run_->Running()) return;
+    if (!ConvertEnabled() || heldBack_ || run_->Running() || data_.Busy()) return;
     const WaitCursor wait;
     cmd_->SetLines(ConvertResults(data_, *resultLines_));
 }

@@ -8,6 +8,7 @@
 #include "services/sql_templates.h"
 
 class QAction;
+class QLabel;
 class QMdiArea;
 class QMenu;
 class QSplitter;
@@ -70,6 +71,10 @@ class SqlWindow : public QMdiSubWindow {
     static constexpr int kMinimumPaneHeight = 138;
     // Height kept for hint bar, results and frame; also the least stored pane height.
     static constexpr int kReservedHeight = 128;
+    // The hint bar's text while another window's command holds the database.
+    static constexpr const char* kHeldHint =
+        "  Another window's command is running: Run and Convert are back once it has ended "
+        "or been cancelled there";
     static constexpr const char* kHints =
         "  F2 - MENU      F3 run SQL  |  F4 load SQL  |  F5 save SQL  |  F6 clear command(s)  |  "
         "F7 clear results  |  F8 Convert Results to SQL commands";
@@ -94,6 +99,9 @@ class SqlWindow : public QMdiSubWindow {
     void openTemplateMenu();
     // Hands the text and the results to the runner; the view shows them again once it ends.
     void RunText(const std::string& text);
+    // Disables Run and Convert, with the hint bar saying why, while a command of another window
+    // runs; enables them again as they were once it has ended.
+    void FollowOtherRuns();
 
     DataModule& data_;
     CommandRun* run_ = nullptr;
@@ -102,7 +110,9 @@ class SqlWindow : public QMdiSubWindow {
     ResultsView* res_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QWidget* commandPane_ = nullptr;
+    QToolButton* runButton_ = nullptr;
     QToolButton* convertButton_ = nullptr;
+    QLabel* hintBar_ = nullptr;
     QMenu* popupMenu_ = nullptr;
     QMenu* templateMenu_ = nullptr;
     QAction* convertAction_ = nullptr;
@@ -111,6 +121,9 @@ class SqlWindow : public QMdiSubWindow {
     QWidget* menuTarget_ = nullptr;
     int commandHeight_ = kReservedHeight;
     bool convertFollowsEdits_ = false;
+    bool convertEnabled_ = true;
+    // Another window's command runs: Run and Convert wait for it.
+    bool heldBack_ = false;
 };
 
 // A new SQL window in the area whose command editor holds the text; a text that is not empty is

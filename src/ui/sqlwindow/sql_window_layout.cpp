@@ -10,6 +10,7 @@
 #include "services/settings.h"
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
+#include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/results_view.h"
@@ -72,7 +73,7 @@ QWidget* SqlWindow::CreateCommandPane() {
     cmd_ = new CommandEditor;
     cmd_->setObjectName(QStringLiteral("cmd"));
     QWidget* column = CreateButtonColumn("Panel3", 8);
-    AddButton(*column, "brun", "Run SQL command", QStyle::SP_MediaPlay, &SqlWindow::runCommand);
+    runButton_ = AddButton(*column, "brun", "Run SQL command", QStyle::SP_MediaPlay, &SqlWindow::runCommand);
     AddButton(*column, "bload", "Load from file", QStyle::SP_DialogOpenButton,
               &SqlWindow::loadCommands);
     AddButton(*column, "bsave", "Save to file", QStyle::SP_DialogSaveButton,
@@ -88,6 +89,7 @@ QWidget* SqlWindow::CreateCommandPane() {
 
 QWidget* SqlWindow::CreateHintBar() {
     auto* bar = new QLabel(QString::fromLatin1(kHints));
+    hintBar_ = bar;
     bar->setObjectName(QStringLiteral("Panel5"));
     bar->setFixedHeight(kHintBarHeight);
     bar->setAutoFillBackground(true);
@@ -156,8 +158,11 @@ SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     connect(splitter_, &QSplitter::splitterMoved, this,
             [this] { commandHeight_ = splitter_->sizes().value(0, commandHeight_); });
     connect(cmd_, &CommandEditor::userEdited, this, &SqlWindow::commandEdited);
+    connect(&CommandActivity::Instance(), &CommandActivity::runningChanged, this,
+            &SqlWindow::FollowOtherRuns);
     CreatePopupMenu();
     BindHotKeys();
+    FollowOtherRuns();
     resize(kWidth, kHeight);
     // FormCreate: the stored height, never below the least height.
     Splitter3Size = std::max(Splitter3Size, kReservedHeight);
