@@ -182,12 +182,11 @@ bool IsPlainIdentifier(std::string_view name) {
            std::all_of(name.begin(), name.end(), IsIdentifierPart);
 }
 
-// True for the engine's reserved words, compared without regard to ASCII case.
+}  // namespace
+
 bool IsSqlKeyword(std::string_view word) {
     return std::binary_search(kKeywords.begin(), kKeywords.end(), AsciiUpper(word));
 }
-
-}  // namespace
 
 bool IsPlainName(std::string_view name) {
     return IsPlainIdentifier(name) && !IsSqlKeyword(name);

@@ -147,7 +147,7 @@ void ResultsView::PaintLine(QPainter& painter, int line, int top, int textLeft) 
     };
     int column = 0;
     if (highlight_) {
-        for (const ColouredRun& run : ColourSqlLine(text)) {
+        for (const ColouredRun& run : ColourSqlLine((*lines_)[static_cast<std::size_t>(line)])) {
             draw(column, run.start - column, plain);
             draw(run.start, run.length, run.colour);
             column = run.start + run.length;
