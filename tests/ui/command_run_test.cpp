@@ -51,6 +51,14 @@ bool WaitCursorShown() {
            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
 }
 
+// Types a prefix where the command editor has its focus, waits for the completion list and
+// takes its entry with the key.
+void TypeAndComplete(QWidget* focused, CommandEditor& command, const char* typed, Qt::Key key) {
+    QTest::keyClicks(focused, typed);
+    QTRY_VERIFY(command.isListActive());
+    QTest::keyClick(focused, key);
+}
+
 }  // namespace
 
 class CommandRunTest : public QObject {
@@ -397,12 +405,8 @@ class CommandRunTest : public QObject {
         sql->Command().ClearAll();
         QTRY_VERIFY(sql->Command().CompletionReady());
         QWidget* editor = Focus(sql->Command());
-        QTest::keyClicks(editor, "select ci");
-        QTRY_VERIFY(sql->Command().isListActive());
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTest::keyClicks(editor, " from cust");
-        QTRY_VERIFY(sql->Command().isListActive());
-        QTest::keyClick(editor, Qt::Key_Tab);
+        TypeAndComplete(editor, sql->Command(), "select ci", Qt::Key_Return);
+        TypeAndComplete(editor, sql->Command(), " from cust", Qt::Key_Tab);
         QCOMPARE(sql->Command().text(), QStringLiteral("select city from customer"));
 
         // A table made later is offered once the tree has been rebuilt.
@@ -413,12 +417,8 @@ class CommandRunTest : public QObject {
         sql->Command().ClearAll();
         QTRY_VERIFY(sql->Command().CompletionReady());
         editor = Focus(sql->Command());
-        QTest::keyClicks(editor, "select aisl");
-        QTRY_VERIFY(sql->Command().isListActive());
-        QTest::keyClick(editor, Qt::Key_Tab);
-        QTest::keyClicks(editor, " from wareh");
-        QTRY_VERIFY(sql->Command().isListActive());
-        QTest::keyClick(editor, Qt::Key_Tab);
+        TypeAndComplete(editor, sql->Command(), "select aisl", Qt::Key_Tab);
+        TypeAndComplete(editor, sql->Command(), " from wareh", Qt::Key_Tab);
         QCOMPARE(sql->Command().text(), QStringLiteral("select aisle from warehouse"));
     }
 
@@ -437,12 +437,8 @@ class CommandRunTest : public QObject {
         sql->Command().ClearAll();
         QTRY_VERIFY(sql->Command().CompletionReady());
         QWidget* editor = Focus(sql->Command());
-        QTest::keyClicks(editor, "select quant");
-        QTRY_VERIFY(sql->Command().isListActive());
-        QTest::keyClick(editor, Qt::Key_Tab);
-        QTest::keyClicks(editor, " from ite");
-        QTRY_VERIFY(sql->Command().isListActive());
-        QTest::keyClick(editor, Qt::Key_Tab);
+        TypeAndComplete(editor, sql->Command(), "select quant", Qt::Key_Tab);
+        TypeAndComplete(editor, sql->Command(), " from ite", Qt::Key_Tab);
         QCOMPARE(sql->Command().text(), QStringLiteral("select quantity from items"));
     }
 
