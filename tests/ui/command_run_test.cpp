@@ -59,6 +59,19 @@ void TypeAndComplete(QWidget* focused, CommandEditor& command, const char* typed
     QTest::keyClick(focused, key);
 }
 
+// Answers the next message box with a click on the named button, or Escape when the name is
+// empty, and keeps the question's text.
+void AnswerMessageBox(const QString& button, QString& text) {
+    WhenModal([button, &text](QWidget* modal) {
+        text = static_cast<QMessageBox*>(modal)->text();
+        if (button.isEmpty()) {
+            QTest::keyClick(modal, Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
+        }
+    });
+}
+
 }  // namespace
 
 class CommandRunTest : public QObject {
@@ -322,14 +335,7 @@ class CommandRunTest : public QObject {
         QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
         QVERIFY(sql->Running());
         QString text;
-        WhenModal([&](QWidget* modal) {
-            text = static_cast<QMessageBox*>(modal)->text();
-            if (button.isEmpty()) {
-                QTest::keyClick(modal, Qt::Key_Escape);
-            } else {
-                QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
-            }
-        });
+        AnswerMessageBox(button, text);
         if (byExit) {
             ChooseFromMenuBar(*window, {QStringLiteral("File"), QStringLiteral("Exit1")});
         } else {
@@ -474,14 +480,7 @@ class CommandRunTest : public QObject {
         QFETCH(QString, button);
         QFETCH(int, answer);
         QString text;
-        WhenModal([&](QWidget* modal) {
-            text = static_cast<QMessageBox*>(modal)->text();
-            if (button.isEmpty()) {
-                QTest::keyClick(modal, Qt::Key_Escape);
-            } else {
-                QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
-            }
-        });
+        AnswerMessageBox(button, text);
         QCOMPARE(int(AskTransactionEnd(window.get(), "/data/shop.db3")), answer);
         QCOMPARE(text, QStringLiteral("A transaction is open on /data/shop.db3.\n"
                                       "Commit its changes or roll them back?"));
