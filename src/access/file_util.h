@@ -8,4 +8,7 @@ namespace tabellon {
 // the process may not look at is no file.
 bool FileExists(const std::string& path);
 
+// The whole contents of a regular file; empty when it is missing, unreadable or no regular file.
+std::string ReadFileBytes(const std::string& path);
+
 }  // namespace tabellon

@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 constexpr const char* kFolderName = "tabellon";
 constexpr const char* kSettingsName = "tabellon.ini";
 constexpr const char* kSampleName = "sample.db3";
+constexpr const char* kPortableStateName = "tabellon-state";
 
 bool IsFolder(const fs::path& path) {
     std::error_code ec;
@@ -57,6 +58,10 @@ std::string DataHome() {
     return BaseFolder("XDG_DATA_HOME", ".local/share");
 }
 
+std::string StateHome() {
+    return BaseFolder("XDG_STATE_HOME", ".local/state");
+}
+
 AppPaths ResolveAppPaths(const std::string& executablePath) {
     const fs::path exeDir = fs::path(executablePath).parent_path();
     const fs::path shared = (exeDir / ".." / "share" / kFolderName).lexically_normal();
@@ -66,6 +71,8 @@ AppPaths ResolveAppPaths(const std::string& executablePath) {
         paths.DataDir = exeDir.string();
         paths.DefaultsDir = exeDir.string();
         paths.SettingsFile = SettingsFilePath(executablePath);
+        paths.StateDir =
+            (fs::path(paths.SettingsFile).parent_path() / kPortableStateName).string();
         return paths;
     }
     paths.DataDir = shared.string();
@@ -74,6 +81,7 @@ AppPaths ResolveAppPaths(const std::string& executablePath) {
     paths.SettingsFile = FileExists(beside)
                              ? beside
                              : (fs::path(ConfigHome()) / kFolderName / kSettingsName).string();
+    paths.StateDir = (fs::path(StateHome()) / kFolderName).string();
     return paths;
 }
 

@@ -17,6 +17,10 @@ struct AppPaths {
     // The folder that takes the executable folder's part for the default database and driver.
     std::string DefaultsDir;
     std::string SettingsFile;
+    // What the program keeps on its own between runs: the windows' texts for after a crash,
+    // the closed windows, the command history. $XDG_STATE_HOME/tabellon once installed, a
+    // folder beside the settings file for portable use.
+    std::string StateDir;
 };
 
 // Existence tests only; nothing is created. A settings file already beside an installed
@@ -30,6 +34,8 @@ std::string ShippedFilePath(const std::string& name);
 // ignored, as the base directory rules ask.
 std::string ConfigHome();
 std::string DataHome();
+// $XDG_STATE_HOME or ~/.local/state, by the same rules.
+std::string StateHome();
 
 // For an installed program: creates the folders of the settings file and of the defaults, and
 // copies the sample database there on the first run (the copy is the user's to change). A

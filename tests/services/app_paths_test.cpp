@@ -108,6 +108,30 @@ TEST_F(AppPathsTest, AnInstalledProgramFollowsTheBaseDirectoryVariables) {
     }
 }
 
+// What the program keeps between runs never goes into the installation, nor into the folder of
+// a portable program's executable itself.
+TEST_F(AppPathsTest, TheStateFolderFollowsXdgStateHomeOrSitsBesideTheSettings) {
+    Install();
+    const struct {
+        const char* name;
+        std::optional<std::string> state;
+        fs::path folder;
+    } cases[] = {
+        {"unset", std::nullopt, Home() / ".local/state/tabellon"},
+        {"set", (folder.Path() / "st").string(), folder.Path() / "st/tabellon"},
+        {"relative", "rel/st", Home() / ".local/state/tabellon"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment state{"XDG_STATE_HOME", c.state};
+        EXPECT_EQ(ResolveAppPaths(InstalledExecutable()).StateDir, c.folder.string());
+    }
+    const fs::path exe = folder.Path() / "portable" / "tabellon";
+    WriteFile(exe, "program");
+    EXPECT_EQ(ResolveAppPaths(exe.string()).StateDir,
+              (folder.Path() / "portable" / "tabellon-state").string());
+}
+
 TEST_F(AppPathsTest, WithoutHomeTheUserDatabaseGivesTheHome) {
     ScopedEnvironment noHome{"HOME", std::nullopt};
     const passwd* user = ::getpwuid(::getuid());
