@@ -39,7 +39,7 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to);
 // A text as a list of lines, split at CR LF, CR or LF; a final line break adds no empty line
 // and an empty text has no lines.
 std::vector<std::string> SplitLines(std::string_view text);
-// Lines joined by CR LF.
-std::string JoinLines(const std::vector<std::string>& lines);
+// Lines joined by CR LF, or by another line end.
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view lineEnd = "\r\n");
 
 }  // namespace tabellon

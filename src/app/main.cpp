@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QMessageBox>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -90,6 +91,9 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("example.tabellon.Tabellon"));
     const std::string database = line.Database(application);
     const CloseOnSignal closeOnSignal;
+    // A file that reaches the size limit fails with EFBIG and is reported; the default action
+    // would end the program with every unsaved text.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     QtErrorReporter reporter;
     const QtLocaleServices locale;
@@ -100,6 +104,7 @@ int main(int argc, char* argv[]) {
     const AppPaths paths = ResolveAppPaths(ExecutablePath());
     PrepareUserFolders(paths);
     MainWindow window(module, paths.SettingsFile, paths.DefaultsDir);
+    window.SetStateFolder(paths.StateDir);
     if (!database.empty()) window.SetStartDatabase(database);
     QtMainNotifier notifier(window);
     module.SetNotifier(&notifier);

@@ -51,7 +51,7 @@ bool CommandHistory::Ready() const {
     }
 }
 
-void CommandHistory::Record(const CommandRun& run) {
+void CommandHistory::Record(const RanCommand& run) {
     if (!Ready()) return;
     const std::string database = QuoteLiteral(run.Database);
     const std::string command = QuoteLiteral(run.Command);

@@ -15,7 +15,7 @@ class DbConnection;
 
 // One run of a command as the window that ran it reports it. Counts the run does not know
 // stay empty.
-struct CommandRun {
+struct RanCommand {
     std::string Database;
     std::string Command;
     std::int64_t Time = 0;  // seconds since the epoch, when it ended
@@ -28,7 +28,7 @@ struct CommandRun {
 // A kept run; Runs counts the consecutive identical runs it stands for.
 struct HistoryEntry {
     std::int64_t Id = 0;
-    CommandRun Run;
+    RanCommand Run;
     int Runs = 1;
 };
 
@@ -36,7 +36,7 @@ struct HistoryEntry {
 class RunRecorder {
   public:
     virtual ~RunRecorder() = default;
-    virtual void Record(const CommandRun& run) = 0;
+    virtual void Record(const RanCommand& run) = 0;
 };
 
 // Every command that ran, in an SQLite file of the program's own, opened through the access
@@ -56,7 +56,7 @@ class CommandHistory : public RunRecorder {
     CommandHistory(const CommandHistory&) = delete;
     CommandHistory& operator=(const CommandHistory&) = delete;
 
-    void Record(const CommandRun& run) override;
+    void Record(const RanCommand& run) override;
     // The newest entries first whose command holds the filter (ASCII letters in either case),
     // at most `limit` of them.
     std::vector<HistoryEntry> Find(std::string_view filter, int limit) const;

@@ -1,6 +1,7 @@
 #include "services/kept_window.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace tabellon {
 namespace {
@@ -13,6 +14,15 @@ bool ReadLength(std::string_view& bytes, char end, std::size_t& value) {
 }
 
 }  // namespace
+
+std::string DatabaseKey(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, ec);
+    return (ec ? absolute : canonical).string();
+}
 
 std::string EncodeKeptWindows(const std::vector<KeptWindow>& windows) {
     std::string bytes;

@@ -14,6 +14,10 @@ struct KeptWindow {
     bool operator==(const KeptWindow&) const = default;
 };
 
+// The one spelling of a database's path under which its windows and commands are kept: absolute,
+// with links and "." or ".." resolved as far as the path exists.
+std::string DatabaseKey(const std::string& path);
+
 // A list of kept windows as the bytes of a file: each entry is a line with the byte lengths of
 // database and text, then the two as they are, then a line end. Any byte, line ends and NULs
 // included, comes back unchanged.

@@ -130,8 +130,8 @@ TEST(ClosedWindowsTest, TheNewestClosedWindowsComeBackNewestFirstAcrossRuns) {
 
 class CommandHistoryTest : public ::testing::Test {
   protected:
-    static CommandRun Run(std::string command, std::string database = "/db/a b.db3") {
-        CommandRun run;
+    static RanCommand Run(std::string command, std::string database = "/db/a b.db3") {
+        RanCommand run;
         run.Database = std::move(database);
         run.Command = std::move(command);
         run.Time = ++clock;
@@ -153,11 +153,11 @@ class CommandHistoryTest : public ::testing::Test {
 
 TEST_F(CommandHistoryTest, EachRunIsKeptWithItsOutcomeNewestFirst) {
     CommandHistory history(path, "libsqlite3.so.0", problems);
-    CommandRun read = Run("SELECT * FROM \"t ü\" WHERE x = ':p' -- ' \r\n");
+    RanCommand read = Run("SELECT * FROM \"t ü\" WHERE x = ':p' -- ' \r\n");
     read.Rows = 3;
     read.ChangedRows = 0;
     history.Record(read);
-    CommandRun failed = Run("DELETE FROM missing", "/db/other.db3");
+    RanCommand failed = Run("DELETE FROM missing", "/db/other.db3");
     failed.Error = "no such table: missing";
     failed.DurationMs = 1234;
     history.Record(failed);
@@ -207,7 +207,7 @@ TEST_F(CommandHistoryTest, ConsecutiveIdenticalRunsCountAsOneEntryUpToAHundred) 
     for (int i = 0; i < 3; ++i) history.Record(Run("SELECT 1"));
     history.Record(Run("SELECT 1", "/db/other.db3"));
     history.Record(Run("SELECT 1"));
-    CommandRun last;
+    RanCommand last;
     for (int i = 0; i < CommandHistory::kMaxRuns + 1; ++i) {
         last = Run("SELECT 2");
         last.Error = "error " + std::to_string(i);
@@ -258,7 +258,7 @@ struct Writers {
     void Write(const std::string& text) {
         recovery.Write(1, {"/db/a.db3", text});
         closed.Push({"/db/a.db3", text});
-        CommandRun run;
+        RanCommand run;
         run.Command = text;
         history.Record(run);
     }

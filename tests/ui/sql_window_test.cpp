@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <csignal>
+#include <functional>
 
 #include "services/object_commands.h"
 #include "services/settings.h"
@@ -69,6 +70,8 @@ class SqlWindowTest : public QObject {
     std::string loadAnswer, saveAnswer;
     std::string loadStart, saveStart;
     std::vector<std::string> fileErrors;
+    CloseChoice closeAnswer = CloseChoice::Cancel;
+    std::vector<std::string> saveQuestions;
 
     SqlWindow* Open(bool convert, const std::string& text) {
         SqlWindow* window = OpenSqlWindow(*area, fixture->data, convert, text);
@@ -115,6 +118,11 @@ class SqlWindowTest : public QObject {
         };
         SqlWindowDialogs().ShowFileError = [this](QWidget*, const std::string& message) {
             fileErrors.push_back(message);
+        };
+        saveQuestions.clear();
+        SqlWindowDialogs().AskSaveChanges = [this](QWidget*, const std::string& path) {
+            saveQuestions.push_back(path);
+            return closeAnswer;
         };
     }
     void cleanup() {
@@ -301,7 +309,7 @@ class SqlWindowTest : public QObject {
             ChooseByKeys(*OpenMenu(), leaf.popupPath);
             QTRY_VERIFY(OpenMenu() == nullptr);
             QCOMPARE(window->Command().Lines(), lines);
-            QVERIFY(!window->Command().isUndoAvailable());
+            QVERIFY(window->Command().isUndoAvailable());
             // The button's menu, opened by a click, gives the same lines.
             window->Command().ClearAll();
             QTest::mouseClick(Button(*window, "cmdcreate"), Qt::LeftButton);
@@ -352,7 +360,6 @@ class SqlWindowTest : public QObject {
         QVERIFY(window->Results().Lines().empty());
         QTest::keyClick(Focus(window->Results()), Qt::Key_F6);
         QCOMPARE(CommandText(*window), QString());
-        QVERIFY(!window->Command().isUndoAvailable());
         QVERIFY(resultsSpy.keys == QList<int>{Qt::Key_F8});
     }
 
@@ -507,6 +514,118 @@ class SqlWindowTest : public QObject {
                  fileErrors[0].c_str());
         QCOMPARE(QDir(fixture->dir.path()).entryList({"kept*"}, QDir::Files | QDir::Hidden),
                  QStringList{"kept.sql"});
+    }
+
+    // Every command that puts a text of its own in place of the user's is one step back with
+    // Ctrl+Z, and Ctrl+Y puts it in place again.
+    void commandsThatReplaceTheTextAreUndoneByCtrlZ() {
+        const QString in = ToQt(fixture->Path("in.sql"));
+        WriteFile(in, "SELECT 'from the file';\r\n");
+        loadAnswer = ToStd(in);
+        const struct {
+            const char* name;
+            std::function<void(SqlWindow&)> act;
+        } cases[] = {
+            {"template by the pop-up",
+             [](SqlWindow& w) {
+                 QTest::keyClick(Focus(w.Command()), Qt::Key_F2);
+                 QTRY_VERIFY(OpenMenu() != nullptr);
+                 ChooseByKeys(*OpenMenu(), {ToQt(TemplateMenu().front().popupName)});
+                 QTRY_VERIFY(OpenMenu() == nullptr);
+             }},
+            {"F6 in the editor",
+             [](SqlWindow& w) { QTest::keyClick(Focus(w.Command()), Qt::Key_F6); }},
+            {"F6 in the results",
+             [](SqlWindow& w) { QTest::keyClick(Focus(w.Results()), Qt::Key_F6); }},
+            {"F4 load", [](SqlWindow& w) { QTest::keyClick(Focus(w.Command()), Qt::Key_F4); }},
+        };
+        for (const auto& c : cases) {
+            SqlWindow* window = Open(true, "select * from t");
+            QVERIFY2(window, c.name);
+            // Two typed lines, so that undo must bring back more than one edit's worth.
+            QTest::keyClick(Focus(window->Command()), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(Focus(window->Command()), " WHERE id > 0");
+            QTest::keyClick(Focus(window->Command()), Qt::Key_Return);
+            QTest::keyClicks(Focus(window->Command()), "-- size");
+            const QString typed = CommandText(*window);
+            QCOMPARE(typed, QStringLiteral("select * from t WHERE id > 0\n-- size"));
+            c.act(*window);
+            const QString replaced = CommandText(*window);
+            QVERIFY2(replaced != typed, c.name);
+            QTest::keyClick(Focus(window->Command()), Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY2(CommandText(*window) == typed, c.name);
+            QTest::keyClick(Focus(window->Command()), Qt::Key_Y, Qt::ControlModifier);
+            QVERIFY2(CommandText(*window) == replaced, c.name);
+            // The typing before stays undoable step by step.
+            QTest::keyClick(Focus(window->Command()), Qt::Key_Z, Qt::ControlModifier);
+            QTest::keyClick(Focus(window->Command()), Qt::Key_Z, Qt::ControlModifier);
+            QVERIFY2(CommandText(*window) != typed, c.name);
+            window->close();
+        }
+        // Convert works only on a window the user has not typed into: it gives back the
+        // command it replaced.
+        SqlWindow* window = Open(true, ShowDataCommand("t"));
+        QVERIFY(window);
+        const QString shown = CommandText(*window);
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
+        QVERIFY(CommandText(*window).startsWith("INSERT INTO"));
+        QTest::keyClick(Focus(window->Command()), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(CommandText(*window), shown);
+        QVERIFY(fileErrors.empty());
+    }
+
+    // A window whose text came from a file asks before its changes are lost; the answers keep the
+    // window, drop the changes, or write them to the file.
+    void aChangedFileWindowAsksBeforeItCloses() {
+        const QString path = ToQt(fixture->Path("kept one.sql"));
+        const struct {
+            const char* name;
+            CloseChoice answer;
+            bool closes;
+            QByteArray file;
+        } cases[] = {
+            {"cancel", CloseChoice::Cancel, false, "SELECT 1;\r\n"},
+            {"discard", CloseChoice::Discard, true, "SELECT 1;\r\n"},
+            {"save", CloseChoice::Save, true, "SELECT 1; -- changed\r\n"},
+        };
+        for (const auto& c : cases) {
+            WriteFile(path, "SELECT 1;\r\n");
+            SqlWindow* window = Open(false, "");
+            QVERIFY(window);
+            QPointer<SqlWindow> alive(window);
+            loadAnswer = ToStd(path);
+            QTest::keyClick(Focus(window->Command()), Qt::Key_F4);
+            QCOMPARE(window->FilePath(), ToStd(path));
+            QTest::keyClick(Focus(window->Command()), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(Focus(window->Command()), " -- changed");
+            closeAnswer = c.answer;
+            saveQuestions.clear();
+            QTest::keyClick(Focus(window->Command()), Qt::Key_F4, Qt::ControlModifier);
+            QTRY_VERIFY2(alive.isNull() == c.closes, c.name);
+            QCOMPARE(saveQuestions, std::vector<std::string>{ToStd(path)});
+            QVERIFY2(ReadFile(path) == c.file, c.name);
+            if (!alive.isNull()) window->close();
+        }
+        // Unchanged, typed back to the file's text, or saved with F5: no question.
+        closeAnswer = CloseChoice::Cancel;
+        saveQuestions.clear();
+        for (const bool saveFirst : {false, true}) {
+            SqlWindow* window = Open(false, "");
+            QPointer<SqlWindow> alive(window);
+            QTest::keyClick(Focus(window->Command()), Qt::Key_F4);
+            QTest::keyClick(Focus(window->Command()), Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(Focus(window->Command()), "x");
+            if (saveFirst) {
+                saveAnswer = ToStd(path);
+                QTest::keyClick(Focus(window->Command()), Qt::Key_F5);
+            } else {
+                QTest::keyClick(Focus(window->Command()), Qt::Key_Backspace);
+            }
+            QTest::keyClick(Focus(window->Command()), Qt::Key_F4, Qt::ControlModifier);
+            QTRY_VERIFY(alive.isNull());
+        }
+        QVERIFY(saveQuestions.empty());
+        QVERIFY(fileErrors.empty());
     }
 
     void commandPaneHeightFollowsTheStoredSize_data() {

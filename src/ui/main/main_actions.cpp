@@ -114,6 +114,12 @@ void MainActions::CreateWindowMenu(MainWindow& window) {
     windows.addSeparator();
     closeAllEntry =
         AddEntry(windows, "Closeall1", "Close &all", window, &MainWindow::closeAllWindows);
+    windows.addSeparator();
+    reopenClosedEntry = AddEntry(windows, "Reopenclosedwindow1", "&Reopen closed window", window,
+                                 &MainWindow::reopenClosedWindow);
+    reopenClosedEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    historyEntry = AddEntry(windows, "History1", "&History", window, &MainWindow::showHistory);
+    historyEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
 }
 
 void MainActions::CreateHelpMenu(MainWindow& window) {

@@ -30,6 +30,8 @@ struct MainActions {
     QAction* cascadeEntry;
     QAction* tileEntry;
     QAction* closeAllEntry;
+    QAction* reopenClosedEntry;
+    QAction* historyEntry;
     // "Help"
     QAction* aboutEntry;
     QAction* sqlHelpEntry;

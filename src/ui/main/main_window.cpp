@@ -24,10 +24,12 @@
 #include "services/sql_quoting.h"
 #include "ui/builder/builder_window.h"
 #include "ui/connect/connect_dialog.h"
+#include "ui/history/history_window.h"
 #include "ui/main/main_actions.h"
 #include "ui/main/main_notify_event.h"
 #include "ui/main/transaction_guard.h"
 #include "ui/main/window_arrange.h"
+#include "ui/main/window_keeper.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/completion_words.h"
@@ -73,6 +75,18 @@ void MainWindow::SetDefaultDialogs() {
     dialogs_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     dialogs_.AskTransactionEnd = [this] { return AskTransactionEnd(this, data_.db.Database()); };
     dialogs_.AskCancelRunningCommand = [this] { return AskCancelRunningCommand(this); };
+    dialogs_.AskRestoreWindows = [this](int windows) {
+        return QMessageBox::question(
+                   this, QCoreApplication::applicationName(),
+                   QStringLiteral("The program ended without closing its windows. Restore the "
+                                  "%1 SQL window(s) that were open on this database?")
+                       .arg(windows),
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+    };
+}
+
+void MainWindow::SetStateFolder(const std::string& folder) {
+    keeper_ = std::make_unique<WindowKeeper>(*mdi_, data_, *keepingProblem_, folder);
 }
 
 bool MainWindow::ReadyToLeaveDatabase() {
@@ -147,7 +161,9 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::ConnectAndFill() {
     if (!ReadyToLeaveDatabase()) return;
-    if (ConnectStartDatabase() || dialogs_.Connect()) FillTree();
+    if (!ConnectStartDatabase() && !dialogs_.Connect()) return;
+    FillTree();
+    if (keeper_) keeper_->OfferLeftWindows(dialogs_.AskRestoreWindows);
 }
 
 // Tried once; a failure has shown its "DB error" box and leaves the dialog to the user.
@@ -176,10 +192,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
         CommandActivity::Instance().CancelAndWait();
     }
+    if (keeper_ && !keeper_->MayCloseAll()) {
+        event->ignore();
+        return;
+    }
     if (!ReadyToLeaveDatabase()) {
         event->ignore();
         return;
     }
+    if (keeper_) keeper_->EndCleanly();
     // A settings file that cannot be written is reported, but never keeps the program open.
     try {
         WriteSettings(iniPath_, data_, CurrentSizes());
@@ -428,6 +449,16 @@ void MainWindow::tileWindows() {
 }
 void MainWindow::closeAllWindows() {
     CloseAllSubWindows(*mdi_);
+}
+void MainWindow::reopenClosedWindow() {
+    if (keeper_) keeper_->ReopenClosed();
+}
+void MainWindow::showHistory() {
+    if (!keeper_) return;
+    ShowHistoryWindow(*this, keeper_->History(),
+                      [this](const std::string& command, bool newWindow) {
+                          keeper_->TakeCommand(command, newWindow);
+                      });
 }
 // Each use opens a builder of its own; its SELECT runs in a new SQL command window.
 void MainWindow::openBuilder() {

@@ -21,6 +21,7 @@ namespace tabellon {
 class DataModule;
 class MainNotifyEvent;
 class TransactionStatus;
+class WindowKeeper;
 struct MainActions;
 
 // The dialogs the main window opens, replaceable so that its commands run without a user.
@@ -38,6 +39,8 @@ struct MainDialogs {
     // Asks, at the end of the run, whether a running command is cancelled so that the program
     // can quit (true) or kept running (false).
     std::function<bool()> AskCancelRunningCommand;
+    // After a crash: whether the windows the last run left open on this database come back.
+    std::function<bool(int windows)> AskRestoreWindows;
 };
 
 // The multiple-document frame: object tree and information pane on the left, child windows
@@ -56,6 +59,11 @@ class MainWindow : public QMainWindow {
     // A database named on the command line: the first activation connects it instead of
     // offering the connect dialog, which still comes when the file cannot be opened.
     void SetStartDatabase(std::string path) { startDatabase_ = std::move(path); }
+    // The folder for what the program keeps on its own (the windows' texts for after a crash,
+    // closed windows, the command history); nothing is kept until it is set.
+    void SetStateFolder(const std::string& folder);
+    // Null until SetStateFolder.
+    WindowKeeper* Keeper() const { return keeper_.get(); }
     bool Activated() const { return activated_; }
     const std::vector<std::unique_ptr<TableList>>& Entries() const { return objects_->Entries(); }
     QMdiArea& Area() const { return *mdi_; }
@@ -81,6 +89,8 @@ class MainWindow : public QMainWindow {
     void cascadeWindows();
     void tileWindows();
     void closeAllWindows();
+    void reopenClosedWindow();
+    void showHistory();
     void showAbout();
     void showSqlHelp();
     void syncPopupEntries();
@@ -147,6 +157,8 @@ class MainWindow : public QMainWindow {
     TransactionStatus* transactionStatus_ = nullptr;
     std::unique_ptr<MainActions> actions_;
     std::unique_ptr<ObjectTree> objects_;
+    QLabel* keepingProblem_ = nullptr;
+    std::unique_ptr<WindowKeeper> keeper_;
 };
 
 }  // namespace tabellon

@@ -94,6 +94,12 @@ void MainWindow::CreateLayout() {
     status_->setTextFormat(Qt::PlainText);
     statusBar()->setObjectName(QStringLiteral("status"));
     statusBar()->addWidget(status_, 1);
+    // Told once when the windows' texts or the history cannot be written; the work goes on.
+    keepingProblem_ = new QLabel;
+    keepingProblem_->setObjectName(QStringLiteral("keepingProblem"));
+    keepingProblem_->setTextFormat(Qt::PlainText);
+    keepingProblem_->hide();
+    statusBar()->addWidget(keepingProblem_);
     transactionStatus_ = new TransactionStatus(data_, *statusBar());
 }
 

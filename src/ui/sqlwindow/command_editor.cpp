@@ -1,6 +1,7 @@
 #include "ui/sqlwindow/command_editor.h"
 
 #include <Qsci/qsciapis.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexersql.h>
 
 #include <QFontDatabase>
@@ -42,6 +43,12 @@ CommandEditor::CommandEditor(QWidget* parent)
     // The horizontal scroll bar shows only once a line is wider than the editor.
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+    // The program's Ctrl+Shift+T (reopen a closed window) must reach the window's menu; the
+    // editor would take it for copying the line.
+    if (QsciCommand* lineCopy = standardCommands()->boundTo(
+            QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_T).toCombined())) {
+        lineCopy->setKey(0);
+    }
     setEdgeMode(EdgeLine);
     setEdgeColumn(kEdgeColumn);
     connect(this, &QsciScintilla::textChanged, this, [this] {
@@ -82,12 +89,7 @@ std::vector<std::string> CommandEditor::Lines() const {
 
 void CommandEditor::SetLines(const std::vector<std::string>& lines) {
     ++programChanges_;
-    std::string joined;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) joined += '\n';
-        joined += lines[i];
-    }
-    setText(ToQt(joined));
+    setText(ToQt(JoinLines(lines, "\n")));
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     markerDeleteAll();
     --programChanges_;
@@ -95,6 +97,19 @@ void CommandEditor::SetLines(const std::vector<std::string>& lines) {
 
 void CommandEditor::ClearAll() {
     SetLines({});
+}
+
+void CommandEditor::ReplaceLines(const std::vector<std::string>& lines) {
+    // setText would forget the undo history; a target replaced inside one undo action is a
+    // single step back.
+    const std::string joined = JoinLines(lines, "\n");
+    ++programChanges_;
+    beginUndoAction();
+    SendScintilla(SCI_SETTARGETRANGE, 0UL, SendScintilla(SCI_GETLENGTH));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(joined.size()), joined.c_str());
+    endUndoAction();
+    SendScintilla(SCI_GOTOPOS, 0UL);
+    --programChanges_;
 }
 
 }  // namespace tabellon

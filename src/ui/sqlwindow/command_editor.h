@@ -25,6 +25,9 @@ class CommandEditor : public QsciScintilla {
     void SetLines(const std::vector<std::string>& lines);
     // Empties the text, the undo history and the bookmarks.
     void ClearAll();
+    // Replaces the whole text with the lines as one edit that Ctrl+Z takes back: what a command
+    // of the window (a template, clear, load, convert) puts in place of the user's text.
+    void ReplaceLines(const std::vector<std::string>& lines);
 
   signals:
     // The user changed the text.

@@ -41,33 +41,50 @@ SqlFileDialogs& SqlWindowDialogs() {
         [](QWidget* parent, const std::string& message) {
             QMessageBox::critical(parent, QStringLiteral("SQL command"), ToQt(message));
         },
+        [](QWidget* parent, const std::string& path) {
+            const auto answer = QMessageBox::question(
+                parent, QStringLiteral("SQL command"),
+                "The text from " + ToQt(path) + " has been changed. Save the changes?",
+                QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+            if (answer == QMessageBox::Save) return CloseChoice::Save;
+            return answer == QMessageBox::Discard ? CloseChoice::Discard : CloseChoice::Cancel;
+        },
     };
     return dialogs;
 }
 
-std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent) {
+std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent, std::string* chosen) {
     const std::string path = SqlWindowDialogs().ChooseLoadFile(parent, LoadDir);
     if (path.empty()) return std::nullopt;
     LoadDir = FolderOf(path);
     try {
-        return ReadSqlFile(path);
+        auto lines = ReadSqlFile(path);
+        if (chosen != nullptr) *chosen = path;
+        return lines;
     } catch (const std::exception& error) {
         SqlWindowDialogs().ShowFileError(parent, error.what());
         return std::nullopt;
     }
 }
 
-void SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines) {
+std::string SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines) {
     const std::string path = SqlWindowDialogs().ChooseSaveFile(parent, SaveDir);
-    if (path.empty()) return;
+    if (path.empty()) return {};
     SaveDir = FolderOf(path);
+    return WriteCommandFile(parent, path, lines) ? path : std::string();
+}
+
+bool WriteCommandFile(QWidget* parent, const std::string& path,
+                      const std::vector<std::string>& lines) {
     try {
         WriteScript(path, lines);
+        return true;
     } catch (const FileWriteError& error) {
         SqlWindowDialogs().ShowFileError(parent, error.what());
     } catch (const std::exception& error) {
         SqlWindowDialogs().ShowFileError(parent, path + ": " + error.what());
     }
+    return false;
 }
 
 }  // namespace tabellon

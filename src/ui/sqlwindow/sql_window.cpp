@@ -9,19 +9,23 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QToolButton>
+#include <chrono>
+#include <ctime>
 
 #include "access/text_util.h"
 #include "services/convert_rules.h"
 #include "services/data_module.h"
+#include "services/kept_window.h"
 #include "services/settings.h"
-#include "ui/qt_text.h"
 #include "services/statement_range.h"
+#include "ui/qt_text.h"
 #include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/file_commands.h"
 #include "ui/sqlwindow/hot_keys.h"
 #include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/sql_window_events.h"
 
 namespace tabellon {
 namespace {
@@ -106,12 +110,36 @@ void SqlWindow::ApplyCommandHeight() {
 }
 
 void SqlWindow::closeEvent(QCloseEvent* event) {
+    if (!MayClose()) {
+        event->ignore();
+        return;
+    }
+    emit SqlWindowEvents::Instance().closing(this);
     Splitter3Size = std::max(CommandPaneHeight(), static_cast<int>(kReservedHeight));
     QMdiSubWindow::closeEvent(event);
 }
 
 void SqlWindow::commandEdited() {
     if (convertFollowsEdits_) SetConvertEnabled(false);
+}
+
+bool SqlWindow::ChangedSinceFile() const {
+    return !filePath_.empty() && ToStd(cmd_->text()) != fileText_;
+}
+
+bool SqlWindow::MayClose() {
+    if (!ChangedSinceFile()) return true;
+    switch (SqlWindowDialogs().AskSaveChanges(this, filePath_)) {
+        case CloseChoice::Save:
+            if (!WriteCommandFile(this, filePath_, cmd_->Lines())) return false;
+            fileText_ = ToStd(cmd_->text());
+            return true;
+        case CloseChoice::Discard:
+            return true;
+        case CloseChoice::Cancel:
+            break;
+    }
+    return false;
 }
 
 bool SqlWindow::Running() const {
@@ -147,9 +175,24 @@ void SqlWindow::RunText(const std::string& text) {
     TextLines lines = std::move(*resultLines_);
     resultLines_->clear();
     res_->LinesChanged();
-    run_->Start(text, std::move(lines), [this](CommandRunner::Outcome outcome) {
+    const auto started = std::chrono::steady_clock::now();
+    run_->Start(text, std::move(lines), [this, text, started](CommandRunner::Outcome outcome) {
+        RanCommand ran;
+        ran.Database = DatabaseKey(data_.db.Database());
+        ran.Command = text;
+        ran.Time = static_cast<std::int64_t>(std::time(nullptr));
+        ran.DurationMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - started)
+                             .count();
+        for (const std::string& line : outcome.lines) {
+            if (line.starts_with("ERROR: ")) {
+                ran.Error = line.substr(7);
+                break;
+            }
+        }
         *resultLines_ = std::move(outcome.lines);
         res_->LinesChanged();
+        emit SqlWindowEvents::Instance().ran(ran);
     });
 }
 
@@ -164,30 +207,36 @@ void SqlWindow::clearResults() {
 }
 
 void SqlWindow::clearCommands() {
-    cmd_->ClearAll();
+    cmd_->ReplaceLines({});
 }
 
 void SqlWindow::loadCommands() {
-    const auto lines = LoadCommandFile(this);
+    std::string path;
+    const auto lines = LoadCommandFile(this, &path);
     if (!lines) return;
-    cmd_->SetLines(*lines);
+    cmd_->ReplaceLines(*lines);
+    filePath_ = path;
+    fileText_ = ToStd(cmd_->text());
     // A loaded file is the user's text, also in a window that shows a definition.
     SetConvertEnabled(false);
 }
 
 void SqlWindow::saveCommands() {
-    SaveCommandFile(this, cmd_->Lines());
+    const std::string path = SaveCommandFile(this, cmd_->Lines());
+    if (path.empty()) return;
+    filePath_ = path;
+    fileText_ = ToStd(cmd_->text());
 }
 
 void SqlWindow::convertResults() {
     if (!ConvertEnabled() || heldBack_ || run_->Running() || data_.Busy()) return;
     const WaitCursor wait;
-    cmd_->SetLines(ConvertResults(data_, *resultLines_));
+    cmd_->ReplaceLines(ConvertResults(data_, *resultLines_));
 }
 
 void SqlWindow::applyTemplate(SqlTemplate which) {
     const auto lines = TemplateLines(which);
-    cmd_->SetLines(std::vector<std::string>(lines.begin(), lines.end()));
+    cmd_->ReplaceLines(std::vector<std::string>(lines.begin(), lines.end()));
 }
 
 void SqlWindow::copySelection() {
@@ -263,6 +312,16 @@ SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
         window->ShowDefaultComment();
     }
     window->DisableConvertOnEdit();
+    return window;
+}
+
+SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, const std::string& text) {
+    auto* window = new SqlWindow(data);
+    area.addSubWindow(window);
+    window->SetConvertEnabled(false);
+    window->Command().SetLines(SplitLines(text));
+    window->show();
+    window->Command().setFocus();
     return window;
 }
 

@@ -47,6 +47,16 @@ class SqlWindow : public QMdiSubWindow {
     // A command of this window is running on the runner's thread.
     bool Running() const;
 
+    // The window's number in the run, in the order the windows were made.
+    int Number() const { return number_; }
+    // The file the text was loaded from or last saved to; empty when there is none.
+    const std::string& FilePath() const { return filePath_; }
+    // The text came from a file and was changed since it was loaded or saved.
+    bool ChangedSinceFile() const;
+    // Asks whether the changes of a file's text are saved (and saves them), discarded, or the
+    // window stays open; true when it may close. Windows without such changes close unasked.
+    bool MayClose();
+
     // The window's commands, shared by buttons, pop-up entries and function keys.
     void runCommand();
     // Runs the selected text, or the statement under the caret when nothing is selected.
@@ -120,6 +130,10 @@ class SqlWindow : public QMdiSubWindow {
     // The editor the pop-up menu's clipboard entries act on.
     QWidget* menuTarget_ = nullptr;
     int commandHeight_ = kReservedHeight;
+    int number_ = 0;
+    std::string filePath_;
+    // The text as the file holds it, to tell whether the window's text has changed since.
+    std::string fileText_;
     bool convertFollowsEdits_ = false;
     bool convertEnabled_ = true;
     // Another window's command runs: Run and Convert wait for it.
@@ -131,6 +145,9 @@ class SqlWindow : public QMdiSubWindow {
 // command. Used by New window, Show data and the SELECT builder.
 SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
                          const std::string& text);
+// A new SQL window holding a text the user wrote before (a window restored or reopened), not
+// run, convert disabled.
+SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, const std::string& text);
 // A new SQL window showing a result text with SQL colouring below the command text. Used by
 // Show object definition and the code snippet.
 SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, const std::string& command,

@@ -15,6 +15,7 @@
 #include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
+#include "ui/sqlwindow/sql_window_events.h"
 
 namespace tabellon {
 namespace {
@@ -163,11 +164,14 @@ SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     CreatePopupMenu();
     BindHotKeys();
     FollowOtherRuns();
+    static int made = 0;
+    number_ = ++made;
     resize(kWidth, kHeight);
     // FormCreate: the stored height, never below the least height.
     Splitter3Size = std::max(Splitter3Size, kReservedHeight);
     commandHeight_ = std::max(Splitter3Size, kMinimumPaneHeight);
     AdjustPanes();
+    emit SqlWindowEvents::Instance().opened(this);
 }
 
 }  // namespace tabellon
