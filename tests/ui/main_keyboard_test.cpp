@@ -73,7 +73,7 @@ class MainKeyboardTest : public QObject {
             const char* keys;
         } cases[] = {
             {"File", "oex"}, {"Exportmetadata1", "sip"}, {"SQL", "ncdb"},
-            {"Window", "cta"}, {"Help", "as"}, {"popup", "doc"},
+            {"Window", "ctarh"}, {"Help", "as"}, {"popup", "doc"},
         };
         QCOMPARE(AccessKeys(window->menuBar()->actions()), QStringLiteral("fswh"));
         for (const auto& c : cases) {

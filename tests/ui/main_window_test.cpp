@@ -82,6 +82,9 @@ class MainWindowTest : public QObject {
                             "Window/Tile",
                             "Window/-",
                             "Window/Close all",
+                            "Window/-",
+                            "Window/Reopen closed window",
+                            "Window/History",
                             "Help/About",
                             "Help/SQLite SQL commands",
                         }));
