@@ -3,6 +3,7 @@
 // window filtered by typing and a command taken from it, a full disk told in the status bar.
 #include "ui/main/window_keeper.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -18,6 +19,7 @@
 #include "ui/main/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
+#include "ui/sqlwindow/file_commands.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui_test_support.h"
@@ -202,6 +204,51 @@ class WindowKeeperTest : public QObject {
         QTest::keyClick(Focus(*history->findChild<QLineEdit*>("historyFilter")), Qt::Key_Backspace);
         QTest::mouseClick(history->findChild<QPushButton*>("newWindowButton"), Qt::LeftButton);
         QCOMPARE(Texts(*window), (QStringList{"-- typed meanwhile", "SELECT name FROM customer"}));
+    }
+
+    // Close all and the end of the program ask before a file's changed text is dropped; what was
+    // dropped can still be reopened, and a window with nothing of the user's is not kept.
+    void closingAllAsksForAChangedFileAndKeepsOnlyTheUsersTexts() {
+        const std::string path = fixture->Path("script one.sql");
+        {
+            QFile file(ToQt(path));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("SELECT 'from the file';\r\n");
+        }
+        const SqlFileDialogs saved = SqlWindowDialogs();
+        std::vector<std::string> questions;
+        CloseChoice answer = CloseChoice::Cancel;
+        SqlWindowDialogs().ChooseLoadFile = [&](QWidget*, const std::string&) { return path; };
+        SqlWindowDialogs().AskSaveChanges = [&](QWidget*, const std::string& asked) {
+            questions.push_back(asked);
+            return answer;
+        };
+        OpenMainWindow();
+        ChooseFromMenuBar(*window, {"SQL", "Newwindow1"});  // left as it came
+        ChooseFromMenuBar(*window, {"SQL", "Newwindow1"});
+        SqlWindow* fromFile = NewestWindow(*window);
+        QTest::keyClick(Focus(fromFile->Command()), Qt::Key_F4);
+        QTest::keyClick(Focus(fromFile->Command()), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(Focus(fromFile->Command()), "-- changed");
+
+        ChooseFromMenuBar(*window, {"Window", "Closeall1"});
+        QCOMPARE(questions, std::vector<std::string>{path});
+        QVERIFY(window->Area().subWindowList().contains(fromFile));
+        QVERIFY(!window->close());
+        QCOMPARE(questions.size(), std::size_t{2});
+        QVERIFY(window->isVisible());
+
+        answer = CloseChoice::Discard;
+        QVERIFY(window->close());
+        window.reset();
+        QCOMPARE(QFile(ToQt(path)).size(), qint64{25});
+        SqlWindowDialogs() = saved;
+
+        fixture->connectOffers = 0;
+        OpenMainWindow();
+        ChooseFromMenuBar(*window, {"Window", "Reopenclosedwindow1"});
+        ChooseFromMenuBar(*window, {"Window", "Reopenclosedwindow1"});
+        QCOMPARE(Texts(*window), QStringList{"SELECT 'from the file';-- changed"});
     }
 
     // The disk is full while the texts are written: the status bar says so once, the user works

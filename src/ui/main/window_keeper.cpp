@@ -17,9 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A window holding nothing but blanks is not worth keeping.
+// A window holding nothing but blanks, or a new window's comment, has nothing of the user's.
 bool WorthKeeping(const std::string& text) {
-    return !TrimText(text).empty();
+    const std::string_view trimmed = TrimText(text);
+    return !trimmed.empty() && trimmed != SqlWindow::kDefaultComment;
 }
 
 }  // namespace

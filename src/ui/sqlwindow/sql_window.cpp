@@ -74,7 +74,7 @@ int SqlWindow::CommandPaneHeight() const {
 }
 
 void SqlWindow::ShowDefaultComment() {
-    cmd_->SetLines({"/* SQL command (SELECT, INSERT, UPDATE, DELETE, CREATE...) */", " "});
+    cmd_->SetLines({kDefaultComment, " "});
     cmd_->setCursorPosition(1, 0);
 }
 

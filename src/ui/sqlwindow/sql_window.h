@@ -85,6 +85,9 @@ class SqlWindow : public QMdiSubWindow {
     static constexpr const char* kHeldHint =
         "  Another window's command is running: Run and Convert are back once it has ended "
         "or been cancelled there";
+    // The first line of a new window's text, with nothing of the user's in it.
+    static constexpr const char* kDefaultComment =
+        "/* SQL command (SELECT, INSERT, UPDATE, DELETE, CREATE...) */";
     static constexpr const char* kHints =
         "  F2 - MENU      F3 run SQL  |  F4 load SQL  |  F5 save SQL  |  F6 clear command(s)  |  "
         "F7 clear results  |  F8 Convert Results to SQL commands";
