@@ -144,15 +144,17 @@ std::vector<KeptWindow> RecoveryStore::Left(const std::string& database) const {
 
 void RecoveryStore::DropLeft(const std::string& database) {
     std::error_code ec;
-    for (const LeftFile& file : LeftFiles(database)) {
-        fs::remove(file.path, ec);
-        // A session with no window left is gone for good.
-        const fs::path session = fs::path(file.path).parent_path();
+    for (const LeftFile& file : LeftFiles(database)) fs::remove(file.path, ec);
+    // A dead run's session with no window left (also one whose windows were all empty) is gone
+    // for good.
+    for (const auto& session : fs::directory_iterator(folder_, ec)) {
+        if (!session.is_directory(ec) || session.path() == fs::path(session_)) continue;
+        if (!SessionIsLeft(session.path())) continue;
         bool windowsLeft = false;
-        for (const auto& entry : fs::directory_iterator(session, ec)) {
+        for (const auto& entry : fs::directory_iterator(session.path(), ec)) {
             if (WindowNumber(entry.path().filename().string()) >= 0) windowsLeft = true;
         }
-        if (!windowsLeft) fs::remove_all(session, ec);
+        if (!windowsLeft) fs::remove_all(session.path(), ec);
     }
 }
 

@@ -34,7 +34,8 @@ class RecoveryStore {
     // The windows that runs which are gone left for the database, oldest session first and in
     // the order the windows were opened.
     std::vector<KeptWindow> Left(const std::string& database) const;
-    // Removes what Left answered for the database, whether it was restored or declined.
+    // Removes what Left answered for the database, whether it was restored or declined, and the
+    // sessions of dead runs that hold no window anymore.
     void DropLeft(const std::string& database);
 
     const std::string& SessionFolder() const { return session_; }

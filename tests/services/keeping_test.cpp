@@ -71,6 +71,11 @@ TEST_F(RecoveryStoreTest, ARunThatEndedWithoutCleaningUpLeavesItsWindowsForTheir
         crashed.Remove(4);
         // Gone without EndCleanly: its lock goes with it, as with a killed process.
     }
+    {
+        RecoveryStore emptied(Folder(), problems);
+        emptied.Write(1, {"/db/a.db3", "closed before the crash"});
+        emptied.Remove(1);
+    }
     RecoveryStore next(Folder(), problems);
     EXPECT_EQ(next.Left("/db/a.db3"),
               (std::vector<KeptWindow>{{"/db/a.db3", "first window"},

@@ -113,7 +113,10 @@ void WindowKeeper::OfferLeftWindows(const std::function<bool(int windows)>& ask)
     const std::string database = Database();
     if (database.empty()) return;
     const std::vector<KeptWindow> left = recovery_.Left(database);
-    if (left.empty()) return;
+    if (left.empty()) {
+        recovery_.DropLeft(database);
+        return;
+    }
     if (ask(static_cast<int>(left.size()))) {
         for (const KeptWindow& window : left) OpenTextWindow(area_, data_, window.Text);
     } else {
