@@ -76,6 +76,8 @@ std::vector<BoxPlace> LayOutBoxes(const std::vector<BoxSize>& sizes,
     // library's edge routing, most of its time on big graphs, is skipped.
     Set(g, "splines", "none");
     // Unrelated tables are packed into a block instead of one endless rank.
+    // Crossing reduction is the part that grows fastest; fewer passes keep big schemas quick.
+    Set(g, "mclimit", "0.3");
     Set(g, "pack", "true");
     Set(g, "packmode", "array_u");
     std::vector<Agnode_t*> nodes;
