@@ -24,6 +24,8 @@ class LayoutJob {
     // The places once done; empty before, and when the layout failed (Error() says why).
     std::optional<std::vector<BoxPlace>> Places() const;
     std::string Error() const;
+    // Layouts whose threads have not ended yet, abandoned ones included.
+    static int Running();
 
   private:
     struct State;

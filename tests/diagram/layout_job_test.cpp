@@ -46,6 +46,9 @@ TEST(DiagramLayoutJobTest, AnAbandonedJobNeitherBlocksNorDisturbsTheNextOne) {
     LayoutJob next(Boxes(5), Chain(5));
     ASSERT_TRUE(WaitUntilDone(next));
     EXPECT_EQ(next.Places()->size(), 5u);
+    for (int i = 0; i < 3000 && LayoutJob::Running() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(LayoutJob::Running(), 0);
 }
 
 }  // namespace
