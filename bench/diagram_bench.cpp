@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "access/db_connection.h"
+#include "bench_data.h"
 #include "bench_support.h"
 #include "diagram/diagram_layout.h"
 #include "diagram/schema_diagram.h"
@@ -19,13 +19,6 @@ namespace {
 
 constexpr int kSmall = 200;
 constexpr int kLarge = 1000;
-
-class PrintingReporter : public ErrorReporter {
-  public:
-    void ShowDbError(const std::string& message) override {
-        std::fprintf(stderr, "DB error: %s\n", message.c_str());
-    }
-};
 
 std::string MakeSchema(const TempFolder& folder, int tables) {
     const std::string path = folder.File("diagram" + std::to_string(tables) + ".db3");
@@ -39,12 +32,7 @@ std::string MakeSchema(const TempFolder& folder, int tables) {
         table += i > 0 ? " REFERENCES t" + std::to_string(random() % i) : "";
         statements += table + ");";
     }
-    DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
-    db.SetDatabase(path);
-    db.Open();
-    db.ExecStatements(statements + "COMMIT;");
-    db.Close();
+    ExecuteOn(path, statements + "COMMIT;");
     return path;
 }
 
@@ -63,10 +51,8 @@ std::vector<diagram::LayoutEdge> Edges(const diagram::SchemaDiagram& schema) {
 }
 
 void ReadAndLayOut(benchmark::State& state, const std::string* database) {
-    PrintingReporter reporter;
-    DataModule data(reporter);
-    data.DriverLibrary = "libsqlite3.so.0";
-    data.DatabaseFile = *database;
+    BenchData bench(*database);
+    DataModule& data = bench.data;
     for (auto _ : state) {
         const diagram::SchemaDiagram schema = diagram::ReadSchemaDiagram(data);
         data.Disconnect();
@@ -77,10 +63,8 @@ void ReadAndLayOut(benchmark::State& state, const std::string* database) {
 }
 
 void LayOutOnly(benchmark::State& state, const std::string* database) {
-    PrintingReporter reporter;
-    DataModule data(reporter);
-    data.DriverLibrary = "libsqlite3.so.0";
-    data.DatabaseFile = *database;
+    BenchData bench(*database);
+    DataModule& data = bench.data;
     const diagram::SchemaDiagram schema = diagram::ReadSchemaDiagram(data);
     data.Disconnect();
     const auto sizes = Sizes(schema);
