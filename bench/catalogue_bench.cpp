@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "access/db_connection.h"
+#include "bench_data.h"
 #include "bench_support.h"
 #include "export/schema_script.h"
 #include "services/data_module.h"
@@ -22,23 +22,6 @@ namespace {
 constexpr int kSmall = 1000;
 constexpr int kLarge = 5000;
 
-class PrintingReporter : public ErrorReporter {
-  public:
-    void ShowDbError(const std::string& message) override {
-        std::fprintf(stderr, "DB error: %s\n", message.c_str());
-    }
-};
-
-// A data module on one of the benchmark's databases, reporting on the error stream.
-struct BenchData {
-    explicit BenchData(const std::string& database) {
-        data.DriverLibrary = "libsqlite3.so.0";
-        data.DatabaseFile = database;
-    }
-    PrintingReporter reporter;
-    DataModule data{reporter};
-};
-
 std::string MakeSchema(const TempFolder& folder, int tables) {
     const std::string path = folder.File("schema" + std::to_string(tables) + ".db3");
     std::string statements = "BEGIN;";
@@ -49,12 +32,7 @@ std::string MakeSchema(const TempFolder& folder, int tables) {
                       "_price ON " + t + " (price);" + "CREATE TRIGGER " + t +
                       "_added AFTER INSERT ON " + t + " BEGIN SELECT 1; END;";
     }
-    DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
-    db.SetDatabase(path);
-    db.Open();
-    db.ExecStatements(statements + "COMMIT;");
-    db.Close();
+    ExecuteOn(path, statements + "COMMIT;");
     return path;
 }
 

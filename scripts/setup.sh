@@ -5,12 +5,14 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev libqt6svg6 libqscintilla2-qt6-dev
+  qt6-base-dev libqt6svg6 qt6-svg-dev libqscintilla2-qt6-dev
+  # The schema diagram's layout.
+  libgraphviz-dev
   libsqlite3-0 sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   # The sanitizer runtime of whichever clang is the default one.
   clang libclang-rt-dev
-  xvfb xauth imagemagick xdotool
+  xvfb xauth imagemagick xdotool openbox
   locales
   # Installing and packaging: icons, checks of the menu entry and metainfo, the Debian package.
   librsvg2-bin desktop-file-utils appstream dpkg-dev file

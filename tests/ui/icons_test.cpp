@@ -28,7 +28,7 @@ class IconsTest : public QObject {
                                   slot == kImageField || slot == kImageIndex ||
                                   slot == kImagePrimaryKey || slot == kImageTrigger;
             QVERIFY2(Drawn(TreeIcon(slot), 16) == treeSlot, qPrintable(QString::number(slot)));
-            const bool toolSlot = slot >= kToolConnect && slot <= kToolBuilder;
+            const bool toolSlot = slot >= kToolConnect && slot <= kToolDiagram;
             QVERIFY2(Drawn(ToolIcon(slot), 16) == toolSlot, qPrintable(QString::number(slot)));
         }
         QVERIFY(Drawn(ProgramIcon(), 32));

@@ -128,6 +128,12 @@ void BuilderWindow::InsertTable(QPoint topLeft) {
     canvas_->AddTableBox(picked.name, builder::FieldNames(data_, picked.name));
 }
 
+bool BuilderWindow::AddTable(const std::string& table) {
+    if (CommandActivity::Instance().Running()) return false;
+    firstActivation_ = false;
+    return canvas_->AddTableBox(table, builder::FieldNames(data_, table)) != nullptr;
+}
+
 void BuilderWindow::Inserttable1Click() {
     InsertTable(QCursor::pos() - QPoint(8, 8));
 }
@@ -169,6 +175,14 @@ bool BuilderWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
+}
+
+BuilderWindow* LastBuilderWindow(QMdiArea& area) {
+    const QList<QMdiSubWindow*> frames = area.subWindowList(QMdiArea::ActivationHistoryOrder);
+    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+        if (auto* builder = qobject_cast<BuilderWindow*>((*frame)->widget())) return builder;
+    }
+    return nullptr;
 }
 
 QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFunction openSql) {

@@ -56,6 +56,9 @@ class BuilderWindow : public QWidget {
     void FormActivate();
     // Offers the picker at the screen point and places the chosen table.
     void InsertTable(QPoint topLeft);
+    // Places the named table without asking (a window opened for it offers no picker then);
+    // false when it stands there already or a command runs.
+    bool AddTable(const std::string& table);
     void Inserttable1Click();
     void CreateSelectSQL1Click();
 
@@ -75,6 +78,9 @@ class BuilderWindow : public QWidget {
     QMenu* popup_;
     bool firstActivation_ = true;
 };
+
+// The builder the user worked in last, or null when the area has none.
+BuilderWindow* LastBuilderWindow(QMdiArea& area);
 
 // Opens a new, independent builder window in the area. Boxes are released through the
 // area's main window.

@@ -105,6 +105,8 @@ void MainActions::CreateSqlMenu(MainWindow& window) {
                                    &MainWindow::showObjectDefinition);
     sql.addSeparator();
     builderEntry = AddEntry(sql, "SQLbuilder1", "SQL &builder", window, &MainWindow::openBuilder);
+    schemaDiagramEntry = AddEntry(sql, "schemaDiagramEntry", "Schema d&iagram", window,
+                                  &MainWindow::openSchemaDiagram);
 }
 
 void MainActions::CreateWindowMenu(MainWindow& window) {
@@ -142,6 +144,8 @@ void MainActions::CreateToolButtons(MainWindow& window, QWidget& toolBar) {
                                   kToolCodeSnippet, window, &MainWindow::createCodeSnippet);
     builderButton = AddButton(toolBar, "ToolButton3", "SQL builder", kToolBuilder, window,
                               &MainWindow::openBuilder);
+    schemaDiagramButton = AddButton(toolBar, "schemaDiagramButton", "Schema diagram",
+                                    kToolDiagram, window, &MainWindow::openSchemaDiagram);
     refreshButton = AddButton(toolBar, "ToolButton6", "Refresh database", kToolRefresh, window,
                               &MainWindow::refreshDatabase);
     refreshButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));

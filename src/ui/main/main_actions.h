@@ -26,6 +26,7 @@ struct MainActions {
     QAction* showDataEntry;
     QAction* showDefinitionEntry;
     QAction* builderEntry;
+    QAction* schemaDiagramEntry;
     // "Window"
     QAction* cascadeEntry;
     QAction* tileEntry;
@@ -42,6 +43,7 @@ struct MainActions {
     QAction* showDefinitionButton;
     QAction* codeSnippetButton;
     QAction* builderButton;
+    QAction* schemaDiagramButton;
     QAction* refreshButton;
     QAction* sqlHelpButton;
     QAction* aboutButton;

@@ -344,7 +344,10 @@ void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
     a.exportMenu->setEnabled(idle && kind > kKindNone);
     a.codeSnippetButton->setEnabled(idle && kind == kKindTable);
     for (QAction* action : {a.newWindowButton, a.newWindowEntry}) action->setEnabled(opened);
-    for (QAction* action : {a.builderButton, a.builderEntry}) action->setEnabled(idle && opened);
+    for (QAction* action : {a.builderButton, a.builderEntry, a.schemaDiagramButton,
+                            a.schemaDiagramEntry}) {
+        action->setEnabled(idle && opened);
+    }
     for (QAction* action : {a.connectButton, a.openDatabaseEntry}) action->setEnabled(idle);
     // A pop-up left open would still offer the commands as they were.
     if (!idle) actions_->treePopup->close();

@@ -85,6 +85,7 @@ class MainWindow : public QMainWindow {
     void showObjectDefinition();
     void createCodeSnippet();
     void openBuilder();
+    void openSchemaDiagram();
     void refreshDatabase();
     void cascadeWindows();
     void tileWindows();

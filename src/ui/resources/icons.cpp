@@ -61,6 +61,7 @@ constexpr SlotPicture kToolPictures[] = {
     {kToolCodeSnippet, "tool_code_snippet"},
     {kToolNewWindow, "tool_new_window"},
     {kToolBuilder, "tool_builder"},
+    {kToolDiagram, "tool_diagram"},
 };
 
 template <std::size_t N>

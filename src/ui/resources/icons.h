@@ -26,11 +26,12 @@ enum ToolImage {
     kToolCodeSnippet = 6,
     kToolNewWindow = 7,
     kToolBuilder = 8,
+    kToolDiagram = 9,
 };
 
 // The picture of a tree slot; slots without one give an empty icon.
 QIcon TreeIcon(int slot);
-// The picture of a tool slot, 0 to 8; other slots give an empty icon.
+// The picture of a tool slot, 0 to 9; other slots give an empty icon.
 QIcon ToolIcon(int slot);
 // The 32 x 32 program icon.
 QIcon ProgramIcon();
