@@ -72,8 +72,8 @@ bool CommandRunner::WaitFor(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(mutex_);
     while (state_ != State::Done && state_ != State::Idle) {
-        const auto slice = std::min(deadline, std::chrono::steady_clock::now() +
-                                                  std::chrono::milliseconds(20));
+        const auto slice =
+            std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(20));
         if (done_.wait_until(lock, slice) == std::cv_status::timeout) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             if (state_ == State::Cancelling) {
@@ -96,7 +96,7 @@ CommandRunner::Outcome CommandRunner::Finish() {
     data_.Release();
     for (const std::string& error : collected_.errors) data_.ShowDbError(error);
     if (MainNotifier* notifier = data_.Notifier()) {
-        for (const auto& [code, param] : collected_.posts) notifier->PostMainNotify(code, param);
+        for (const SchemaChange change : collected_.changes) notifier->SchemaChanged(change);
     }
     collected_ = Collected();
     Outcome outcome = std::move(outcome_);

@@ -26,8 +26,8 @@ class CommandRunner {
     enum class State { Idle, Running, Cancelling, Done };
 
     struct Outcome {
-        int result = 1;     // RunCommand's answer
-        TextLines lines;    // the results, as RunCommand left them
+        int result = 1;   // RunCommand's answer
+        TextLines lines;  // the results, as RunCommand left them
         bool cancelled = false;
     };
 
@@ -60,11 +60,9 @@ class CommandRunner {
     // Collects what the run reports, for delivery after it.
     struct Collected : ErrorReporter, MainNotifier {
         void ShowDbError(const std::string& message) override { errors.push_back(message); }
-        void PostMainNotify(int code, std::intptr_t param) override {
-            posts.emplace_back(code, param);
-        }
+        void SchemaChanged(SchemaChange change) override { changes.push_back(change); }
         std::vector<std::string> errors;
-        std::vector<std::pair<int, std::intptr_t>> posts;
+        std::vector<SchemaChange> changes;
     };
 
     void Work(std::string text);

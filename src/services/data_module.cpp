@@ -101,10 +101,12 @@ bool DataModule::Connect() {
     } catch (const DbError& error) {
         // A connection that opened but could not be completed is not left half-usable.
         if (db.Connected()) db.Close();
+        databaseOpened_ = false;
         ShowDbError(std::string(error.what()) + "\r\n" + DatabaseFile);
         return false;
     }
-    return db.Connected();
+    databaseOpened_ = db.Connected();
+    return databaseOpened_;
 }
 
 bool DataModule::MayDisconnect() const {

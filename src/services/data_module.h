@@ -53,6 +53,9 @@ class DataModule {
     void SetReporter(ErrorReporter& reporter) { reporter_ = &reporter; }
 
     bool Connect();
+    // A database is open for the windows: the last connect succeeded. The connection itself
+    // closes between user actions; this stays true until a connect fails.
+    bool DatabaseOpened() const { return databaseOpened_; }
     // Closes the connection between user actions. A connection with an open transaction is
     // kept, since closing it would roll back what the user's commands did (answers false then,
     // as it does while a command runs).
@@ -115,7 +118,8 @@ class DataModule {
 
     ErrorReporter* reporter_;
     MainNotifier* notifier_;
-    bool resultCut_ = false;  // the last ResultsToText stopped at MemoryBudget
+    bool resultCut_ = false;
+    bool databaseOpened_ = false;  // the last ResultsToText stopped at MemoryBudget
     std::atomic<std::thread::id> user_{};
     ErrorReporter* runReporter_ = nullptr;
     MainNotifier* runNotifier_ = nullptr;

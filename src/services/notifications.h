@@ -1,18 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 namespace tabellon {
 
-// The main window's notification message and its codes.
-constexpr int WM_MAINNOTIFY = 1152;  // WM_USER + 128
-constexpr int MN_REFRESH = 1;
-constexpr int MN_RELEASE = 2;
-// Second parameter of MN_REFRESH: the kind of schema change.
-constexpr int kChangeDrop = 0;
-constexpr int kChangeCreate = 1;
-constexpr int kChangeAlter = 2;
+// What a command did to the schema, for the tree to follow.
+enum class SchemaChange { Drop, Create, Alter };
 
 // Shows a database error to the user; the UI shows the modal "DB error" box.
 class ErrorReporter {
@@ -21,11 +14,13 @@ class ErrorReporter {
     virtual void ShowDbError(const std::string& message) = 0;
 };
 
-// Posts WM_MAINNOTIFY to the main window; never delivers synchronously.
+// What the core tells the main window. The window's side queues each call, so a notification
+// never runs inside the command that caused it.
 class MainNotifier {
   public:
     virtual ~MainNotifier() = default;
-    virtual void PostMainNotify(int code, std::intptr_t param) = 0;
+    // A command changed the schema: the tree is to be rebuilt.
+    virtual void SchemaChanged(SchemaChange change) = 0;
 };
 
 }  // namespace tabellon

@@ -198,11 +198,11 @@ void DataModule::NotifySchemaChange(std::string_view text) {
     if (notifier == nullptr) return;
     const std::string upper = AsciiUpper(text);
     if (upper.find("CREATE ") != std::string::npos) {
-        notifier->PostMainNotify(MN_REFRESH, kChangeCreate);
+        notifier->SchemaChanged(SchemaChange::Create);
     } else if (upper.find("ALTER ") != std::string::npos) {
-        notifier->PostMainNotify(MN_REFRESH, kChangeAlter);
+        notifier->SchemaChanged(SchemaChange::Alter);
     } else if (upper.find("DROP ") != std::string::npos) {
-        notifier->PostMainNotify(MN_REFRESH, kChangeDrop);
+        notifier->SchemaChanged(SchemaChange::Drop);
     }
 }
 

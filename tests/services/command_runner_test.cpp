@@ -22,12 +22,12 @@ struct ThreadRecorder : ErrorReporter, MainNotifier {
         messages.push_back(message);
         threads.push_back(std::this_thread::get_id());
     }
-    void PostMainNotify(int code, std::intptr_t) override {
-        posts.push_back(code);
+    void SchemaChanged(SchemaChange change) override {
+        changes.push_back(change);
         threads.push_back(std::this_thread::get_id());
     }
     std::vector<std::string> messages;
-    std::vector<int> posts;
+    std::vector<SchemaChange> changes;
     std::vector<std::thread::id> threads;
 };
 
@@ -142,10 +142,10 @@ TEST_F(CommandRunnerTest, EveryOtherCallerIsRefusedWhileACommandRuns) {
 TEST_F(CommandRunnerTest, ErrorsAndNotificationsOfARunArriveAtFinishOnTheCallersThread) {
     ASSERT_TRUE(runner.Start("CREATE TABLE made(a)", {"before"}));
     ASSERT_TRUE(runner.WaitFor(5s));
-    EXPECT_TRUE(recorder.posts.empty());
+    EXPECT_TRUE(recorder.changes.empty());
     CommandRunner::Outcome outcome = runner.Finish();
     EXPECT_EQ(outcome.lines, (std::vector<std::string>{"before", "", "OK"}));
-    EXPECT_EQ(recorder.posts, std::vector<int>{MN_REFRESH});
+    EXPECT_EQ(recorder.changes, std::vector<SchemaChange>{SchemaChange::Create});
 
     data.Disconnect();
     data.DriverLibrary = folder.File("no-driver.so");

@@ -35,7 +35,7 @@ TEST_F(RunCommandTest, WorkedExampleByteForByte) {
                                           "",
                                           "OK",
                                       }));
-    EXPECT_TRUE(notifier.posts.empty());
+    EXPECT_TRUE(notifier.changes.empty());
 }
 
 TEST_F(RunCommandTest, CaptionIsKeptOnlyForOneLineSelectStar) {
@@ -98,21 +98,21 @@ TEST_F(RunCommandTest, StatementsWithoutRowsAppendOkAndNotifySchemaChanges) {
     Exec("create table t(id integer)");
     const struct {
         const char* text;
-        std::vector<std::pair<int, std::intptr_t>> posts;
+        std::vector<SchemaChange> changes;
     } cases[] = {
         {"insert into t values(3)", {}},
-        {"create table u(a)", {{MN_REFRESH, kChangeCreate}}},
-        {"alter table u add column b", {{MN_REFRESH, kChangeAlter}}},
-        {"drop table u", {{MN_REFRESH, kChangeDrop}}},
-        {"insert into t values(4) -- create later", {{MN_REFRESH, kChangeCreate}}},
-        {"Drop Table If Exists v", {{MN_REFRESH, kChangeDrop}}},
+        {"create table u(a)", {SchemaChange::Create}},
+        {"alter table u add column b", {SchemaChange::Alter}},
+        {"drop table u", {SchemaChange::Drop}},
+        {"insert into t values(4) -- create later", {SchemaChange::Create}},
+        {"Drop Table If Exists v", {SchemaChange::Drop}},
     };
     for (const auto& c : cases) {
-        notifier.posts.clear();
+        notifier.changes.clear();
         Lines results{"before"};
         EXPECT_EQ(data.RunCommand(c.text, results), 0) << c.text;
         EXPECT_EQ(results, (Lines{"before", "", "OK"})) << c.text;
-        EXPECT_EQ(notifier.posts, c.posts) << c.text;
+        EXPECT_EQ(notifier.changes, c.changes) << c.text;
     }
 }
 

@@ -20,8 +20,8 @@ class TransactionTest : public DataModuleFixture {
         ASSERT_EQ(data.RunCommand("BEGIN; CREATE TABLE x(a); INSERT INTO x VALUES(1);", results),
                   0);
         ASSERT_EQ(results.back(), "OK");
-        ASSERT_FALSE(notifier.posts.empty());
-        notifier.posts.clear();
+        ASSERT_FALSE(notifier.changes.empty());
+        notifier.changes.clear();
         EXPECT_GT(data.OpenQuery("select * from sqlite_master order by type, tbl_name"), 0);
         data.CloseQuery();
         EXPECT_FALSE(data.Disconnect());

@@ -16,11 +16,11 @@ class RecordingReporter : public ErrorReporter {
     std::vector<std::string> messages;
 };
 
-// Remembers every posted notification instead of posting it.
+// Remembers every notification instead of passing it on.
 class RecordingNotifier : public MainNotifier {
   public:
-    void PostMainNotify(int code, std::intptr_t param) override { posts.emplace_back(code, param); }
-    std::vector<std::pair<int, std::intptr_t>> posts;
+    void SchemaChanged(SchemaChange change) override { changes.push_back(change); }
+    std::vector<SchemaChange> changes;
 };
 
 }  // namespace tabellon::testing

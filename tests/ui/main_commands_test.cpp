@@ -8,7 +8,6 @@
 #include <QTreeWidget>
 
 #include "services/settings.h"
-#include "ui/main/main_notify_event.h"
 #include "ui/main/main_window.h"
 #include "ui_test_support.h"
 
@@ -133,28 +132,6 @@ class MainCommandsTest : public QObject {
         ChooseFromMenuBar(*window, {"Window", "Closeall1"});
         QVERIFY(!stubborn.isNull());
         QCOMPARE(area.subWindowList().size(), 1);
-    }
-
-    void releaseDestroysTheObjectOnlyFromTheEventLoop() {
-        QPointer<QObject> box = new QObject;
-        QCoreApplication::postEvent(
-            window.get(), new MainNotifyEvent(MN_RELEASE, reinterpret_cast<std::intptr_t>(
-                                                              static_cast<QObject*>(box))));
-        QVERIFY(!box.isNull());
-        QTRY_VERIFY(box.isNull());
-
-        // An object already gone when the request is handled is not destroyed twice.
-        auto* gone = new QObject;
-        QCoreApplication::postEvent(
-            window.get(), new MainNotifyEvent(MN_RELEASE, reinterpret_cast<std::intptr_t>(gone)));
-        delete gone;
-        QCoreApplication::sendPostedEvents(window.get(), MainNotifyEvent::kType);
-
-        // Unknown codes are ignored.
-        const int offers = fixture->connectOffers;
-        QCoreApplication::postEvent(window.get(), new MainNotifyEvent(7, 0));
-        QCoreApplication::sendPostedEvents(window.get(), MainNotifyEvent::kType);
-        QCOMPARE(fixture->connectOffers, offers);
     }
 
   private:

@@ -11,8 +11,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ui/main/main_notify_event.h"
 #include "ui/main/main_window.h"
+#include "ui/main/qt_main_notifier.h"
 #include "ui_test_support.h"
 
 using namespace tabellon;
@@ -188,8 +188,7 @@ class MainKeyboardTest : public QObject {
         // A change of schema reselects the node at the same place, here the first.
         UiFixture::Execute(fixture->data.DatabaseFile, "CREATE TABLE added (x)");
         refreshWithFocusReturning([&] {
-            QCoreApplication::postEvent(window.get(),
-                                        new MainNotifyEvent(MN_REFRESH, kChangeCreate));
+            QtMainNotifier(*window).SchemaChanged(SchemaChange::Create);
         });
         QTRY_VERIFY(FindNode(tree, "Tables/added") != nullptr);
         QVERIFY(tree.hasFocus());

@@ -8,7 +8,6 @@
 #include <QTimer>
 
 #include "services/settings.h"
-#include "ui/main/main_notify_event.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_main_notifier.h"
 #include "ui_test_support.h"
@@ -251,8 +250,8 @@ class ObjectTreeTest : public QObject {
         QTreeWidgetItem* column = FindNode(tree, "Views/big/Fields/name");
         tree.setCurrentItem(column);
         const int position = NodePosition(tree, column);
-        QCoreApplication::postEvent(window.get(), new MainNotifyEvent(MN_REFRESH, kChangeCreate));
-        QCoreApplication::sendPostedEvents(window.get(), MainNotifyEvent::kType);
+        QtMainNotifier(*window).SchemaChanged(SchemaChange::Create);
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
         QCOMPARE(NodePosition(tree, tree.currentItem()), position);
         QCOMPARE(tree.currentItem()->text(0), QStringLiteral("name"));
         QVERIFY(tree.currentItem()->parent()->isExpanded());

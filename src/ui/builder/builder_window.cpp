@@ -15,7 +15,6 @@
 #include "builder/table_catalogue.h"
 #include "services/notifications.h"
 #include "ui/builder/builder_canvas.h"
-#include "ui/main/qt_main_notifier.h"
 #include "ui/sqlwindow/command_activity.h"
 
 namespace tabellon {
@@ -49,11 +48,9 @@ BuilderDialogs& DefaultBuilderDialogs() {
     return dialogs;
 }
 
-BuilderWindow::BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> releaser,
-                             OpenSqlFunction openSql, QWidget* parent)
+BuilderWindow::BuilderWindow(DataModule& data, OpenSqlFunction openSql, QWidget* parent)
     : QWidget(parent),
       data_(data),
-      releaser_(std::move(releaser)),
       openSql_(std::move(openSql)),
       dialogs_(DefaultBuilderDialogs()) {
     setObjectName(QStringLiteral("fBuilder"));
@@ -69,13 +66,8 @@ BuilderWindow::BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> rel
     scroll->setWidget(canvas_);
     layout->addWidget(scroll);
 
-    canvas_->release = [this](QObject* box) {
-        if (releaser_) {
-            releaser_->PostMainNotify(MN_RELEASE, reinterpret_cast<std::intptr_t>(box));
-        } else {
-            box->deleteLater();
-        }
-    };
+    // A box closed by its own control goes once that control's event is over.
+    canvas_->release = [](QObject* box) { box->deleteLater(); };
     canvas_->onMarkerClicked = [this](const builder::Relation& relation, QAbstractButton& marker) {
         EditJoin(relation, marker);
     };
@@ -186,8 +178,7 @@ BuilderWindow* LastBuilderWindow(QMdiArea& area) {
 }
 
 QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFunction openSql) {
-    auto* builder = new BuilderWindow(data, std::make_unique<QtMainNotifier>(*area.window()),
-                                      std::move(openSql));
+    auto* builder = new BuilderWindow(data, std::move(openSql));
     QMdiSubWindow* frame = area.addSubWindow(builder);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -20,7 +20,6 @@ namespace tabellon {
 
 class BuilderCanvas;
 class DataModule;
-class MainNotifier;
 
 // The builder's modal dialogs, replaceable so that its commands run without a user.
 struct BuilderDialogs {
@@ -43,10 +42,7 @@ class BuilderWindow : public QWidget {
     Q_OBJECT
 
   public:
-    // releaser receives the posted release request for a box closed by its own control; the
-    // box is then destroyed by whoever handles it.
-    BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> releaser, OpenSqlFunction openSql,
-                  QWidget* parent = nullptr);
+    BuilderWindow(DataModule& data, OpenSqlFunction openSql, QWidget* parent = nullptr);
     ~BuilderWindow() override;
 
     BuilderDialogs& Dialogs() { return dialogs_; }
@@ -71,7 +67,6 @@ class BuilderWindow : public QWidget {
     void EditJoin(const builder::Relation& relation, QAbstractButton& marker);
 
     DataModule& data_;
-    std::unique_ptr<MainNotifier> releaser_;
     OpenSqlFunction openSql_;
     BuilderDialogs dialogs_;
     BuilderCanvas* canvas_;
@@ -82,8 +77,7 @@ class BuilderWindow : public QWidget {
 // The builder the user worked in last, or null when the area has none.
 BuilderWindow* LastBuilderWindow(QMdiArea& area);
 
-// Opens a new, independent builder window in the area. Boxes are released through the
-// area's main window.
+// Opens a new, independent builder window in the area.
 QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFunction openSql);
 
 }  // namespace tabellon

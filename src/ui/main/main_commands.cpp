@@ -16,7 +16,7 @@
 namespace tabellon {
 
 const TableList* MainWindow::SelectedEntry(QTreeWidgetItem** node) const {
-    QTreeWidgetItem* current = filling_ ? nullptr : tree_->currentItem();
+    QTreeWidgetItem* current = state_.Filling() ? nullptr : tree_->currentItem();
     if (node != nullptr) *node = current;
     return EntryOf(current);
 }

@@ -12,7 +12,6 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
-#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <utility>
@@ -26,7 +25,6 @@
 #include "ui/connect/connect_dialog.h"
 #include "ui/history/history_window.h"
 #include "ui/main/main_actions.h"
-#include "ui/main/main_notify_event.h"
 #include "ui/main/transaction_guard.h"
 #include "ui/main/window_arrange.h"
 #include "ui/main/window_keeper.h"
@@ -49,7 +47,10 @@ MainWindow::MainWindow(DataModule& data, std::string iniPath, std::string exeDir
     // A command running in an SQL window holds the data module: the database commands here
     // are disabled until it ends, then follow the selected node again.
     connect(&CommandActivity::Instance(), &CommandActivity::runningChanged, this,
-            [this] { UpdateCommands(tree_->currentItem()); });
+            [this](bool running) {
+                UpdateCommands(tree_->currentItem());
+                if (!running && state_.CommandEnded()) FillTree();
+            });
     tree_->installEventFilter(this);
     tree_->viewport()->installEventFilter(this);
     ApplySettings();
@@ -143,16 +144,8 @@ WindowSizes MainWindow::CurrentSizes() const {
 }
 
 bool MainWindow::event(QEvent* event) {
-    if (event->type() == MainNotifyEvent::kType) {
-        HandleNotify(static_cast<MainNotifyEvent&>(*event));
-        return true;
-    }
-    if (event->type() == QEvent::Show && !shown_) {
-        shown_ = true;
-        FitFrameIntoScreen();
-    }
-    if (event->type() == QEvent::WindowActivate && !activated_) {
-        activated_ = true;
+    if (event->type() == QEvent::Show && state_.Show()) FitFrameIntoScreen();
+    if (event->type() == QEvent::WindowActivate && state_.Activate()) {
         // Offered from the event loop, once the window has been shown and painted.
         QMetaObject::invokeMethod(this, &MainWindow::ConnectAndFill, Qt::QueuedConnection);
     }
@@ -179,8 +172,7 @@ bool MainWindow::ConnectStartDatabase() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (filling_) {
-        closeDeferred_ = true;
+    if (!state_.RequestClose()) {
         event->ignore();
         return;
     }
@@ -209,32 +201,23 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     objects_->Clear();
     data_.Disconnect();
-    closed_ = true;
+    state_.Close();
     event->accept();
 }
 
 void MainWindow::FillTree() {
     // A command holds the data module: the rebuild follows once it has ended.
-    if (data_.Busy()) {
-        if (!refreshWaiting_) {
-            refreshWaiting_ = true;
-            QTimer::singleShot(kBusyRetryMilliseconds, this, [this] {
-                refreshWaiting_ = false;
-                FillTree();
-            });
-        }
-        return;
-    }
-    if (filling_) {
-        rebuildDeferred_ = true;
-        return;
-    }
+    if (state_.BeginFill(data_.Busy()) != MainWindowState::FillStart::Start) return;
     {
-        // Even a failure that escapes the rebuild must give the commands back.
+        // Even a failure that escapes the rebuild must give the commands back; what was asked
+        // for meanwhile stays asked for.
         struct BusyScope {
             MainWindow& window;
             explicit BusyScope(MainWindow& w) : window(w) { window.SetBusy(true); }
-            ~BusyScope() { window.SetBusy(false); }
+            ~BusyScope() {
+                window.state_.AbortFill();
+                window.SetBusy(false);
+            }
         } busy(*this);
         objects_->Fill();
         PublishCompletionNames();
@@ -244,7 +227,7 @@ void MainWindow::FillTree() {
         data_.Disconnect();
         ShowFilledTree();
     }
-    RunDeferred();
+    RunFollowups(state_.EndFill());
 }
 
 void MainWindow::WriteServerInfo() {
@@ -282,7 +265,6 @@ void MainWindow::ShowFilledTree() {
 
 // While the tree is rebuilt the window repaints, but menus and tool buttons take no command.
 void MainWindow::SetBusy(bool busy) {
-    filling_ = busy;
     menuBar()->setEnabled(!busy);
     toolBar_->setEnabled(!busy);
     // The tree's pop-up is a window of its own: one left open would still run commands.
@@ -291,33 +273,21 @@ void MainWindow::SetBusy(bool busy) {
 }
 
 bool MainWindow::CommandsHeld() const {
-    return filling_ || CommandActivity::Instance().Running();
+    return state_.Filling() || CommandActivity::Instance().Running();
 }
 
-void MainWindow::RunDeferred() {
-    if (rebuildDeferred_) {
-        rebuildDeferred_ = false;
-        QCoreApplication::postEvent(this, new MainNotifyEvent(MN_REFRESH, kChangeCreate));
+void MainWindow::RunFollowups(MainWindowState::Followups followups) {
+    if (followups.rebuild) {
+        QMetaObject::invokeMethod(this, &MainWindow::SchemaChanged, Qt::QueuedConnection);
     }
-    if (closeDeferred_) {
-        closeDeferred_ = false;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
+    if (followups.close) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
-void MainWindow::HandleNotify(MainNotifyEvent& event) {
-    if (event.Code() == MN_REFRESH) {
-        if (!closed_) RefreshAndReselect();
-    } else if (event.Code() == MN_RELEASE) {
-        delete event.Released();
-    }
+void MainWindow::SchemaChanged() {
+    if (state_.SchemaChanged()) RefreshAndReselect();
 }
 
 void MainWindow::RefreshAndReselect() {
-    if (filling_) {
-        rebuildDeferred_ = true;
-        return;
-    }
     const int position = NodePosition(*tree_, tree_->currentItem());
     refreshDatabase();
     QTreeWidgetItem* node = NodeAtPosition(*tree_, position);
@@ -332,7 +302,7 @@ void MainWindow::RefreshAndReselect() {
 void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
     const TableList* entry = EntryOf(node);
     const int kind = entry == nullptr ? kKindNone : entry->Kind;
-    const bool opened = !status_->text().trimmed().isEmpty();
+    const bool opened = data_.DatabaseOpened();
     // The commands that need the database wait for a running command; New window does not.
     const bool idle = !CommandActivity::Instance().Running();
     MainActions& a = *actions_;
@@ -371,7 +341,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const bool popupKey = key == Qt::Key_Menu ||
                               (key == Qt::Key_F10 && keyEvent.modifiers() == Qt::ShiftModifier);
         if (popupKey) {
-            if (!filling_) TreePopupByKey();
+            if (!state_.Filling()) TreePopupByKey();
             return true;
         }
         if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
@@ -381,7 +351,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::RightButton) return false;
-        if (!filling_) TreeRightClick(mouse->position().toPoint());
+        if (!state_.Filling()) TreeRightClick(mouse->position().toPoint());
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include "services/data_module.h"
 #include "services/settings.h"
 #include "ui/main/export_command.h"
+#include "ui/main/main_window_state.h"
 #include "ui/main/object_tree.h"
 
 class QLabel;
@@ -19,7 +20,6 @@ class QUrl;
 namespace tabellon {
 
 class DataModule;
-class MainNotifyEvent;
 class TransactionStatus;
 class WindowKeeper;
 struct MainActions;
@@ -64,7 +64,7 @@ class MainWindow : public QMainWindow {
     void SetStateFolder(const std::string& folder);
     // Null until SetStateFolder.
     WindowKeeper* Keeper() const { return keeper_.get(); }
-    bool Activated() const { return activated_; }
+    bool Activated() const { return state_.CurrentPhase() == MainWindowState::Phase::Activated; }
     const std::vector<std::unique_ptr<TableList>>& Entries() const { return objects_->Entries(); }
     QMdiArea& Area() const { return *mdi_; }
 
@@ -73,6 +73,9 @@ class MainWindow : public QMainWindow {
     // for while a command runs.
     void FillTree();
     void UpdateCommands(QTreeWidgetItem* node);
+    // A command changed the schema: the tree is rebuilt and the node at the same place selected,
+    // after a rebuild under way and never after the window closed.
+    void SchemaChanged();
 
   public slots:
     void openDatabase();
@@ -122,8 +125,7 @@ class MainWindow : public QMainWindow {
     void SetBusy(bool busy);
     // While the tree is rebuilt or a command runs, the tree's keys and clicks run no command.
     bool CommandsHeld() const;
-    void RunDeferred();
-    void HandleNotify(MainNotifyEvent& event);
+    void RunFollowups(MainWindowState::Followups followups);
     void RefreshAndReselect();
     void Export(int dialect);
     void TreeRightClick(const QPoint& position);
@@ -137,16 +139,7 @@ class MainWindow : public QMainWindow {
     MainDialogs dialogs_;
     std::string startDatabase_;
     WindowSizes readSizes_;
-    bool activated_ = false;
-    bool shown_ = false;
-    bool filling_ = false;
-    bool rebuildDeferred_ = false;
-    bool closeDeferred_ = false;
-    // The window has closed for good; a refresh a cancelled command posted is not run anymore.
-    bool closed_ = false;
-    // A rebuild waits for the command that holds the data module.
-    bool refreshWaiting_ = false;
-    static constexpr int kBusyRetryMilliseconds = 100;
+    MainWindowState state_;
 
     QMdiArea* mdi_ = nullptr;
     QSplitter* leftPanelSplitter_ = nullptr;

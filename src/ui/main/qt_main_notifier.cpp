@@ -1,15 +1,17 @@
 #include "ui/main/qt_main_notifier.h"
 
-#include <QCoreApplication>
-
-#include "ui/main/main_notify_event.h"
+#include "ui/main/main_window.h"
 
 namespace tabellon {
 
-void QtMainNotifier::PostMainNotify(int code, std::intptr_t param) {
-    if (mainWindow_) {
-        QCoreApplication::postEvent(mainWindow_, new MainNotifyEvent(code, param));
-    }
+QtMainNotifier::QtMainNotifier(MainWindow& mainWindow) : mainWindow_(&mainWindow) {}
+
+void QtMainNotifier::SchemaChanged(SchemaChange) {
+    if (!mainWindow_) return;
+    // The window is the context: a call still queued when it is destroyed is dropped with it.
+    QMetaObject::invokeMethod(
+        mainWindow_, [window = mainWindow_.data()] { window->SchemaChanged(); },
+        Qt::QueuedConnection);
 }
 
 }  // namespace tabellon

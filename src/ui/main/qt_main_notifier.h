@@ -1,22 +1,23 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
 
 #include "services/notifications.h"
 
 namespace tabellon {
 
-// Posts the notification to the main window through the event queue. The parameter of
-// MN_RELEASE is a QObject*, destroyed by the main window when the event is handled.
+class MainWindow;
+
+// Hands the core's notifications to the main window through its event queue, so that each runs
+// after the command that caused it has returned; a window already gone receives nothing.
 class QtMainNotifier : public MainNotifier {
   public:
-    explicit QtMainNotifier(QWidget& mainWindow) : mainWindow_(&mainWindow) {}
+    explicit QtMainNotifier(MainWindow& mainWindow);
 
-    void PostMainNotify(int code, std::intptr_t param) override;
+    void SchemaChanged(SchemaChange change) override;
 
   private:
-    QPointer<QWidget> mainWindow_;
+    QPointer<MainWindow> mainWindow_;
 };
 
 }  // namespace tabellon
