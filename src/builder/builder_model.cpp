@@ -67,7 +67,7 @@ Relation* BuilderModel::LinkFields(const TableBox& source, const TableBox& targe
             relation->BoxB = &target;
             relation->SideA = std::move(a);
             relation->SideB = std::move(b);
-            relation->Clause = JoinClause(*relation);
+            Replan(relation.get());
             if (listener_) listener_->RelationChanged(*relation);
             return relation.get();
         }
@@ -78,8 +78,8 @@ Relation* BuilderModel::LinkFields(const TableBox& source, const TableBox& targe
     relation->SideA = std::move(a);
     relation->SideB = std::move(b);
     relation->Master = masterTable_;
-    relation->Clause = JoinClause(*relation);
     relations_.push_back(std::move(relation));
+    Replan(relations_.back().get());
     if (listener_) listener_->RelationAdded(*relations_.back());
     return relations_.back().get();
 }
@@ -101,6 +101,7 @@ void BuilderModel::RemoveRelationsOf(const TableBox& box) {
         const Relation& relation = *relations_[i];
         if (relation.BoxA == &box || relation.BoxB == &box) Destroy(relation);
     }
+    Replan(nullptr);
 }
 
 void BuilderModel::CloseTableBox(const TableBox& box) {
@@ -116,15 +117,19 @@ void BuilderModel::CloseTableBox(const TableBox& box) {
     RemoveRelationsOf(box);
     if (listener_) listener_->BoxClosed(box, true);
     std::erase_if(boxes_, [&](const auto& each) { return each.get() == &box; });
+    Replan(nullptr);
 }
 
 void BuilderModel::FinishEditJoin(const Relation& relation, JoinOutcome outcome, int kind) {
     Relation* edited = Find(relation);
     if (edited == nullptr) return;
     if (outcome == JoinOutcome::Ok) edited->JoinKind = kind == kLeftJoin ? kLeftJoin : kInnerJoin;
-    edited->Clause = JoinClause(*edited);
+    Replan(edited);
     if (listener_) listener_->RelationChanged(*edited);
-    if (outcome == JoinOutcome::Delete) Destroy(*edited);
+    if (outcome == JoinOutcome::Delete) {
+        Destroy(*edited);
+        Replan(nullptr);
+    }
 }
 
 std::string JoinLabel(const Side& side) {
