@@ -132,7 +132,7 @@ class BuilderModel {
     // The lines after FROM that bring the tables in, decided from the relations alone: from
     // the master outwards, each table joined once by the first relation (in creation order)
     // that reaches it; a relation between two tables already in adds its condition to the
-    // later one's ON; a used box that no relation reaches comes in by CROSS JOIN.
+    // later one's ON; a table that nothing joined reaches comes in by CROSS JOIN.
     std::vector<std::string> JoinLines() const;
 
   private:

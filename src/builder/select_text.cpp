@@ -37,12 +37,6 @@ JoinPlan PlanJoins(const std::vector<std::unique_ptr<TableBox>>& boxes,
     auto joined = [&](const TableBox* box) { return lineOf.contains(box); };
     std::vector<const Relation*> pending;
     for (const auto& relation : relations) pending.push_back(relation.get());
-    auto used = [&](const TableBox& box) {
-        return box.HasCheckedField() ||
-               std::any_of(pending.begin(), pending.end(), [&](const Relation* r) {
-                   return r->BoxA == &box || r->BoxB == &box;
-               });
-    };
     for (;;) {
         const auto next = std::find_if(pending.begin(), pending.end(), [&](const Relation* r) {
             return joined(r->BoxA) != joined(r->BoxB);
@@ -58,13 +52,19 @@ JoinPlan PlanJoins(const std::vector<std::unique_ptr<TableBox>>& boxes,
             pending.erase(next);
             continue;
         }
-        // Nothing joined reaches the rest: the first used box of it comes in on its own.
-        const auto alone = std::find_if(boxes.begin(), boxes.end(), [&](const auto& box) {
-            return !joined(box.get()) && used(*box);
+        // Nothing joined reaches the rest. A relation there brings its first side in on its
+        // own (the side its text names first, so that a SELECT read back is written the same);
+        // then the boxes with ticked fields, in the order they were placed.
+        const auto apart = std::find_if(pending.begin(), pending.end(), [&](const Relation* r) {
+            return !joined(r->BoxA) && !joined(r->BoxB);
         });
-        if (alone == boxes.end()) break;
-        lineOf[alone->get()] = static_cast<int>(plan.lines.size());
-        plan.lines.push_back("CROSS JOIN " + QuoteIdentifier((*alone)->Table()));
+        const TableBox* alone = apart != pending.end() ? (*apart)->BoxA : nullptr;
+        for (auto box = boxes.begin(); alone == nullptr && box != boxes.end(); ++box) {
+            if (!joined(box->get()) && (*box)->HasCheckedField()) alone = box->get();
+        }
+        if (alone == nullptr) break;
+        lineOf[alone] = static_cast<int>(plan.lines.size());
+        plan.lines.push_back("CROSS JOIN " + QuoteIdentifier(alone->Table()));
     }
     // Relations between tables already in close a ring: their condition joins the ON of the
     // later table's line.

@@ -190,15 +190,16 @@ TEST_F(BuilderTest, ClosingALinkedBoxLeavesNoStaleJoin) {
     Drag(c, "bid", b, "id");
     Relation* third = Drag(d, "bid", b, "id");
     EXPECT_EQ(third->Clause, "INNER JOIN d ON (d.bid = b.id)");
+    // Its relation now brings b in after d, which nothing reaches.
     Check(a, "id");
     listener.calls.clear();
 
     model.CloseTableBox(c);
     EXPECT_THAT(model.JoinLines(),
-                ElementsAre("CROSS JOIN b", "INNER JOIN d ON (d.bid = b.id)"));
+                ElementsAre("CROSS JOIN d", "INNER JOIN b ON (d.bid = b.id)"));
     EXPECT_EQ(model.BuildSelect(),
-              "SELECT \r\n a.id a_id \r\nFROM a\r\nCROSS JOIN b\r\n"
-              "INNER JOIN d ON (d.bid = b.id)\r\n");
+              "SELECT \r\n a.id a_id \r\nFROM a\r\nCROSS JOIN d\r\n"
+              "INNER JOIN b ON (d.bid = b.id)\r\n");
 }
 
 TEST_F(BuilderTest, ClosingAJoinBoxRemovesOnlyItsRelations) {
