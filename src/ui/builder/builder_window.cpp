@@ -15,7 +15,9 @@
 #include "builder/table_catalogue.h"
 #include "services/notifications.h"
 #include "ui/builder/builder_canvas.h"
+#include "ui/builder/table_box_widget.h"
 #include "ui/main/qt_main_notifier.h"
+#include "ui/qt_text.h"
 #include "ui/sqlwindow/command_activity.h"
 
 namespace tabellon {
@@ -68,6 +70,13 @@ BuilderWindow::BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> rel
     canvas_ = new BuilderCanvas;
     scroll->setWidget(canvas_);
     layout->addWidget(scroll);
+    // The clauses a SELECT read back keeps as text; they follow the joins of the next SELECT.
+    kept_ = new QLabel(this);
+    kept_->setObjectName(QStringLiteral("KeptClauses"));
+    kept_->setTextFormat(Qt::PlainText);
+    kept_->setWordWrap(true);
+    kept_->hide();
+    layout->addWidget(kept_);
 
     canvas_->release = [this](QObject* box) {
         if (releaser_) {
@@ -117,7 +126,32 @@ QPoint BuilderWindow::OuterTopLeft() const {
 void BuilderWindow::FormActivate() {
     if (!firstActivation_) return;
     firstActivation_ = false;
+    if (!canvas_->Model().Boxes().empty()) return;
     InsertTable(OuterTopLeft() + QPoint(32, 32));
+}
+
+bool BuilderWindow::AddTable(const std::string& table) {
+    if (canvas_->Model().HasBox(table)) return false;
+    const std::optional<builder::CatalogueTable> found = builder::FindTable(data_, table);
+    if (!found) return false;
+    return canvas_->AddTableBox(found->name, found->fields) != nullptr;
+}
+
+void BuilderWindow::ShowSelect(const builder::ReadSelect& read) {
+    builder::PlaceRead(read, canvas_->Model(), [this](const builder::CatalogueTable& table) {
+        TableBoxWidget* widget = canvas_->AddTableBox(table.name, table.fields);
+        return widget ? widget->Box() : nullptr;
+    });
+    for (const auto& box : canvas_->Model().Boxes()) {
+        if (TableBoxWidget* widget = canvas_->BoxWidget(*box)) widget->ShowMarks();
+    }
+    const builder::SelectTail& tail = canvas_->Model().Tail();
+    QStringList kept;
+    if (!tail.where.empty()) kept << QStringLiteral("WHERE ") + ToQt(tail.where);
+    if (!tail.groupBy.empty()) kept << QStringLiteral("GROUP BY ") + ToQt(tail.groupBy);
+    if (!tail.orderBy.empty()) kept << QStringLiteral("ORDER BY ") + ToQt(tail.orderBy);
+    kept_->setText(kept.join(u'\n'));
+    kept_->setVisible(!kept.isEmpty());
 }
 
 void BuilderWindow::InsertTable(QPoint topLeft) {

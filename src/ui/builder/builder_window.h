@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "builder/builder_model.h"
+#include "builder/select_reader.h"
 #include "ui/builder/join_dialog.h"
 #include "ui/builder/table_picker.h"
 
 class QAbstractButton;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -52,8 +54,14 @@ class BuilderWindow : public QWidget {
     BuilderDialogs& Dialogs() { return dialogs_; }
     BuilderCanvas& Canvas() const { return *canvas_; }
 
-    // The first activation offers the table picker; later ones do nothing.
+    // The first activation offers the table picker, unless boxes were placed before; later
+    // ones do nothing.
     void FormActivate();
+    // Places a box of the named table with its columns, as the picker does; false when the
+    // window has one already or the catalogue holds no such table.
+    bool AddTable(const std::string& table);
+    // Shows a SELECT read back: its boxes, ticks, joins and the clauses kept as text.
+    void ShowSelect(const builder::ReadSelect& read);
     // Offers the picker at the screen point and places the chosen table.
     void InsertTable(QPoint topLeft);
     void Inserttable1Click();
@@ -73,6 +81,7 @@ class BuilderWindow : public QWidget {
     BuilderDialogs dialogs_;
     BuilderCanvas* canvas_;
     QMenu* popup_;
+    QLabel* kept_;
     bool firstActivation_ = true;
 };
 
