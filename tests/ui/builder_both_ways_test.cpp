@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QTest>
 
-#include "access/db_query.h"
 #include "access/text_util.h"
 #include "ui/builder/builder_canvas.h"
 #include "ui/builder/builder_window.h"
@@ -16,29 +15,13 @@
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
+#include "query_rows.h"
 #include "ui_test_support.h"
 
 using namespace tabellon;
+using tabellon::testing::SortedRows;
 
 namespace {
-
-// The rows of a statement as the engine returns them, sorted.
-QStringList SortedRows(DataModule& data, const std::string& sql) {
-    QStringList rows;
-    data.ForQuery(sql, [&](DbQuery& query) {
-        for (query.First(); !query.AtEnd(); query.Next()) {
-            QString row;
-            for (int i = 0; i < query.FieldCount(); ++i) {
-                row += query.Fields(i).IsNull() ? QStringLiteral("<null>")
-                                                : ToQt(std::string(query.Fields(i).Value()));
-                row += u'|';
-            }
-            rows << row;
-        }
-    });
-    rows.sort();
-    return rows;
-}
 
 QString Shown(const ResultsView& view) {
     QStringList lines;
@@ -54,18 +37,14 @@ class BuilderBothWaysTest : public QObject {
   private slots:
     void init() {
         fixture = std::make_unique<UiFixture>();
-        main = fixture->MakeWindow();
-        fixture->data.DatabaseFile = fixture->MakeDatabase(
+        main = fixture->ShowConnected(
             "both.db3",
             "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, city TEXT);"
             "CREATE TABLE \"order\" (id INTEGER PRIMARY KEY, \"cust id\" INTEGER, total REAL);"
             "INSERT INTO customers VALUES (1, 'Ann', 'Bern'), (2, 'Bob', 'Chur'), (3, 'Cy', "
             "NULL);"
             "INSERT INTO \"order\" VALUES (10, 1, 99.5), (11, 1, 7.25), (12, 3, 3);");
-        main->resize(1000, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        QTRY_COMPARE(fixture->connectOffers, 1);
+        QVERIFY(main);
         pickerOffers = 0;
         DefaultBuilderDialogs().PickTable = [this](QWidget*, QPoint, const std::vector<std::string>&) {
             ++pickerOffers;
@@ -123,8 +102,8 @@ class BuilderBothWaysTest : public QObject {
         const QString shown = Shown(again->Results());
         QVERIFY2(shown.contains("Ann") && shown.contains("99.5") && !shown.contains("ERROR"),
                  qPrintable(shown));
-        const QStringList rows = SortedRows(fixture->data, statement);
-        QCOMPARE(rows.size(), 3);
+        const std::vector<std::string> rows = SortedRows(fixture->data, statement);
+        QCOMPARE(rows.size(), size_t(3));
         QCOMPARE(SortedRows(fixture->data, written), rows);
     }
 
@@ -155,7 +134,8 @@ class BuilderBothWaysTest : public QObject {
         QCOMPARE(lines[0], std::string("QUERY PLAN"));
         QVERIFY(lines[1].starts_with("|--SCAN "));
         QVERIFY(lines[2].starts_with("`--SEARCH "));
-        QCOMPARE(SortedRows(fixture->data, "SELECT count(*) FROM customers"), QStringList{"3|"});
+        QCOMPARE(SortedRows(fixture->data, "SELECT count(*) FROM customers"),
+                 std::vector<std::string>{"3|"});
     }
 
   private:
