@@ -106,6 +106,8 @@ void BuilderModel::RemoveRelationsOf(const TableBox& box) {
 
 void BuilderModel::CloseTableBox(const TableBox& box) {
     if (box.IsMaster()) {
+        // The kept clauses name the tables that go now.
+        tail_ = {};
         for (size_t i = boxes_.size(); i-- > 0;) {
             const TableBox& other = *boxes_[i];
             if (&other == &box) continue;

@@ -118,7 +118,7 @@ class BuilderModel {
     // selected row is not a field row.
     Relation* LinkFields(const TableBox& source, const TableBox& target);
     void RemoveRelationsOf(const TableBox& box);
-    // Closing the master closes every box.
+    // Closing the master closes every box and drops the kept clauses.
     void CloseTableBox(const TableBox& box);
     // Applies how the join dialog closed; kind counts only after OK. After Delete the
     // relation is gone.

@@ -220,6 +220,11 @@ TEST_F(BuilderTest, ClosingAJoinBoxRemovesOnlyItsRelations) {
 
 TEST_F(BuilderTest, ClosingTheMasterEmptiesTheModelAndTheNextBoxBecomesMaster) {
     auto [customers, orders, items, first, second] = JoinThree();
+    // Kept clauses stay while a join box goes, and go with the master.
+    model.SetTail({"items.qty > 1", "", "customers.name"});
+    model.CloseTableBox(items);
+    EXPECT_EQ(model.Tail().where, "items.qty > 1");
+    Drag(orders, "id", PlaceItems(), "order_id");
     listener.calls.clear();
 
     model.CloseTableBox(customers);
@@ -232,6 +237,8 @@ TEST_F(BuilderTest, ClosingTheMasterEmptiesTheModelAndTheNextBoxBecomesMaster) {
                     "destroy orders", "release customers"));
     EXPECT_TRUE(model.Boxes().empty());
     EXPECT_TRUE(model.Relations().empty());
+    EXPECT_EQ(model.Tail().where, "");
+    EXPECT_EQ(model.Tail().orderBy, "");
     EXPECT_EQ(model.MasterTable(), "customers");
     EXPECT_EQ(model.BuildSelect(), "/* SQL builder: No table selected! */");
 

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 #include "access/text_util.h"
 #include "ui/builder/builder_canvas.h"
@@ -105,6 +106,31 @@ class BuilderBothWaysTest : public QObject {
         const std::vector<std::string> rows = SortedRows(fixture->data, statement);
         QCOMPARE(rows.size(), size_t(3));
         QCOMPARE(SortedRows(fixture->data, written), rows);
+
+        // Closing the master takes the kept clauses along.
+        QTest::mouseClick(customers->findChild<QToolButton*>("SpeedButton"), Qt::LeftButton);
+        QVERIFY(!kept->isVisible());
+        QVERIFY(builder->Canvas().Model().Tail().where.empty());
+    }
+
+    // Another window places a table by name: with its columns, once, and only a real table.
+    void aTableIsPlacedByNameFromOutsideWithoutThePicker() {
+        QMdiSubWindow* frame = OpenBuilderWindow(main->Area(), fixture->data, nullptr);
+        auto* builder = qobject_cast<BuilderWindow*>(frame->widget());
+        QVERIFY(builder->AddTable("ORDER"));
+        QVERIFY(!builder->AddTable("order"));
+        QVERIFY(!builder->AddTable("no such table"));
+        QVERIFY(builder->AddTable("customers"));
+        QTest::qWait(50);
+        QCOMPARE(pickerOffers, 0);
+        const builder::BuilderModel& model = builder->Canvas().Model();
+        QCOMPARE(model.Boxes().size(), size_t(2));
+        QCOMPARE(model.MasterTable(), std::string("order"));
+        auto* order = builder->Canvas().findChild<TableBoxWidget*>("order");
+        QVERIFY(order);
+        QCOMPARE(order->List().count(), 4);
+        QCOMPARE(order->List().item(2)->text(), QString("cust id"));
+        QVERIFY(fixture->reporter.messages.empty());
     }
 
     // A statement outside the builder's form opens nothing and says which part it is.

@@ -43,6 +43,8 @@ class BuilderCanvas : public QWidget, public builder::BuilderListener {
     std::function<void(const builder::Relation&, QAbstractButton& marker)> onMarkerClicked;
     // Destroys the box widget whose own control closed it, once that control's event is over.
     std::function<void(QObject* box)> release;
+    // A box has left the model.
+    std::function<void()> boxClosed;
 
     void RelationAdded(const builder::Relation& relation) override;
     void RelationChanged(const builder::Relation& relation) override;

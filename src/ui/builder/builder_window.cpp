@@ -85,6 +85,7 @@ BuilderWindow::BuilderWindow(DataModule& data, std::unique_ptr<MainNotifier> rel
             box->deleteLater();
         }
     };
+    canvas_->boxClosed = [this] { ShowKept(); };
     canvas_->onMarkerClicked = [this](const builder::Relation& relation, QAbstractButton& marker) {
         EditJoin(relation, marker);
     };
@@ -145,6 +146,10 @@ void BuilderWindow::ShowSelect(const builder::ReadSelect& read) {
     for (const auto& box : canvas_->Model().Boxes()) {
         if (TableBoxWidget* widget = canvas_->BoxWidget(*box)) widget->ShowMarks();
     }
+    ShowKept();
+}
+
+void BuilderWindow::ShowKept() {
     const builder::SelectTail& tail = canvas_->Model().Tail();
     QStringList kept;
     if (!tail.where.empty()) kept << QStringLiteral("WHERE ") + ToQt(tail.where);

@@ -73,6 +73,8 @@ class BuilderWindow : public QWidget {
   private:
     // The window's outer top-left corner, frame and caption included, on the screen.
     QPoint OuterTopLeft() const;
+    // The kept clauses under the canvas, hidden when there are none.
+    void ShowKept();
     void EditJoin(const builder::Relation& relation, QAbstractButton& marker);
 
     DataModule& data_;
