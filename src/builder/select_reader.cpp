@@ -40,13 +40,37 @@ std::string Unquoted(std::string_view quoted) {
     return text;
 }
 
-// Words, names, literals and one-character symbols; comments and blanks fall away.
-std::vector<Token> Tokenize(std::string_view sql) {
+// A literal, quoted name or block comment that the text ends before it is closed; the engine
+// refuses those, and the builder could not write the text after it.
+bool Unclosed(const SqlStretch& stretch, std::string_view text) {
+    const char open = text.front();
+    if (stretch.kind == SqlStretchKind::Comment)
+        return open == '/' && (text.size() < 4 || !text.ends_with("*/"));
+    if (open == '[') return text.find(']') != text.size() - 1;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] != open) continue;
+        if (i + 1 < text.size() && text[i + 1] == open) {
+            ++i;
+            continue;
+        }
+        return i != text.size() - 1;
+    }
+    return true;
+}
+
+// Words, names, literals and one-character symbols; comments and blanks fall away. `unclosed`
+// is where a stretch the text ends inside begins (npos when there is none).
+std::vector<Token> Tokenize(std::string_view sql, std::size_t& unclosed) {
+    unclosed = std::string_view::npos;
     std::vector<Token> tokens;
     for (std::size_t pos = 0; pos < sql.size();) {
         const SqlStretch stretch = SqlStretchAt(sql, pos);
         pos = stretch.end;
         const std::string_view text = sql.substr(stretch.begin, stretch.end - stretch.begin);
+        if (stretch.kind != SqlStretchKind::Code && unclosed == std::string_view::npos &&
+            Unclosed(stretch, text)) {
+            unclosed = stretch.begin;
+        }
         switch (stretch.kind) {
             case SqlStretchKind::Comment:
                 continue;
@@ -94,10 +118,12 @@ constexpr std::initializer_list<std::string_view> kAfterTable = {
 class Reader {
   public:
     Reader(std::string_view sql, const TableLookup& lookup)
-        : sql_(sql), lookup_(lookup), tokens_(Tokenize(sql)) {}
+        : sql_(sql), lookup_(lookup), tokens_(Tokenize(sql, unclosed_)) {}
 
     ReadSelect Read() {
         try {
+            if (unclosed_ != std::string_view::npos)
+                Refuse("a quote or comment that is never closed", unclosed_);
             ReadColumns();
             ReadTables();
             ReadTail();
@@ -460,6 +486,7 @@ class Reader {
 
     std::string_view sql_;
     const TableLookup& lookup_;
+    std::size_t unclosed_ = std::string_view::npos;
     std::vector<Token> tokens_;
     std::size_t next_ = 0;
     std::size_t tailFrom_ = 0;

@@ -211,6 +211,14 @@ TEST_F(SelectReaderEngineTest, OtherStatementsAreRefusedNamingTheFirstPartTheBui
         {"SELECT name FROM customers WHERE", "the clause: WHERE"},
         {"SELECT name FROM customers UNION SELECT city FROM customers",
          "the clause: UNION SELECT city FROM customers"},
+        {"SELECT name FROM customers WHERE name = 'x",
+         "a quote or comment that is never closed: 'x"},
+        {"SELECT name FROM customers ORDER BY [name", "a quote or comment that is never closed: "
+                                                      "[name"},
+        {"SELECT name FROM customers /* to the end",
+         "a quote or comment that is never closed: /* to the end"},
+        {"SELECT name FROM customers WHERE city = \"x\"\"", "a quote or comment that is never "
+                                                            "closed: \"x\"\""},
         {"SELECT name FROM customers; DELETE FROM customers",
          "a second statement: DELETE FROM customers"},
         {"SELECT orders.total, customers.name FROM customers" + join,
