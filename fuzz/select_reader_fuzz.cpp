@@ -3,8 +3,8 @@
 // and writes again to the very same text.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "access/text_util.h"

@@ -11,8 +11,9 @@ namespace tabellon {
 
 namespace {
 
-void AddBranch(const std::vector<PlanRow>& rows, const std::multimap<std::int64_t, size_t>& children,
-               std::int64_t parent, const std::string& indent, std::set<size_t>& shown,
+void AddBranch(const std::vector<PlanRow>& rows,
+               const std::multimap<std::int64_t, size_t>& children, std::int64_t parent,
+               const std::string& indent, std::set<size_t>& shown,
                const std::function<std::string(std::string_view)>& mark,
                std::vector<std::string>& lines) {
     const auto [first, last] = children.equal_range(parent);

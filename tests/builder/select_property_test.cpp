@@ -18,10 +18,10 @@ namespace tabellon::builder::testing {
 namespace {
 
 const std::vector<std::string> kTableNames = {
-    "a", "B", "order", "select", "x y", "Ünïcode", "q\"uote", "[br]", " lead", "dot.ted",
-    "semi;colon", "it's", "b b", "JOIN", "on", "c_1", "b"};
-const std::vector<std::string> kColumnNames = {"id", "x b y", " b ", "from", "Group", "n\"q",
-                                               "dot.f", "ÿ", "k", "ON", "and", "1st", "x"};
+    "a",       "B",          "order", "select", "x y",  "Ünïcode", "q\"uote", "[br]", " lead",
+    "dot.ted", "semi;colon", "it's",  "b b",    "JOIN", "on",      "c_1",     "b"};
+const std::vector<std::string> kColumnNames = {
+    "id", "x b y", " b ", "from", "Group", "n\"q", "dot.f", "ÿ", "k", "ON", "and", "1st", "x"};
 
 class SelectPropertyTest : public tabellon::testing::DataModuleFixture {
   protected:
@@ -43,8 +43,9 @@ class SelectPropertyTest : public tabellon::testing::DataModuleFixture {
     // A fresh schema of random tables, each with a row, placed in random order.
     void MakeSchema(BuilderModel& model) {
         std::string drop;
-        data.ForEachRow("SELECT name FROM sqlite_master WHERE type = 'table'",
-                        [&] { drop += "DROP TABLE " + QuoteIdentifier(data.FieldText("name")) + ";"; });
+        data.ForEachRow("SELECT name FROM sqlite_master WHERE type = 'table'", [&] {
+            drop += "DROP TABLE " + QuoteIdentifier(data.FieldText("name")) + ";";
+        });
         // Nothing here needs to survive a crash; the schema changes at every round.
         std::string create = "PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;" + drop;
         for (const std::string& table : Draw(kTableNames, 3 + Below(4))) {

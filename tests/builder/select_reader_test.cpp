@@ -49,9 +49,7 @@ TEST_F(BuilderTest, EverySelectTheBuilderWritesReadsBackToTheSameText) {
         b.Select(b.IndexOf(fb));
         return m.LinkFields(a, b);
     };
-    auto check = [](TableBox& box, const char* field) {
-        box.SetChecked(box.IndexOf(field), true);
-    };
+    auto check = [](TableBox& box, const char* field) { box.SetChecked(box.IndexOf(field), true); };
     {  // the worked example with relations, one of them a left join, with every clause kept
         BuilderModel& m = fresh();
         TableBox& customers = *m.AddTableBox("customers", {"id", "name", "city"});
@@ -68,12 +66,15 @@ TEST_F(BuilderTest, EverySelectTheBuilderWritesReadsBackToTheSameText) {
         drag(tail, c2, "id", o2, "cust_id");
         check(c2, "city");
         check(o2, "total");
-        tail.SetTail({"orders.total > 5 AND customers.city <> 'x'", "customers.city HAVING "
-                      "count(*) > (SELECT 1 ORDER BY 1)", "customers.city DESC"});
+        tail.SetTail({"orders.total > 5 AND customers.city <> 'x'",
+                      "customers.city HAVING "
+                      "count(*) > (SELECT 1 ORDER BY 1)",
+                      "customers.city DESC"});
     }
     {  // without relations: bare names, a break after every fifth row
         BuilderModel& m = fresh();
-        TableBox& box = *m.AddTableBox("customers", {"id", "name", "city", "phone", "email", "zip"});
+        TableBox& box =
+            *m.AddTableBox("customers", {"id", "name", "city", "phone", "email", "zip"});
         box.SetChecked(0, true);
         BuilderModel& some = fresh();
         TableBox& part = *some.AddTableBox("customers", {"id", "name", "city", "phone", "email"});
@@ -121,16 +122,18 @@ TEST_F(BuilderTest, EverySelectTheBuilderWritesReadsBackToTheSameText) {
 class SelectReaderEngineTest : public tabellon::testing::DataModuleFixture {
   protected:
     void SetUp() override {
-        Exec("CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, city TEXT);"
-             "CREATE TABLE orders (id INTEGER PRIMARY KEY, cust_id INTEGER, total REAL);"
-             "CREATE TABLE \"order items\" (\"order id\" INTEGER, qty INTEGER, \"select\" TEXT);"
-             "INSERT INTO customers VALUES (1, 'Ann', 'Bern'), (2, 'Bob', NULL), (3, 'Cy', "
-             "'Chur');"
-             "INSERT INTO orders VALUES (10, 1, 99.5), (11, 1, 7.25), (12, 2, 3);"
-             "INSERT INTO \"order items\" VALUES (10, 2, 'a'), (10, 1, 'b'), (12, 5, NULL);");
+        Exec(
+            "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, city TEXT);"
+            "CREATE TABLE orders (id INTEGER PRIMARY KEY, cust_id INTEGER, total REAL);"
+            "CREATE TABLE \"order items\" (\"order id\" INTEGER, qty INTEGER, \"select\" TEXT);"
+            "INSERT INTO customers VALUES (1, 'Ann', 'Bern'), (2, 'Bob', NULL), (3, 'Cy', "
+            "'Chur');"
+            "INSERT INTO orders VALUES (10, 1, 99.5), (11, 1, 7.25), (12, 2, 3);"
+            "INSERT INTO \"order items\" VALUES (10, 2, 'a'), (10, 1, 'b'), (12, 5, NULL);");
     }
     ReadSelect Read(const std::string& sql) {
-        return ReadBuilderSelect(sql, [this](std::string_view name) { return FindTable(data, name); });
+        return ReadBuilderSelect(sql,
+                                 [this](std::string_view name) { return FindTable(data, name); });
     }
 };
 
@@ -178,11 +181,13 @@ TEST_F(SelectReaderEngineTest, OtherStatementsAreRefusedNamingTheFirstPartTheBui
     const Case cases[] = {
         {"UPDATE customers SET name = 'x'",
          "anything but a SELECT: UPDATE customers SET name = 'x'"},
-        {"WITH c AS (SELECT 1) SELECT * FROM c", "anything but a SELECT: WITH c AS (SELECT 1) "
-                                                 "SELECT * FROM c"},
+        {"WITH c AS (SELECT 1) SELECT * FROM c",
+         "anything but a SELECT: WITH c AS (SELECT 1) "
+         "SELECT * FROM c"},
         {"", "anything but a SELECT"},
-        {"SELECT DISTINCT city FROM customers", "SELECT DISTINCT or ALL: DISTINCT city FROM "
-                                                "customers"},
+        {"SELECT DISTINCT city FROM customers",
+         "SELECT DISTINCT or ALL: DISTINCT city FROM "
+         "customers"},
         {"SELECT name, count(*) FROM customers", "the column: count(*) FROM customers"},
         {"SELECT 1", "a SELECT without FROM: 1"},
         {"SELECT name FROM customers c", "a table alias: customers c"},
@@ -191,8 +196,9 @@ TEST_F(SelectReaderEngineTest, OtherStatementsAreRefusedNamingTheFirstPartTheBui
         {"SELECT name FROM main.customers", "a table in another schema: main.customers"},
         {"SELECT name FROM (SELECT * FROM customers)", "the table: (SELECT * FROM customers)"},
         {"SELECT name FROM nosuch", "a table the database does not hold: nosuch"},
-        {"SELECT name FROM customers RIGHT" + join, "the join: RIGHT JOIN orders ON "
-                                                    "customers.id = orde..."},
+        {"SELECT name FROM customers RIGHT" + join,
+         "the join: RIGHT JOIN orders ON "
+         "customers.id = orde..."},
         {"SELECT name FROM customers JOIN orders USING (id)",
          "a join without ON: JOIN orders USING (id)"},
         {"SELECT name FROM customers JOIN orders ON orders.id = 1", "the condition: orders.id = 1"},
@@ -213,12 +219,14 @@ TEST_F(SelectReaderEngineTest, OtherStatementsAreRefusedNamingTheFirstPartTheBui
          "the clause: UNION SELECT city FROM customers"},
         {"SELECT name FROM customers WHERE name = 'x",
          "a quote or comment that is never closed: 'x"},
-        {"SELECT name FROM customers ORDER BY [name", "a quote or comment that is never closed: "
-                                                      "[name"},
+        {"SELECT name FROM customers ORDER BY [name",
+         "a quote or comment that is never closed: "
+         "[name"},
         {"SELECT name FROM customers /* to the end",
          "a quote or comment that is never closed: /* to the end"},
-        {"SELECT name FROM customers WHERE city = \"x\"\"", "a quote or comment that is never "
-                                                            "closed: \"x\"\""},
+        {"SELECT name FROM customers WHERE city = \"x\"\"",
+         "a quote or comment that is never "
+         "closed: \"x\"\""},
         {"SELECT name FROM customers; DELETE FROM customers",
          "a second statement: DELETE FROM customers"},
         {"SELECT orders.total, customers.name FROM customers" + join,

@@ -22,24 +22,32 @@ TEST(PlanTreeTest, StepsHangUnderTheirParentsInTheEnginesOrder) {
     };
     const std::vector<Case> cases = {
         {"nothing", {}, {"QUERY PLAN"}},
-        {"a join", {{2, 0, "SCAN a"}, {5, 0, "SEARCH b USING INDEX ib (x=?)"}},
+        {"a join",
+         {{2, 0, "SCAN a"}, {5, 0, "SEARCH b USING INDEX ib (x=?)"}},
          {"QUERY PLAN", "|--SCAN a", "`--SEARCH b USING INDEX ib (x=?)"}},
         {"nested, the inner branch not last",
-         {{2, 0, "MATERIALIZE v"}, {5, 2, "SCAN t"}, {9, 2, "USE TEMP B-TREE FOR ORDER BY"},
+         {{2, 0, "MATERIALIZE v"},
+          {5, 2, "SCAN t"},
+          {9, 2, "USE TEMP B-TREE FOR ORDER BY"},
           {20, 0, "SCAN v"}},
          {"QUERY PLAN", "|--MATERIALIZE v", "|  |--SCAN t", "|  `--USE TEMP B-TREE FOR ORDER BY",
           "`--SCAN v"}},
         {"nested in the last branch",
-         {{1, 0, "COMPOUND QUERY"}, {2, 1, "LEFT-MOST SUBQUERY"}, {3, 2, "SCAN a"},
-          {4, 1, "UNION USING TEMP B-TREE"}, {5, 4, "SCAN b"}},
+         {{1, 0, "COMPOUND QUERY"},
+          {2, 1, "LEFT-MOST SUBQUERY"},
+          {3, 2, "SCAN a"},
+          {4, 1, "UNION USING TEMP B-TREE"},
+          {5, 4, "SCAN b"}},
          {"QUERY PLAN", "`--COMPOUND QUERY", "   |--LEFT-MOST SUBQUERY", "   |  `--SCAN a",
           "   `--UNION USING TEMP B-TREE", "      `--SCAN b"}},
         {"a parent that is not among the rows, and a step that is its own parent",
          {{3, 0, "SCAN a"}, {4, 99, "SCAN b"}, {7, 7, "SCAN c"}},
          {"QUERY PLAN", "|--SCAN a", "|--SCAN b", "`--SCAN c"}},
-        {"an id given twice", {{2, 0, "SCAN a"}, {2, 0, "SCAN b"}, {6, 2, "SCAN c"}},
+        {"an id given twice",
+         {{2, 0, "SCAN a"}, {2, 0, "SCAN b"}, {6, 2, "SCAN c"}},
          {"QUERY PLAN", "|--SCAN a", "|  `--SCAN c", "`--SCAN b"}},
-        {"a ring of parents", {{1, 2, "SCAN a"}, {2, 1, "SCAN b"}},
+        {"a ring of parents",
+         {{1, 2, "SCAN a"}, {2, 1, "SCAN b"}},
          {"QUERY PLAN", "|--SCAN a", "`--SCAN b"}},
     };
     for (const Case& c : cases) EXPECT_EQ(PlanTree(c.rows, nullptr), c.lines) << c.what;
@@ -62,17 +70,20 @@ class QueryPlanTest : public DataModuleFixture {};
 // A join of a large table with a small one: the tree shows both, only the large one's full
 // scan is marked; a scan under an alias or of a view's table is looked up without error.
 TEST_F(QueryPlanTest, TheEnginesPlanOfAJoinWithTheLargeTablesFullScanMarked) {
-    Exec("CREATE TABLE \"big one\" (id INTEGER PRIMARY KEY, k INTEGER, pad TEXT);"
-         "CREATE TABLE small (k INTEGER, name TEXT);"
-         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 10001) "
-         "INSERT INTO \"big one\" SELECT x, x % 7, 'p' FROM c;"
-         "INSERT INTO small VALUES (1, 'one'), (2, 'two');");
-    const TextLines lines = QueryPlanText(
-        data, "SELECT small.name, count(*) FROM \"big one\" CROSS JOIN small ON small.k = "
-              "\"big one\".k GROUP BY small.name");
+    Exec(
+        "CREATE TABLE \"big one\" (id INTEGER PRIMARY KEY, k INTEGER, pad TEXT);"
+        "CREATE TABLE small (k INTEGER, name TEXT);"
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 10001) "
+        "INSERT INTO \"big one\" SELECT x, x % 7, 'p' FROM c;"
+        "INSERT INTO small VALUES (1, 'one'), (2, 'two');");
+    const TextLines lines =
+        QueryPlanText(data,
+                      "SELECT small.name, count(*) FROM \"big one\" CROSS JOIN small ON small.k = "
+                      "\"big one\".k GROUP BY small.name");
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "QUERY PLAN");
-    EXPECT_THAT(lines[1], "|--SCAN big one   <-- full scan of a large table (more than 10000 rows)");
+    EXPECT_THAT(lines[1],
+                "|--SCAN big one   <-- full scan of a large table (more than 10000 rows)");
     EXPECT_THAT(lines, ::testing::Contains(HasSubstr("small")));
     for (const std::string& line : lines) {
         if (line.find("small") != std::string::npos) EXPECT_THAT(line, Not(HasSubstr("<--")));
@@ -80,9 +91,10 @@ TEST_F(QueryPlanTest, TheEnginesPlanOfAJoinWithTheLargeTablesFullScanMarked) {
 
     // With a table of 10000 rows nothing is marked; an alias is no table, a subquery nests.
     Exec("DELETE FROM \"big one\" WHERE id = 1");
-    const TextLines nested = QueryPlanText(
-        data, "SELECT * FROM \"big one\" AS b WHERE b.k IN (SELECT k FROM small) "
-              "AND b.id > (SELECT count(*) FROM \"big one\")");
+    const TextLines nested =
+        QueryPlanText(data,
+                      "SELECT * FROM \"big one\" AS b WHERE b.k IN (SELECT k FROM small) "
+                      "AND b.id > (SELECT count(*) FROM \"big one\")");
     EXPECT_THAT(nested, ::testing::Each(Not(HasSubstr("<--"))));
     EXPECT_THAT(nested, ::testing::Contains(::testing::StartsWith("|  ")));
     EXPECT_THAT(nested.back(), Not(EndsWith(" ")));

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "access/text_util.h"
+#include "query_rows.h"
 #include "ui/builder/builder_canvas.h"
 #include "ui/builder/builder_window.h"
 #include "ui/builder/table_box_widget.h"
@@ -16,7 +17,6 @@
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
-#include "query_rows.h"
 #include "ui_test_support.h"
 
 using namespace tabellon;
@@ -47,7 +47,8 @@ class BuilderBothWaysTest : public QObject {
             "INSERT INTO \"order\" VALUES (10, 1, 99.5), (11, 1, 7.25), (12, 3, 3);");
         QVERIFY(main);
         pickerOffers = 0;
-        DefaultBuilderDialogs().PickTable = [this](QWidget*, QPoint, const std::vector<std::string>&) {
+        DefaultBuilderDialogs().PickTable = [this](QWidget*, QPoint,
+                                                   const std::vector<std::string>&) {
             ++pickerOffers;
             return PickedTable{};
         };

@@ -31,10 +31,9 @@ void SqlWindow::openInBuilder() {
     if (heldBack_ || run_->Running() || data_.Busy()) return;
     QMdiArea* area = mdiArea();
     if (area == nullptr) return;
-    const builder::ReadSelect read =
-        builder::ReadBuilderSelect(StatementUnderCaret(), [this](std::string_view name) {
-            return builder::FindTable(data_, name);
-        });
+    const builder::ReadSelect read = builder::ReadBuilderSelect(
+        StatementUnderCaret(),
+        [this](std::string_view name) { return builder::FindTable(data_, name); });
     if (!read.refusal.empty()) {
         SetResultText(read.refusal);
         return;
