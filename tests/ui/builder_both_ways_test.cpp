@@ -86,6 +86,11 @@ class BuilderBothWaysTest : public QObject {
         QVERIFY(customers);
         QCOMPARE(customers->List().item(2)->checkState(), Qt::Checked);
         QCOMPARE(customers->List().item(1)->checkState(), Qt::Unchecked);
+        // Side by side, so that neither hides the other's rows or the line between them.
+        auto* order = builder->Canvas().findChild<TableBoxWidget*>("order");
+        QVERIFY(order);
+        QVERIFY(!customers->geometry().intersects(order->geometry()));
+        QCOMPARE(order->y(), customers->y());
         auto* kept = builder->findChild<QLabel*>("KeptClauses");
         QVERIFY(kept->isVisible());
         QCOMPARE(kept->text(),

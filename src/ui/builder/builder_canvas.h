@@ -38,6 +38,8 @@ class BuilderCanvas : public QWidget, public builder::BuilderListener {
     QLine RelationLine(const builder::Relation& relation) const;
     // Lines are not drawn while a box is moved or resized.
     bool LinesEnabled() const { return linesEnabled_; }
+    // Markers and lines follow boxes that were moved by the program.
+    void RefreshLines() { Tracking(false); }
 
     // A marker was clicked.
     std::function<void(const builder::Relation&, QAbstractButton& marker)> onMarkerClicked;

@@ -143,9 +143,18 @@ void BuilderWindow::ShowSelect(const builder::ReadSelect& read) {
         TableBoxWidget* widget = canvas_->AddTableBox(table.name, table.fields);
         return widget ? widget->Box() : nullptr;
     });
+    // Side by side in rows of four rather than on the picker's diagonal, where each box would
+    // hide the rows of the one before and the lines between them.
+    int place = 0;
     for (const auto& box : canvas_->Model().Boxes()) {
-        if (TableBoxWidget* widget = canvas_->BoxWidget(*box)) widget->ShowMarks();
+        TableBoxWidget* widget = canvas_->BoxWidget(*box);
+        if (widget == nullptr) continue;
+        widget->ShowMarks();
+        widget->move(24 + place % 4 * (widget->width() + 48),
+                     24 + place / 4 * (widget->height() + 48));
+        ++place;
     }
+    canvas_->RefreshLines();
     ShowKept();
 }
 
