@@ -4,6 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "access/text_util.h"
 #include "data_module_fixture.h"
 
 namespace tabellon::testing {
@@ -13,6 +18,11 @@ using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+std::string ReplaceNewlines(std::string text) {
+    ReplaceAll(text, "\n", "\r\n");
+    return text;
+}
 
 TEST(PlanTreeTest, StepsHangUnderTheirParentsInTheEnginesOrder) {
     struct Case {
@@ -99,6 +109,31 @@ TEST_F(QueryPlanTest, TheEnginesPlanOfAJoinWithTheLargeTablesFullScanMarked) {
     EXPECT_THAT(nested, ::testing::Contains(::testing::StartsWith("|  ")));
     EXPECT_THAT(nested.back(), Not(EndsWith(" ")));
     EXPECT_TRUE(reporter.messages.empty());
+}
+
+// The same tree as the sqlite3 shell draws for the same statement, nested subqueries included.
+TEST_F(QueryPlanTest, TheTreeIsTheOneTheShellDraws) {
+    if (std::system("sqlite3 -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlite3 shell";
+    Exec(
+        "CREATE TABLE t (a, b); CREATE TABLE u (a PRIMARY KEY, c); CREATE TABLE \"o i\" (x);"
+        "CREATE INDEX ib ON t (b);");
+    data.Disconnect();
+    const std::string statement =
+        "SELECT * FROM t WHERE a IN (SELECT x FROM \"o i\") AND b > (SELECT count(*) FROM u) "
+        "ORDER BY (SELECT 1 FROM t AS q WHERE q.a = t.b)";
+    const std::string script = folder.File("plan.sql");
+    std::ofstream(script) << "EXPLAIN QUERY PLAN " << statement << ";\n";
+    std::string shown;
+    FILE* shell =
+        popen(("sqlite3 -batch '" + data.DatabaseFile + "' < '" + script + "'").c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, shell) != nullptr) shown += buffer;
+    ASSERT_EQ(pclose(shell), 0);
+
+    const TextLines lines = QueryPlanText(data, statement);
+    EXPECT_GE(lines.size(), 7u);
+    EXPECT_EQ(JoinLines(lines) + "\r\n", ReplaceNewlines(shown));
 }
 
 TEST_F(QueryPlanTest, AStatementTheEngineRefusesIsReportedAndGivesNoTree) {
