@@ -67,7 +67,7 @@ Relation* BuilderModel::LinkFields(const TableBox& source, const TableBox& targe
             relation->BoxB = &target;
             relation->SideA = std::move(a);
             relation->SideB = std::move(b);
-            relation->Clause = JoinClause(*relation);
+            Replan(relation.get());
             if (listener_) listener_->RelationChanged(*relation);
             return relation.get();
         }
@@ -78,8 +78,8 @@ Relation* BuilderModel::LinkFields(const TableBox& source, const TableBox& targe
     relation->SideA = std::move(a);
     relation->SideB = std::move(b);
     relation->Master = masterTable_;
-    relation->Clause = JoinClause(*relation);
     relations_.push_back(std::move(relation));
+    Replan(relations_.back().get());
     if (listener_) listener_->RelationAdded(*relations_.back());
     return relations_.back().get();
 }
@@ -101,10 +101,13 @@ void BuilderModel::RemoveRelationsOf(const TableBox& box) {
         const Relation& relation = *relations_[i];
         if (relation.BoxA == &box || relation.BoxB == &box) Destroy(relation);
     }
+    Replan(nullptr);
 }
 
 void BuilderModel::CloseTableBox(const TableBox& box) {
     if (box.IsMaster()) {
+        // The kept clauses name the tables that go now.
+        tail_ = {};
         for (size_t i = boxes_.size(); i-- > 0;) {
             const TableBox& other = *boxes_[i];
             if (&other == &box) continue;
@@ -116,15 +119,19 @@ void BuilderModel::CloseTableBox(const TableBox& box) {
     RemoveRelationsOf(box);
     if (listener_) listener_->BoxClosed(box, true);
     std::erase_if(boxes_, [&](const auto& each) { return each.get() == &box; });
+    Replan(nullptr);
 }
 
 void BuilderModel::FinishEditJoin(const Relation& relation, JoinOutcome outcome, int kind) {
     Relation* edited = Find(relation);
     if (edited == nullptr) return;
     if (outcome == JoinOutcome::Ok) edited->JoinKind = kind == kLeftJoin ? kLeftJoin : kInnerJoin;
-    edited->Clause = JoinClause(*edited);
+    Replan(edited);
     if (listener_) listener_->RelationChanged(*edited);
-    if (outcome == JoinOutcome::Delete) Destroy(*edited);
+    if (outcome == JoinOutcome::Delete) {
+        Destroy(*edited);
+        Replan(nullptr);
+    }
 }
 
 std::string JoinLabel(const Side& side) {

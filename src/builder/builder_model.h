@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tabellon::builder {
@@ -73,9 +74,16 @@ struct Relation {
     Side SideB;
     std::string Master;  // the window's master table when the relation was made
     int JoinKind = kInnerJoin;
-    // The join clause as last computed; it changes only when the relation is made, when its
-    // sides are replaced and when its dialog closes.
+    // What the relation adds to the SELECT's joins as the model stands now: the clause that
+    // brings a table in, or the condition it adds to one ("AND (...)"); shown as its hint.
     std::string Clause;
+};
+
+// The clauses the builder keeps as text, appended after the joins when not empty.
+struct SelectTail {
+    std::string where;
+    std::string groupBy;  // may go on with HAVING
+    std::string orderBy;
 };
 
 // What the window must mirror. Each call comes before the model lets go of the object.
@@ -110,26 +118,33 @@ class BuilderModel {
     // selected row is not a field row.
     Relation* LinkFields(const TableBox& source, const TableBox& target);
     void RemoveRelationsOf(const TableBox& box);
-    // Closing the master closes every box.
+    // Closing the master closes every box and drops the kept clauses.
     void CloseTableBox(const TableBox& box);
     // Applies how the join dialog closed; kind counts only after OK. After Delete the
     // relation is gone.
     void FinishEditJoin(const Relation& relation, JoinOutcome outcome, int kind);
 
+    const SelectTail& Tail() const { return tail_; }
+    void SetTail(SelectTail tail) { tail_ = std::move(tail); }
+
     // The SELECT text, or one of the two comment messages.
     std::string BuildSelect() const;
-    std::string JoinClause(const Relation& relation) const;
-    // The table named after JOIN.
-    std::string JoinTable(const Relation& relation) const;
-    // Another relation's stored clause already brings the table in.
-    bool JoinedElsewhere(const Relation& relation, std::string_view table) const;
+    // The lines after FROM that bring the tables in, decided from the relations alone: from
+    // the master outwards, each table joined once by the first relation (in creation order)
+    // that reaches it; a relation between two tables already in adds its condition to the
+    // later one's ON; a table that nothing joined reaches comes in by CROSS JOIN.
+    std::vector<std::string> JoinLines() const;
 
   private:
     Relation* Find(const Relation& relation);
     void Destroy(const Relation& relation);
+    // Brings every relation's clause up to date with the relations as they are; tells the
+    // listener of each one that changed, except `quiet`, which the caller reports itself.
+    void Replan(const Relation* quiet);
 
     BuilderListener* listener_;
     std::string masterTable_{kInitialMasterTable};
+    SelectTail tail_;
     std::vector<std::unique_ptr<TableBox>> boxes_;
     std::vector<std::unique_ptr<Relation>> relations_;
 };

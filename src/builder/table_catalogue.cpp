@@ -23,4 +23,15 @@ std::vector<std::string> FieldNames(DataModule& data, const std::string& table) 
     return fields;
 }
 
+std::optional<CatalogueTable> FindTable(DataModule& data, std::string_view name) {
+    std::optional<CatalogueTable> found;
+    data.ForEachRow(catalogue::AllObjects(), [&] {
+        if (found || !AsciiEqualNoCase(data.FieldText("type"), "table")) return;
+        std::string each = data.FieldText("name");
+        if (AsciiEqualNoCase(each, name)) found = CatalogueTable{std::move(each), {}};
+    });
+    if (found) found->fields = FieldNames(data, found->name);
+    return found;
+}
+
 }  // namespace tabellon::builder

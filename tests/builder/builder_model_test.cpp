@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "access/text_util.h"
 #include "builder_fixture.h"
 
 namespace tabellon::builder::testing {
@@ -104,31 +107,99 @@ TEST_F(BuilderTest, DropsFromOrOntoRowZeroOrNoRowOrTheSameBoxChangeNothing) {
     EXPECT_TRUE(listener.calls.empty());
 }
 
-// Deleting relation 1 leaves relation 2's stored clause alone; its dialog, even cancelled,
-// brings it up to date.
-TEST_F(BuilderTest, DeletingOneRelationThenCancellingTheOthersDialogRecomputesOnlyThen) {
+// Deleting relation 1 leaves orders unreached: it comes in on its own, and relation 2's clause
+// follows at once, without waiting for its dialog.
+TEST_F(BuilderTest, DeletingOneRelationBringsTheOtherUpToDateAtOnce) {
     auto [customers, orders, items, first, second] = JoinThree();
+    Check(customers, "name");
+    listener.calls.clear();
     model.FinishEditJoin(*first, JoinOutcome::Delete, kLeftJoin);
     EXPECT_THAT(Clauses(), ElementsAre("INNER JOIN items ON (orders.id = items.order_id)"));
+    EXPECT_THAT(model.JoinLines(), ElementsAre("CROSS JOIN orders",
+                                               "INNER JOIN items ON (orders.id = items.order_id)"));
 
     model.FinishEditJoin(*second, JoinOutcome::Cancel, kLeftJoin);
-    EXPECT_THAT(Clauses(), ElementsAre("INNER JOIN orders ON (orders.id = items.order_id)"));
     EXPECT_EQ(second->JoinKind, kInnerJoin);
     model.FinishEditJoin(*second, JoinOutcome::Ok, kLeftJoin);
-    EXPECT_THAT(Clauses(), ElementsAre("LEFT JOIN orders ON (orders.id = items.order_id)"));
+    EXPECT_THAT(Clauses(), ElementsAre("LEFT JOIN items ON (orders.id = items.order_id)"));
 }
 
-// JoinedElsewhere finds a table named in another letter case in another relation's clause.
-TEST_F(BuilderTest, AnotherClauseNamingTheTableInOtherLetterCaseCountsAsJoinedElsewhere) {
-    TableBox& customers = PlaceCustomers();
-    TableBox& orders = Place("Orders", {"ID", "cust_id"});
-    TableBox& items = PlaceItems();
-    Relation* first = Drag(customers, "id", orders, "cust_id");
-    EXPECT_EQ(first->Clause, "INNER JOIN Orders ON (customers.id = Orders.cust_id)");
-    Relation* second = Drag(items, "order_id", orders, "ID");
-    EXPECT_TRUE(model.JoinedElsewhere(*second, "ORDERS"));
-    EXPECT_FALSE(model.JoinedElsewhere(*second, "items"));
-    EXPECT_EQ(second->Clause, "INNER JOIN items ON (items.order_id = Orders.ID)");
+// Which table a relation brings in is decided by the boxes, whatever the names hold: a column
+// named with blanks around another table's name, other letter cases, the order of the drags.
+TEST_F(BuilderTest, EachTableIsJoinedOnceWhateverTheNamesAndTheOrderOfDrags) {
+    struct Drop {
+        const char* from;
+        const char* to;  // "table.field"; the table part ends at the first "."
+    };
+    struct Case {
+        const char* what;
+        std::vector<Drop> drops;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"a column holding \" b \"",
+         {{"a.id", "c.x b y"}, {"c.k", "b.id"}},
+         {"INNER JOIN c ON (a.id = c.\"x b y\")", "INNER JOIN b ON (c.k = b.id)"}},
+        {"a tree dragged from its leaves",
+         {{"c.k", "d.id"}, {"b.id", "c.k"}, {"a.id", "b.id"}},
+         {"INNER JOIN b ON (a.id = b.id)", "INNER JOIN c ON (b.id = c.k)",
+          "INNER JOIN d ON (c.k = d.id)"}},
+        {"a tree dragged towards the master",
+         {{"d.id", "b.id"}, {"b.id", "a.id"}, {"c.k", "a.id"}},
+         {"INNER JOIN b ON (b.id = a.id)", "INNER JOIN d ON (d.id = b.id)",
+          "INNER JOIN c ON (c.k = a.id)"}},
+        {"a ring closes on the later table",
+         {{"a.id", "b.id"}, {"c.k", "a.id"}, {"b.id", "c.x b y"}},
+         {"INNER JOIN b ON (a.id = b.id)",
+          "INNER JOIN c ON (c.k = a.id) AND (b.id = c.\"x b y\")"}},
+        {"tables in other letter cases",
+         {{"C.k", "B.id"}, {"B.id", "A.id"}},
+         {"INNER JOIN b ON (b.id = a.id)", "INNER JOIN c ON (c.k = b.id)"}},
+    };
+    for (const Case& c : cases) {
+        BuilderModel fresh;
+        for (const char* table : {"a", "b", "c", "d"}) {
+            fresh.AddTableBox(table, {"id", "x b y", "k"});
+        }
+        auto box = [&](std::string_view table) -> TableBox& {
+            for (const auto& each : fresh.Boxes()) {
+                if (AsciiEqualNoCase(each->Table(), table)) return *each;
+            }
+            throw std::logic_error("no box");
+        };
+        for (const Drop& drop : c.drops) {
+            const std::string_view from = drop.from;
+            const std::string_view to = drop.to;
+            TableBox& source = box(from.substr(0, 1));
+            TableBox& target = box(to.substr(0, 1));
+            source.Select(source.IndexOf(from.substr(2)));
+            target.Select(target.IndexOf(to.substr(2)));
+            ASSERT_NE(fresh.LinkFields(source, target), nullptr) << c.what;
+        }
+        EXPECT_EQ(fresh.JoinLines(), c.lines) << c.what;
+    }
+}
+
+// A box that leaves takes its relations along; what they reached is joined anew from the rest.
+TEST_F(BuilderTest, ClosingALinkedBoxLeavesNoStaleJoin) {
+    TableBox& a = Place("a", {"id"});
+    TableBox& c = Place("c", {"id", "bid"});
+    TableBox& b = Place("b", {"id"});
+    TableBox& d = Place("d", {"id", "bid"});
+    Drag(a, "id", c, "id");
+    Drag(c, "bid", b, "id");
+    Relation* third = Drag(d, "bid", b, "id");
+    EXPECT_EQ(third->Clause, "INNER JOIN d ON (d.bid = b.id)");
+    // Its relation now brings b in after d, which nothing reaches.
+    Check(a, "id");
+    listener.calls.clear();
+
+    model.CloseTableBox(c);
+    EXPECT_THAT(model.JoinLines(),
+                ElementsAre("CROSS JOIN d", "INNER JOIN b ON (d.bid = b.id)"));
+    EXPECT_EQ(model.BuildSelect(),
+              "SELECT \r\n a.id a_id \r\nFROM a\r\nCROSS JOIN d\r\n"
+              "INNER JOIN b ON (d.bid = b.id)\r\n");
 }
 
 TEST_F(BuilderTest, ClosingAJoinBoxRemovesOnlyItsRelations) {
@@ -137,10 +208,10 @@ TEST_F(BuilderTest, ClosingAJoinBoxRemovesOnlyItsRelations) {
     listener.calls.clear();
 
     model.CloseTableBox(items);
-    EXPECT_THAT(
-        listener.calls,
-        ElementsAre("removed INNER JOIN items ON (customers.id = items.id)",
-                    "removed INNER JOIN items ON (orders.id = items.order_id)", "release items"));
+    EXPECT_THAT(listener.calls,
+                ElementsAre("removed AND (customers.id = items.id)",
+                            "removed INNER JOIN items ON (orders.id = items.order_id)",
+                            "release items"));
     EXPECT_THAT(Clauses(), ElementsAre("INNER JOIN orders ON (customers.id = orders.cust_id)"));
     ASSERT_EQ(model.Boxes().size(), 2u);
     EXPECT_EQ(model.Boxes()[1].get(), &orders);
@@ -149,6 +220,11 @@ TEST_F(BuilderTest, ClosingAJoinBoxRemovesOnlyItsRelations) {
 
 TEST_F(BuilderTest, ClosingTheMasterEmptiesTheModelAndTheNextBoxBecomesMaster) {
     auto [customers, orders, items, first, second] = JoinThree();
+    // Kept clauses stay while a join box goes, and go with the master.
+    model.SetTail({"items.qty > 1", "", "customers.name"});
+    model.CloseTableBox(items);
+    EXPECT_EQ(model.Tail().where, "items.qty > 1");
+    Drag(orders, "id", PlaceItems(), "order_id");
     listener.calls.clear();
 
     model.CloseTableBox(customers);
@@ -161,6 +237,8 @@ TEST_F(BuilderTest, ClosingTheMasterEmptiesTheModelAndTheNextBoxBecomesMaster) {
                     "destroy orders", "release customers"));
     EXPECT_TRUE(model.Boxes().empty());
     EXPECT_TRUE(model.Relations().empty());
+    EXPECT_EQ(model.Tail().where, "");
+    EXPECT_EQ(model.Tail().orderBy, "");
     EXPECT_EQ(model.MasterTable(), "customers");
     EXPECT_EQ(model.BuildSelect(), "/* SQL builder: No table selected! */");
 

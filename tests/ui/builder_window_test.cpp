@@ -87,8 +87,7 @@ class BuilderWindowTest : public QObject {
   private slots:
     void init() {
         fixture = std::make_unique<UiFixture>();
-        main = fixture->MakeWindow();
-        fixture->data.DatabaseFile = fixture->MakeDatabase(
+        main = fixture->ShowConnected(
             "builder.db3",
             "CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT, city TEXT);"
             "CREATE TABLE orders (id INTEGER PRIMARY KEY, cust_id INTEGER, total REAL);"
@@ -97,10 +96,7 @@ class BuilderWindowTest : public QObject {
             "CREATE TABLE wide (c1, c2, c3, c4, c5, c6, c7, c8, c9, c10, c11, c12, c13, c14,"
             " c15, c16, c17, c18, c19, c20);"
             "INSERT INTO customers VALUES (1, 'Ann', 'Bern');");
-        main->resize(1000, 800);
-        main->show();
-        QVERIFY(QTest::qWaitForWindowExposed(main.get()));
-        QTRY_COMPARE(fixture->connectOffers, 1);
+        QVERIFY(main);
         offers.clear();
         answers.clear();
         joinAnswer = {};

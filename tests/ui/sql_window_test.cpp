@@ -173,7 +173,8 @@ class SqlWindowTest : public QObject {
         };
         const auto* popup = window->findChild<QMenu*>("PopupMenu");
         QCOMPARE(captions(*popup),
-                 (QStringList{"Run SQL command", "-", "Load SQL command from file",
+                 (QStringList{"Run SQL command", "Open in builder", "Query plan", "-",
+                              "Load SQL command from file",
                               "Save SQL command to file", "-", "Convert Results to SQL commands",
                               "-", "Create TABLE", "Create VIEW", "Create INDEX", "Create TRIGGER",
                               "-", "Copy", "Paste", "-", "Select All"}));
@@ -338,15 +339,16 @@ class SqlWindowTest : public QObject {
         QVERIFY(window);
         window->Command().SetLines({"SELECT * FROM t"});
         KeySpy commandSpy(*window->findChild<QWidget*>("Panel2"));
-        for (auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier}) {
+        // (Shift+F3 is the query plan's chord.)
+        for (auto modifier : {Qt::ControlModifier, Qt::AltModifier}) {
             QTest::keyClick(Focus(window->Command()), Qt::Key_F3, modifier);
             QVERIFY2(window->Results().Lines().empty(), "a modified F3 ran the command");
         }
         // The modified keys went on to the editor, which left them to its parent.
-        QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 3);
+        QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 2);
         QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
         QCOMPARE(window->Results().Lines().front(), std::string("SELECT * FROM t"));
-        QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 3);
+        QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 2);
 
         // F8 without a convert command does nothing, and the key is swallowed all the same.
         KeySpy resultsSpy(*window->findChild<QWidget*>("Panel1"));

@@ -50,6 +50,20 @@ std::unique_ptr<MainWindow> UiFixture::MakeWindow() {
     return window;
 }
 
+std::unique_ptr<MainWindow> UiFixture::ShowConnected(const std::string& name,
+                                                     const std::string& statements) {
+    auto window = MakeWindow();
+    data.DatabaseFile = MakeDatabase(name, statements);
+    window->resize(1000, 800);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()) ||
+        !QTest::qWaitFor([this] { return connectOffers == 1; })) {
+        QTest::qFail("the main window did not connect", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return window;
+}
+
 QStringList DumpTree(QTreeWidget& tree) {
     QStringList lines;
     for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it) {

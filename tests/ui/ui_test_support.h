@@ -43,6 +43,9 @@ class UiFixture {
     // A main window reading its settings from IniPath(); connecting succeeds at once with the
     // data module's values and the export dialog answers exportPath.
     std::unique_ptr<MainWindow> MakeWindow();
+    // MakeWindow on a new database holding the statements' objects, shown at 1000 x 800 and
+    // connected by its first activation; null (and a failed test) when that does not happen.
+    std::unique_ptr<MainWindow> ShowConnected(const std::string& name, const std::string& statements);
 
     TempDir dir;
     RecordingReporter reporter;

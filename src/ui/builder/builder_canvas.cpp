@@ -136,6 +136,7 @@ void BuilderCanvas::BoxClosed(const builder::TableBox& box, bool deferred) {
         delete widget;
     }
     update();
+    if (boxClosed) boxClosed();
 }
 
 }  // namespace tabellon

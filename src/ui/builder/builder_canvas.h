@@ -38,11 +38,15 @@ class BuilderCanvas : public QWidget, public builder::BuilderListener {
     QLine RelationLine(const builder::Relation& relation) const;
     // Lines are not drawn while a box is moved or resized.
     bool LinesEnabled() const { return linesEnabled_; }
+    // Markers and lines follow boxes that were moved by the program.
+    void RefreshLines() { Tracking(false); }
 
     // A marker was clicked.
     std::function<void(const builder::Relation&, QAbstractButton& marker)> onMarkerClicked;
     // Destroys the box widget whose own control closed it, once that control's event is over.
     std::function<void(QObject* box)> release;
+    // A box has left the model.
+    std::function<void()> boxClosed;
 
     void RelationAdded(const builder::Relation& relation) override;
     void RelationChanged(const builder::Relation& relation) override;

@@ -15,6 +15,8 @@
 #include "builder/table_catalogue.h"
 #include "services/notifications.h"
 #include "ui/builder/builder_canvas.h"
+#include "ui/builder/table_box_widget.h"
+#include "ui/qt_text.h"
 #include "ui/sqlwindow/command_activity.h"
 
 namespace tabellon {
@@ -65,9 +67,17 @@ BuilderWindow::BuilderWindow(DataModule& data, OpenSqlFunction openSql, QWidget*
     canvas_ = new BuilderCanvas;
     scroll->setWidget(canvas_);
     layout->addWidget(scroll);
+    // The clauses a SELECT read back keeps as text; they follow the joins of the next SELECT.
+    kept_ = new QLabel(this);
+    kept_->setObjectName(QStringLiteral("KeptClauses"));
+    kept_->setTextFormat(Qt::PlainText);
+    kept_->setWordWrap(true);
+    kept_->hide();
+    layout->addWidget(kept_);
 
     // A box closed by its own control goes once that control's event is over.
     canvas_->release = [](QObject* box) { box->deleteLater(); };
+    canvas_->boxClosed = [this] { ShowKept(); };
     canvas_->onMarkerClicked = [this](const builder::Relation& relation, QAbstractButton& marker) {
         EditJoin(relation, marker);
     };
@@ -109,7 +119,45 @@ QPoint BuilderWindow::OuterTopLeft() const {
 void BuilderWindow::FormActivate() {
     if (!firstActivation_) return;
     firstActivation_ = false;
+    if (!canvas_->Model().Boxes().empty()) return;
     InsertTable(OuterTopLeft() + QPoint(32, 32));
+}
+
+bool BuilderWindow::AddTable(const std::string& table) {
+    if (CommandActivity::Instance().Running() || canvas_->Model().HasBox(table)) return false;
+    const std::optional<builder::CatalogueTable> found = builder::FindTable(data_, table);
+    if (!found) return false;
+    return canvas_->AddTableBox(found->name, found->fields) != nullptr;
+}
+
+void BuilderWindow::ShowSelect(const builder::ReadSelect& read) {
+    builder::PlaceRead(read, canvas_->Model(), [this](const builder::CatalogueTable& table) {
+        TableBoxWidget* widget = canvas_->AddTableBox(table.name, table.fields);
+        return widget ? widget->Box() : nullptr;
+    });
+    // Side by side in rows of four rather than on the picker's diagonal, where each box would
+    // hide the rows of the one before and the lines between them.
+    int place = 0;
+    for (const auto& box : canvas_->Model().Boxes()) {
+        TableBoxWidget* widget = canvas_->BoxWidget(*box);
+        if (widget == nullptr) continue;
+        widget->ShowMarks();
+        widget->move(24 + place % 4 * (widget->width() + 48),
+                     24 + place / 4 * (widget->height() + 48));
+        ++place;
+    }
+    canvas_->RefreshLines();
+    ShowKept();
+}
+
+void BuilderWindow::ShowKept() {
+    const builder::SelectTail& tail = canvas_->Model().Tail();
+    QStringList kept;
+    if (!tail.where.empty()) kept << QStringLiteral("WHERE ") + ToQt(tail.where);
+    if (!tail.groupBy.empty()) kept << QStringLiteral("GROUP BY ") + ToQt(tail.groupBy);
+    if (!tail.orderBy.empty()) kept << QStringLiteral("ORDER BY ") + ToQt(tail.orderBy);
+    kept_->setText(kept.join(u'\n'));
+    kept_->setVisible(!kept.isEmpty());
 }
 
 void BuilderWindow::InsertTable(QPoint topLeft) {
@@ -118,12 +166,6 @@ void BuilderWindow::InsertTable(QPoint topLeft) {
     const PickedTable picked = dialogs_.PickTable(this, topLeft, names);
     if (picked.result != TablePicker::kOk) return;
     canvas_->AddTableBox(picked.name, builder::FieldNames(data_, picked.name));
-}
-
-bool BuilderWindow::AddTable(const std::string& table) {
-    if (CommandActivity::Instance().Running()) return false;
-    firstActivation_ = false;
-    return canvas_->AddTableBox(table, builder::FieldNames(data_, table)) != nullptr;
 }
 
 void BuilderWindow::Inserttable1Click() {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "builder/builder_model.h"
+#include "builder/select_reader.h"
 #include "ui/builder/join_dialog.h"
 #include "ui/builder/table_picker.h"
 
 class QAbstractButton;
+class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -48,13 +50,16 @@ class BuilderWindow : public QWidget {
     BuilderDialogs& Dialogs() { return dialogs_; }
     BuilderCanvas& Canvas() const { return *canvas_; }
 
-    // The first activation offers the table picker; later ones do nothing.
+    // The first activation offers the table picker, unless boxes were placed before; later
+    // ones do nothing.
     void FormActivate();
+    // Places a box of the named table with its columns, as the picker does; false when the
+    // window has one already, the catalogue holds no such table or a command runs.
+    bool AddTable(const std::string& table);
+    // Shows a SELECT read back: its boxes, ticks, joins and the clauses kept as text.
+    void ShowSelect(const builder::ReadSelect& read);
     // Offers the picker at the screen point and places the chosen table.
     void InsertTable(QPoint topLeft);
-    // Places the named table without asking (a window opened for it offers no picker then);
-    // false when it stands there already or a command runs.
-    bool AddTable(const std::string& table);
     void Inserttable1Click();
     void CreateSelectSQL1Click();
 
@@ -64,6 +69,8 @@ class BuilderWindow : public QWidget {
   private:
     // The window's outer top-left corner, frame and caption included, on the screen.
     QPoint OuterTopLeft() const;
+    // The kept clauses under the canvas, hidden when there are none.
+    void ShowKept();
     void EditJoin(const builder::Relation& relation, QAbstractButton& marker);
 
     DataModule& data_;
@@ -71,6 +78,7 @@ class BuilderWindow : public QWidget {
     BuilderDialogs dialogs_;
     BuilderCanvas* canvas_;
     QMenu* popup_;
+    QLabel* kept_;
     bool firstActivation_ = true;
 };
 

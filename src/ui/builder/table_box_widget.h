@@ -38,6 +38,8 @@ class TableBoxWidget : public QFrame {
     QListWidget& List() const { return *list_; }
     // The model's selected row follows the list's current row.
     void SyncSelection();
+    // The list's check marks show the model's, after the model changed them itself.
+    void ShowMarks();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,7 +54,6 @@ class TableBoxWidget : public QFrame {
     bool InCorner(QPoint position) const;
     void ShowCorner(QPoint position);
     void ItemChanged(QListWidgetItem* item);
-    void ShowMarks();
     void SetTracking(Tracking tracking);
 
     builder::TableBox* box_;

@@ -153,16 +153,8 @@ void SqlWindow::runCommand() {
 }
 
 void SqlWindow::runStatement() {
-    if (cmd_->hasSelectedText()) {
-        RunText(ToStd(cmd_->selectedText()));
-        return;
-    }
-    const std::string text = ToStd(cmd_->text());
-    // The editor counts its caret in bytes of its UTF-8 text, as the statement finder does.
-    const auto caret =
-        static_cast<std::size_t>(cmd_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
-    const TextRange range = StatementRangeAt(text, std::min(caret, text.size()));
-    if (range.begin < range.end) RunText(text.substr(range.begin, range.end - range.begin));
+    const std::string statement = StatementUnderCaret();
+    if (!statement.empty()) RunText(statement);
 }
 
 void SqlWindow::RunText(const std::string& text) {
@@ -286,6 +278,7 @@ void SqlWindow::BindHotKeys() {
     hotKeys_->Bind(Qt::Key_F7, [this] { clearResults(); });
     hotKeys_->Bind(Qt::Key_F8, [this] { convertResults(); });
     hotKeys_->BindChord(Qt::Key_Return, Qt::ControlModifier, [this] { runStatement(); });
+    hotKeys_->BindChord(Qt::Key_F3, Qt::ShiftModifier, [this] { showQueryPlan(); });
     hotKeys_->Watch(*cmd_);
     hotKeys_->Watch(*res_);
     run_->Watch(*cmd_);

@@ -61,6 +61,12 @@ class SqlWindow : public QMdiSubWindow {
     void runCommand();
     // Runs the selected text, or the statement under the caret when nothing is selected.
     void runStatement();
+    // Opens the statement under the caret (or the selection) in a new builder window, or says
+    // in the results which part of it the builder cannot show.
+    void openInBuilder();
+    // Shows the engine's plan for the statement under the caret (or the selection) as a tree
+    // in the results.
+    void showQueryPlan();
     // Stops the running command.
     void cancelCommand();
     void clearResults();
@@ -90,7 +96,7 @@ class SqlWindow : public QMdiSubWindow {
         "/* SQL command (SELECT, INSERT, UPDATE, DELETE, CREATE...) */";
     static constexpr const char* kHints =
         "  F2 - MENU      F3 run SQL  |  F4 load SQL  |  F5 save SQL  |  F6 clear command(s)  |  "
-        "F7 clear results  |  F8 Convert Results to SQL commands";
+        "F7 clear results  |  F8 Convert Results to SQL commands  |  Shift+F3 query plan";
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -110,6 +116,8 @@ class SqlWindow : public QMdiSubWindow {
     void commandEdited();
     void openPopupMenu(QWidget& editor, const QPoint& globalPosition);
     void openTemplateMenu();
+    // The selected text, or else the statement the caret stands in.
+    std::string StatementUnderCaret() const;
     // Hands the text and the results to the runner; the view shows them again once it ends.
     void RunText(const std::string& text);
     // Disables Run and Convert, with the hint bar saying why, while a command of another window

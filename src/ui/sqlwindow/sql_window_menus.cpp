@@ -54,6 +54,8 @@ void SqlWindow::CreatePopupMenu() {
     popupMenu_->setObjectName(QStringLiteral("PopupMenu"));
     QMenu& menu = *popupMenu_;
     AddEntry(menu, "RunSQLcommand1", "Run SQL command", *this, &SqlWindow::runCommand);
+    AddEntry(menu, "OpenInBuilder1", "Open in builder", *this, &SqlWindow::openInBuilder);
+    AddEntry(menu, "QueryPlan1", "Query plan", *this, &SqlWindow::showQueryPlan);
     menu.addSeparator();
     AddEntry(menu, "Loadfromfile1", "Load SQL command from file", *this, &SqlWindow::loadCommands);
     AddEntry(menu, "Savetofile1", "Save SQL command to file", *this, &SqlWindow::saveCommands);
