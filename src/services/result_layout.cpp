@@ -32,13 +32,14 @@ const ResultLayout::Block* ResultLayout::BlockAt(std::size_t line) const {
 }
 
 int ResultLayout::ColumnAt(const Block& block, int character) {
-    for (std::size_t i = 0; i < block.starts.size(); ++i) {
-        // A cell's own blank before its " | " belongs to it; the bar and the blank after do not.
-        if (character >= block.starts[i] && character <= block.starts[i] + block.widths[i]) {
-            return static_cast<int>(i);
-        }
+    // A cell reaches from the blank before it to the bar after it.
+    int column = -1;
+    for (std::size_t i = 0; i < block.starts.size() && block.starts[i] <= character + 1; ++i) {
+        column = static_cast<int>(i);
     }
-    return -1;
+    if (column < 0) return block.starts.empty() ? -1 : 0;
+    const auto last = static_cast<std::size_t>(column);
+    return character <= block.starts[last] + block.widths[last] + 1 ? column : -1;
 }
 
 const ResultLayout::Cell* ResultLayout::CellAt(std::size_t line, int column) const {

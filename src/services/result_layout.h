@@ -38,7 +38,8 @@ class ResultLayout {
 
     // The block whose lines (caption to its last row) hold the line; nullptr when none does.
     const Block* BlockAt(std::size_t line) const;
-    // The column of a row line's block whose cell holds the character; -1 outside every cell.
+    // The column of a row line's block whose cell holds the character (from the blank before
+    // it to the bar after it); -1 past the last.
     static int ColumnAt(const Block& block, int character);
     // The whole value of a cell when its text does not show it; nullptr when the text does.
     const Cell* CellAt(std::size_t line, int column) const;

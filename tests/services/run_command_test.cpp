@@ -7,6 +7,7 @@
 #include "access/text_util.h"
 #include "data_module_fixture.h"
 #include "services/command_statements.h"
+#include "services/result_layout.h"
 #include "services/result_text.h"
 #include "sqlite_shell.h"
 
@@ -179,6 +180,70 @@ TEST_F(RunStatementsTest, TheRunSaysWhatEachStatementDid) {
     EXPECT_TRUE(text.starts_with("5 statements run; results: 2 rows, 0 rows; 3 rows changed; "))
         << text;
     EXPECT_TRUE(text.ends_with(" ms") || text.ends_with(" s")) << text;
+}
+
+TEST_F(RunStatementsTest, ColumnsFitTheDataWhenAskedAndNothingIsCutSilently) {
+    Exec("create table w(code varchar(5), body text);"
+         "insert into w values('abcdefghij', '" + std::string(300, 'b') + "');"
+         "insert into w values('ab', 'short');");
+    Lines results;
+    ASSERT_EQ(data.RunCommand("SELECT * FROM w", results), 0);
+    // The declared widths, a cut marked at its last position.
+    EXPECT_EQ(results[3], "abcd\u2026 | " + std::string(127, 'b') + "\u2026 | ");
+    data.FitColumns = true;
+    results.clear();
+    ASSERT_EQ(data.RunCommand("SELECT * FROM w", results), 0);
+    EXPECT_EQ(results[1], L("code", 10) + L("body", 300));
+    EXPECT_EQ(results[3], L("abcdefghij", 10) + L(std::string(300, 'b'), 300));
+    EXPECT_EQ(results[4], L("ab", 10) + L("short", 300));
+    // A heading longer than every value decides the width; integers stay on the right.
+    results.clear();
+    ASSERT_EQ(data.RunCommand("SELECT 7 AS a_long_heading, code AS c FROM w WHERE code = 'ab'",
+                              results), 0);
+    EXPECT_EQ(results[1], L("a_long_heading", 14) + L("c", 2));
+    EXPECT_EQ(results[3], L("7", 14) + L("ab", 2));
+}
+
+// Beside the lines, the run records where its blocks are and the values the text leaves out.
+TEST_F(RunStatementsTest, TheLayoutKeepsBlocksAndWholeValues) {
+    ResultLayout layout;
+    data.Layout = &layout;
+    Lines results{"old"};
+    ASSERT_EQ(data.RunCommand("SELECT 1 AS a;\nCREATE TABLE v(x);\n"
+                              "SELECT x'00ff10' AS b, 'a' || char(10) || 'b' AS c, "
+                              "'" + std::string(130, 'z') + "' AS d, 'plain' AS e",
+                              results),
+              0);
+    data.Layout = nullptr;
+    ASSERT_EQ(layout.Blocks().size(), 2u);
+    const ResultLayout::Block& second = layout.Blocks()[1];
+    EXPECT_EQ(second.caption, 5u);  // caption, header, rule, one row, empty line before it
+    EXPECT_EQ(second.firstRow, 8u);
+    EXPECT_EQ(second.end, 9u);
+    EXPECT_EQ(second.starts, (std::vector<int>{0, 131, 262, 393}));
+    EXPECT_EQ(layout.BlockAt(3), &layout.Blocks()[0]);
+    EXPECT_EQ(layout.BlockAt(4), nullptr);  // the empty line between the blocks
+    EXPECT_EQ(layout.BlockAt(8), &second);
+    EXPECT_EQ(layout.BlockAt(9), nullptr);
+    const struct {
+        int column;
+        std::string shown;
+    } cells[] = {{0, "BLOB, 3 bytes:\n00 FF 10"}, {1, "a\nb"}, {2, std::string(130, 'z')}};
+    for (const auto& c : cells) {
+        const ResultLayout::Cell* cell = layout.CellAt(8, c.column);
+        ASSERT_NE(cell, nullptr) << c.column;
+        EXPECT_EQ(DescribeCellValue(*cell), c.shown);
+    }
+    EXPECT_EQ(layout.CellAt(8, 3), nullptr);  // the text shows it whole
+    EXPECT_EQ(ResultLayout::ColumnAt(second, 0), 0);
+    EXPECT_EQ(ResultLayout::ColumnAt(second, 130), 1);  // the blank before the second cell
+    EXPECT_EQ(ResultLayout::ColumnAt(second, 393 + 128 + 1), 3);
+    EXPECT_EQ(ResultLayout::ColumnAt(second, 393 + 128 + 2), -1);
+
+    // Convert takes the block under the caret, else the last one; without blocks all lines.
+    EXPECT_EQ(LinesToConvert(results, layout, 2), Lines(results.begin(), results.begin() + 4));
+    EXPECT_EQ(LinesToConvert(results, layout, 12), Lines(results.begin() + 5, results.begin() + 9));
+    EXPECT_EQ(LinesToConvert(results, ResultLayout(), 0), results);
 }
 
 TEST(RunSummaryText, CountsAndTime) {

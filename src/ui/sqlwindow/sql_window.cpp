@@ -13,6 +13,7 @@
 #include "access/text_util.h"
 #include "services/convert_rules.h"
 #include "services/data_module.h"
+#include "services/result_layout.h"
 #include "services/settings.h"
 #include "ui/qt_text.h"
 #include "services/statement_range.h"
@@ -22,6 +23,7 @@
 #include "ui/sqlwindow/file_commands.h"
 #include "ui/sqlwindow/hot_keys.h"
 #include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/value_pane.h"
 
 namespace tabellon {
 namespace {
@@ -76,7 +78,20 @@ void SqlWindow::ShowDefaultComment() {
 
 void SqlWindow::SetResultText(const std::string& text) {
     *resultLines_ = SplitLines(text);
+    ForgetLayout();
     res_->LinesChanged();
+}
+
+void SqlWindow::ForgetLayout() {
+    resultLayout_->Clear();
+    valuePane_->Follow();
+}
+
+void SqlWindow::ShowRunSummary(const CommandRunner::Outcome& outcome) {
+    const RunSummary& summary = outcome.summary;
+    const bool ran = !summary.statements.empty() || summary.failed;
+    statusLine_->setText(ran ? ToQt(RunSummaryText(summary)) : QString());
+    statusLine_->setVisible(ran);
 }
 
 void SqlWindow::SetResultHighlighting(bool on) {
@@ -111,7 +126,7 @@ void SqlWindow::closeEvent(QCloseEvent* event) {
 }
 
 void SqlWindow::commandEdited() {
-    if (convertFollowsEdits_) SetConvertEnabled(false);
+    // Convert works on the results shown, whatever the command holds now.
 }
 
 bool SqlWindow::Running() const {
@@ -143,12 +158,17 @@ void SqlWindow::RunText(const std::string& text) {
     // button, and the hint bar says why. The results stay as they were.
     if (heldBack_ || data_.Busy()) return;
     res_->SetSqlHighlighting(false);
+    hintBar_->setText(QString::fromLatin1(kHints));
     // The lines go to the runner and come back: the text is held once, also while it grows.
     TextLines lines = std::move(*resultLines_);
     resultLines_->clear();
+    ResultLayout layout = std::move(*resultLayout_);
+    resultLayout_->Clear();
     res_->LinesChanged();
-    run_->Start(text, std::move(lines), [this](CommandRunner::Outcome outcome) {
+    run_->Start(text, std::move(lines), std::move(layout), [this](CommandRunner::Outcome outcome) {
         *resultLines_ = std::move(outcome.lines);
+        *resultLayout_ = std::move(outcome.layout);
+        ShowRunSummary(outcome);
         res_->LinesChanged();
     });
 }
@@ -160,6 +180,7 @@ void SqlWindow::cancelCommand() {
 void SqlWindow::clearResults() {
     if (run_->Running()) return;
     res_->Clear();
+    ForgetLayout();
     res_->SetSqlHighlighting(false);
 }
 
@@ -171,8 +192,6 @@ void SqlWindow::loadCommands() {
     const auto lines = LoadCommandFile(this);
     if (!lines) return;
     cmd_->SetLines(*lines);
-    // A loaded file is the user's text, also in a window that shows a definition.
-    SetConvertEnabled(false);
 }
 
 void SqlWindow::saveCommands() {
@@ -181,8 +200,15 @@ void SqlWindow::saveCommands() {
 
 void SqlWindow::convertResults() {
     if (!ConvertEnabled() || heldBack_ || run_->Running() || data_.Busy()) return;
+    const std::vector<std::string> block = LinesToConvert(
+        *resultLines_, *resultLayout_, static_cast<std::size_t>(res_->Caret().line));
+    if (block.empty() || DecideConvert(block.front()).kind == ConvertDecision::Nothing) {
+        // The command stays as the user left it; the hint bar says why nothing happened.
+        hintBar_->setText(QString::fromLatin1(kNothingToConvertHint));
+        return;
+    }
     const WaitCursor wait;
-    cmd_->SetLines(ConvertResults(data_, *resultLines_));
+    cmd_->SetLines(ConvertResults(data_, block));
 }
 
 void SqlWindow::applyTemplate(SqlTemplate which) {
@@ -247,7 +273,9 @@ SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
                          const std::string& text) {
     auto* window = new SqlWindow(data);
     area.addSubWindow(window);
-    window->SetConvertEnabled(convertEnabled);
+    // Convert works on the results shown, so it is open in every window from the start.
+    (void)convertEnabled;
+    window->SetConvertEnabled(true);
     window->Command().SetLines(SplitLines(text));
     window->show();
     window->Command().setFocus();
@@ -262,7 +290,6 @@ SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
     } else {
         window->ShowDefaultComment();
     }
-    window->DisableConvertOnEdit();
     return window;
 }
 

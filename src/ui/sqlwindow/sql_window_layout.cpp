@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "services/data_module.h"
+#include "services/result_layout.h"
 #include "services/settings.h"
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
@@ -15,6 +16,7 @@
 #include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
+#include "ui/sqlwindow/value_pane.h"
 
 namespace tabellon {
 namespace {
@@ -119,6 +121,14 @@ QWidget* SqlWindow::CreateResultsPane() {
                             &SqlWindow::clearResults);
     PushToBottom(*column, *clear);
     PlaceBesideColumn(*resultsPane, *res_, *column);
+    valuePane_ = new ValuePane(*res_, *resultLayout_);
+    connect(res_, &ResultsView::caretMoved, valuePane_, &ValuePane::Follow);
+    statusLine_ = new QLabel;
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setTextFormat(Qt::PlainText);
+    statusLine_->setMinimumWidth(1);
+    // Shown from the first run on.
+    statusLine_->hide();
     auto* runBar = new QWidget;
     runBar->setObjectName(QStringLiteral("runBar"));
     run_ = new CommandRun(data_, *runBar, this);
@@ -128,13 +138,16 @@ QWidget* SqlWindow::CreateResultsPane() {
     layout->addWidget(CreateHintBar());
     layout->addWidget(runBar);
     layout->addWidget(resultsPane, 1);
+    layout->addWidget(valuePane_);
+    layout->addWidget(statusLine_);
     return lower;
 }
 
 SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     : QMdiSubWindow(parent),
       data_(data),
-      resultLines_(std::make_shared<std::vector<std::string>>()) {
+      resultLines_(std::make_shared<std::vector<std::string>>()),
+      resultLayout_(std::make_shared<ResultLayout>()) {
     setObjectName(QStringLiteral("SqlWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
