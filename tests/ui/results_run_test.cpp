@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -177,6 +178,35 @@ class ResultsRunTest : public QObject {
         QVERIFY(OpenMenu()->findChild<QAction*>("FitColumns1")->isChecked());
         ChooseByKeys(*OpenMenu(), {"FitColumns1"});
         QVERIFY(!fixture->data.FitColumns);
+    }
+
+    // Parameters are asked for once and bound in every statement that names them.
+    void parametersAreAskedForAndBoundInEachStatement() {
+        SqlWindow* window = Open("");
+        QVERIFY(window);
+        int asked = 0;
+        const auto answer = [&](const char* value, bool ok) {
+            WhenModal([&asked, value, ok](QWidget* dialog) {
+                ++asked;
+                auto* edit = dialog->findChild<QLineEdit*>("param_n");
+                QVERIFY(edit);
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, value);
+                QTest::keyClick(edit, ok ? Qt::Key_Return : Qt::Key_Escape);
+            });
+        };
+        answer("abc", true);
+        TypeAndRun(*window, "SELECT id FROM t WHERE name = :n; SELECT 'x' || :n || 'x' AS v");
+        QCOMPARE(asked, 1);
+        const Lines& results = window->Results().Lines();
+        QCOMPARE(results.size(), std::size_t{5 + 5 + 2});
+        QCOMPARE(results[3], std::string("         1 | "));
+        QVERIFY(results[8].starts_with("xabcx "));
+        // Cancelled, nothing runs and the results stay.
+        answer("zzz", false);
+        QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
+        QCOMPARE(asked, 2);
+        QVERIFY(window->Results().Lines()[8].starts_with("xabcx "));
     }
 
     // A screen reader reads the results, the caret line and the lines through the text

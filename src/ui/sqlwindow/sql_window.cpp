@@ -22,6 +22,7 @@
 #include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/file_commands.h"
 #include "ui/sqlwindow/hot_keys.h"
+#include "ui/sqlwindow/param_dialog.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/value_pane.h"
 
@@ -157,6 +158,15 @@ void SqlWindow::RunText(const std::string& text) {
     // Another window's command holds the data module: the keys do nothing, as the disabled
     // button, and the hint bar says why. The results stay as they were.
     if (heldBack_ || data_.Busy()) return;
+    // The ":name" parameters of every statement are asked for once, before the run.
+    const std::vector<std::string> params = CommandParameterNames(text);
+    if (params.empty()) {
+        data_.CommandParams.clear();
+    } else {
+        auto values = AskParameterValues(this, params, data_.CommandParams);
+        if (!values) return;
+        data_.CommandParams = std::move(*values);
+    }
     res_->SetSqlHighlighting(false);
     hintBar_->setText(QString::fromLatin1(kHints));
     // The lines go to the runner and come back: the text is held once, also while it grows.
