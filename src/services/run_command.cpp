@@ -28,6 +28,11 @@ bool ChangesRows(const std::string& keyword) {
            keyword == "REPLACE" || keyword == "WITH";
 }
 
+bool ReturnsRows(const std::string& keyword) {
+    return keyword == "SELECT" || keyword == "PRAGMA" || keyword == "WITH" ||
+           keyword == "VALUES" || keyword == "EXPLAIN";
+}
+
 bool ChangesSchema(const std::string& keyword) {
     return keyword == "CREATE" || keyword == "ALTER" || keyword == "DROP";
 }
@@ -76,6 +81,12 @@ int DataModule::RunCommand(std::string_view command, TextLines& results) {
             if (several) {
                 line += " (statement " + std::to_string(lastRun_.statements.size() + 1) +
                         ", line " + std::to_string(LineOfOffset(text, start)) + ")";
+            }
+            // A failing query replaces the results as its rows would have, so that its error is
+            // not left below an older text.
+            if (!cleared && ReturnsRows(FirstKeyword(std::string_view(text).substr(start)))) {
+                results.clear();
+                if (Layout != nullptr) Layout->Clear();
             }
             results.push_back(std::move(line));
             lastRun_.failed = true;

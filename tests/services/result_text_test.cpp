@@ -59,6 +59,12 @@ TEST_F(RunCommandTest, CaptionIsKeptOnlyForOneLineSelectStar) {
 TEST_F(RunCommandTest, ErrorsBecomeOneLine) {
     Exec("create table t(id integer)");
     EXPECT_EQ(Run("SELECT * FROM nosuch"), (Lines{"ERROR: no such table: nosuch"}));
+    // A failing query replaces what was there, as its rows would have.
+    for (const char* query : {"SELECT * FROM nosuch", "with x as (select 1) select * from nosuch"}) {
+        Lines replaced{"older results"};
+        EXPECT_EQ(data.RunCommand(query, replaced), 1);
+        EXPECT_EQ(replaced, (Lines{"ERROR: no such table: nosuch"})) << query;
+    }
 
     Lines results{"kept"};
     EXPECT_EQ(data.RunCommand("insert into t values(1); insert into nosuch values(2);", results),
