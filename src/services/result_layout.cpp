@@ -5,6 +5,13 @@
 namespace tabellon {
 
 void ResultLayout::AddCell(Cell cell) {
+    if (cell.blob) {
+        cell.size = std::max(cell.size, cell.value.size());
+        if (cell.value.size() > kHeldBlobBytes) {
+            cell.value.resize(kHeldBlobBytes);
+            cell.value.shrink_to_fit();
+        }
+    }
     heldBytes_ += sizeof(Cell) + cell.value.capacity();
     cells_.push_back(std::move(cell));
 }
@@ -55,15 +62,18 @@ const ResultLayout::Cell* ResultLayout::CellAt(std::size_t line, int column) con
 std::string DescribeCellValue(const ResultLayout::Cell& cell) {
     if (!cell.blob) return cell.value;
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    const std::size_t size = cell.value.size();
+    const std::size_t size = std::max(cell.size, cell.value.size());
     std::string text = "BLOB, " + std::to_string(size) + (size == 1 ? " byte" : " bytes");
     if (size == 0) return text;
     text += ":\n";
-    for (std::size_t i = 0; i < size; ++i) {
+    for (std::size_t i = 0; i < cell.value.size(); ++i) {
         const auto byte = static_cast<unsigned char>(cell.value[i]);
         if (i > 0) text += i % 16 == 0 ? '\n' : ' ';
         text += kDigits[byte >> 4];
         text += kDigits[byte & 0x0F];
+    }
+    if (size > cell.value.size()) {
+        text += "\n\u2026 and " + std::to_string(size - cell.value.size()) + " more bytes";
     }
     return text;
 }

@@ -23,8 +23,11 @@ class ResultLayout {
         std::size_t line = 0;
         int column = 0;
         bool blob = false;
-        std::string value;  // the bytes of a blob, otherwise the whole text
+        std::string value;     // the whole text, or the first kHeldBlobBytes of a blob
+        std::size_t size = 0;  // the blob's whole size in bytes
     };
+    // A blob is held only as far as its hex makes sense to read.
+    static constexpr std::size_t kHeldBlobBytes = 64 * 1024;
 
     const std::vector<Block>& Blocks() const { return blocks_; }
     void AddBlock(Block block) { blocks_.push_back(std::move(block)); }

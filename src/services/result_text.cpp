@@ -176,8 +176,11 @@ int DataModule::AppendResults(TextLines& results) {
             const bool cellCut = AppendCell(line, text, columns[i].width, columns[i].alignment);
             if (Layout != nullptr && HidesPartOfValue(field, text, cellCut)) {
                 const bool blob = field.StorageClass() == StorageClass::Blob;
+                const std::string_view bytes = field.Value();
                 Layout->AddCell({results.size(), static_cast<int>(i), blob,
-                                 blob ? std::string(field.Value()) : text});
+                                 blob ? std::string(bytes.substr(0, ResultLayout::kHeldBlobBytes))
+                                      : text,
+                                 bytes.size()});
             }
         }
         if (MemoryBudget != 0) {

@@ -235,6 +235,13 @@ TEST_F(RunStatementsTest, TheLayoutKeepsBlocksAndWholeValues) {
         EXPECT_EQ(DescribeCellValue(*cell), c.shown);
     }
     EXPECT_EQ(layout.CellAt(8, 3), nullptr);  // the text shows it whole
+    // A big blob is held only as far as its hex is read, its size in full.
+    ResultLayout big;
+    big.AddCell({0, 0, true, std::string(ResultLayout::kHeldBlobBytes + 3, '\x01')});
+    const std::string described = DescribeCellValue(*big.CellAt(0, 0));
+    EXPECT_TRUE(described.starts_with("BLOB, 65539 bytes:\n01 01")) << described.substr(0, 40);
+    EXPECT_TRUE(described.ends_with("01\n\u2026 and 3 more bytes"));
+    EXPECT_LT(big.HeldBytes(), ResultLayout::kHeldBlobBytes + 1024);
     EXPECT_EQ(ResultLayout::ColumnAt(second, 0), 0);
     EXPECT_EQ(ResultLayout::ColumnAt(second, 130), 1);  // the blank before the second cell
     EXPECT_EQ(ResultLayout::ColumnAt(second, 393 + 128 + 1), 3);
