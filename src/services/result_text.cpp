@@ -87,9 +87,9 @@ bool AppendCell(std::string& line, std::string_view text, int width, Alignment a
 // bytes, a text after a zero character.
 bool HidesPartOfValue(const Field& field, std::string_view shown, bool cut) {
     if (field.StorageClass() == StorageClass::Blob) return true;
-    if (field.StorageClass() != StorageClass::Text) return false;
-    return cut || shown.size() != field.Value().size() ||
-           shown.find_first_of("\r\n") != std::string_view::npos;
+    if (field.StorageClass() != StorageClass::Text) return cut;
+    return cut || shown.find_first_of("\r\n") != std::string_view::npos ||
+           field.Value().find('\0') != std::string_view::npos;
 }
 
 }  // namespace
@@ -177,9 +177,11 @@ int DataModule::AppendResults(TextLines& results) {
             if (Layout != nullptr && HidesPartOfValue(field, text, cellCut)) {
                 const bool blob = field.StorageClass() == StorageClass::Blob;
                 const std::string_view bytes = field.Value();
+                const bool stored = field.StorageClass() == StorageClass::Text;
                 Layout->AddCell({results.size(), static_cast<int>(i), blob,
-                                 blob ? std::string(bytes.substr(0, ResultLayout::kHeldBlobBytes))
-                                      : text,
+                                 blob     ? std::string(bytes.substr(0, ResultLayout::kHeldBlobBytes))
+                                 : stored ? std::string(bytes)
+                                          : text,
                                  bytes.size()});
             }
         }
