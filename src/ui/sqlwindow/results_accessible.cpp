@@ -27,7 +27,7 @@ QAccessible::State ResultsAccessible::state() const {
 }
 
 QString ResultsAccessible::text(QAccessible::Text kind) const {
-    if (kind == QAccessible::Value) return text(0, characterCount());
+    // No Value: a result of a million lines is read through the text interface, never whole.
     if (kind == QAccessible::Name && QAccessibleWidget::text(kind).isEmpty()) {
         return QStringLiteral("Results");
     }
