@@ -101,9 +101,8 @@ bool IsBlobParam(const DbParam& param) {
 
 }  // namespace
 
-void DbBaseQuery::Open() {
-    if (active_) return;
-    const std::string text = TextToRun();
+template <typename Fetch>
+void DbBaseQuery::OpenWith(Fetch fetch) {
     if (Connection == nullptr) throw DbAccessError("no database connection");
     if (!Connection->Connected()) Connection->SetConnected(true);
     fields_.clear();
@@ -111,7 +110,7 @@ void DbBaseQuery::Open() {
     rows_ = FResult();
     cut_ = false;
     try {
-        if (Connection->Connected()) SQLiteExecute(text);
+        if (Connection->Connected()) fetch();
     } catch (...) {
         fields_.clear();
         feeds_.clear();
@@ -120,6 +119,17 @@ void DbBaseQuery::Open() {
     }
     active_ = true;
     First();
+}
+
+void DbBaseQuery::Open() {
+    if (active_) return;
+    const std::string text = TextToRun();
+    OpenWith([&] { SQLiteExecute(text); });
+}
+
+void DbBaseQuery::OpenPrepared(DbStatement& statement) {
+    if (active_) return;
+    OpenWith([&] { FetchAll(statement); });
 }
 
 void DbBaseQuery::Close() {
@@ -138,6 +148,10 @@ void DbBaseQuery::SQLiteExecute(const std::string& text) {
     DbStatement statement(*Connection);
     if (!statement.Prepare(text.c_str(), nullptr)) return;  // nothing but blanks and comments
     BindBlobParams(statement.Handle());
+    FetchAll(statement);
+}
+
+void DbBaseQuery::FetchAll(DbStatement& statement) {
     // Stepping compiles the statement anew when another connection changed the schema since it
     // was prepared, so its columns are known only after the first step.
     const int firstAnswer = statement.Step();
@@ -175,6 +189,9 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
         const int precision = type == FieldType::ftFloat ? info.precision : 0;
         feeds_.push_back(FieldCount());
         fields_.emplace_back(*this, FieldCount(), fieldName, type, size, precision);
+        const char* origin =
+            api.column_origin_name != nullptr ? api.column_origin_name(statement, column) : nullptr;
+        if (origin != nullptr) fields_.back().SetOriginName(origin);
     }
     rows_ = FResult(FieldCount());
     rows_.SetBudget(MemoryBudget);

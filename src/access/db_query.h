@@ -58,6 +58,9 @@ class DbBaseQuery {
 
     // Opening an open result set does nothing; a failure leaves it closed.
     void Open();
+    // Opens on a statement the caller has compiled from a text without parameters, so that it
+    // is compiled once; the statement is finalized when this returns.
+    void OpenPrepared(DbStatement& statement);
     void Close();
     bool Active() const { return active_; }
     // The last open stopped fetching at MemoryBudget; the rows before that are there.
@@ -92,7 +95,12 @@ class DbBaseQuery {
     virtual void AfterClose() {}
 
   private:
+    // Clears the last result, runs `fetch` and opens on what it held; a failure leaves it closed.
+    template <typename Fetch>
+    void OpenWith(Fetch fetch);
     void SQLiteExecute(const std::string& text);
+    // Steps the statement, describes its columns and holds its rows; finalizes it.
+    void FetchAll(DbStatement& statement);
     void BindBlobParams(sqlite3_stmt* statement);
     void DescribeColumns(sqlite3_stmt* statement);
     // Holds the rows from the one the engine's first answer gave on.

@@ -95,6 +95,9 @@ struct EntryPointTable {
     std::int64_t (*value_int64)(sqlite3_value*);
     int (*value_bytes)(sqlite3_value*);
     const void* (*value_blob)(sqlite3_value*);
+    // The table column a result column reads, as the table declares its name; null for an
+    // expression, or where the library was built without column metadata.
+    const char* (*column_origin_name)(sqlite3_stmt*, int column);
 };
 
 // One entry point: its exported name, whether a library must have it, and how its address is
@@ -106,7 +109,7 @@ struct EntryPoint {
 };
 
 constexpr int kRequiredEntryPoints = 37;
-constexpr int kOptionalEntryPoints = 7;
+constexpr int kOptionalEntryPoints = 8;
 extern const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints];
 
 }  // namespace tabellon

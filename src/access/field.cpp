@@ -171,6 +171,13 @@ std::string Field::AsString() const {
     }
 }
 
+std::string Field::AsFullString() const {
+    if (type_ != FieldType::ftString || IsNull()) return AsString();
+    std::string shown = ShownValue(Value());
+    shown.resize(std::min(shown.size(), shown.find('\0')));
+    return shown;
+}
+
 std::string Field::ShownValue(std::string_view value) const {
     if (StorageClass() == tabellon::StorageClass::Real) return EngineRealText(StoredReal(value));
     return std::string(value);

@@ -59,6 +59,10 @@ class Field {
 
     const std::string& FieldName() const { return name_; }
     const std::string& DisplayName() const { return name_; }
+    // The name of the table column this field reads, as the table declares it; empty for an
+    // expression or where the engine does not tell.
+    const std::string& OriginName() const { return origin_; }
+    void SetOriginName(std::string origin) { origin_ = std::move(origin); }
     FieldType DataType() const { return type_; }
     int Size() const { return size_; }
     int Precision() const { return precision_; }
@@ -74,6 +78,9 @@ class Field {
     // a NULL reads as the empty text whatever the type. A real shown as it is stored appears as
     // the engine shows it ("3.3" for 1.1*3, "2.0", "1.0e+20").
     std::string AsString() const;
+    // As AsString, but a text is never cut to the field's size: what a reader who must see the
+    // whole value is shown.
+    std::string AsFullString() const;
     // 0 for NULL; a value that is no integer gives its number cut toward zero, or 0.
     std::int64_t AsInteger() const;
     // 0 for NULL; numbers keep their exponent, infinite reals stay infinite, other texts are
@@ -89,6 +96,7 @@ class Field {
     DbBaseQuery& owner_;
     int index_;
     std::string name_;
+    std::string origin_;
     FieldType type_;
     int size_;
     int precision_;

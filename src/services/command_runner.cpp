@@ -11,19 +11,22 @@ CommandRunner::~CommandRunner() {
     }
     worker_.join();
     data_.query.RowsFetched = nullptr;
+    data_.cancelRequested_.store(false);
     data_.Release();
 }
 
-bool CommandRunner::Start(std::string text, TextLines results) {
+bool CommandRunner::Start(std::string text, TextLines results, ResultLayout layout) {
     {
         const std::lock_guard lock(mutex_);
         if (state_ != State::Idle || data_.Busy()) return false;
         state_ = State::Running;
     }
     rowsFetched_.store(0);
+    data_.cancelRequested_.store(false);
     collected_ = Collected();
     outcome_ = Outcome();
     outcome_.lines = std::move(results);
+    outcome_.layout = std::move(layout);
     data_.query.RowsFetched = &rowsFetched_;
     worker_ = std::thread(&CommandRunner::Work, this, std::move(text));
     // The module is the worker's before this returns, so that a caller right after Start is
@@ -37,12 +40,15 @@ void CommandRunner::Work(std::string text) {
     claimed_.acquire();
     int result = 1;
     try {
+        data_.Layout = &outcome_.layout;
         result = data_.RunCommand(text, outcome_.lines);
+        outcome_.summary = data_.LastRun();
     } catch (const std::exception& error) {
         // Running out of memory ends the command, not the program.
         data_.CloseQuery();
         outcome_.lines.push_back(std::string("ERROR: ") + error.what());
     }
+    data_.Layout = nullptr;
     const std::lock_guard lock(mutex_);
     outcome_.result = result;
     outcome_.cancelled = state_ == State::Cancelling;
@@ -56,6 +62,8 @@ void CommandRunner::Cancel() {
         if (state_ != State::Running && state_ != State::Cancelling) return;
         state_ = State::Cancelling;
     }
+    // The flag stops a run between its statements, where the engine has nothing to interrupt.
+    data_.cancelRequested_.store(true);
     data_.db.Interrupt();
 }
 
@@ -93,6 +101,7 @@ CommandRunner::Outcome CommandRunner::Finish() {
     }
     worker_.join();
     data_.query.RowsFetched = nullptr;
+    data_.cancelRequested_.store(false);
     data_.Release();
     for (const std::string& error : collected_.errors) data_.ShowDbError(error);
     if (MainNotifier* notifier = data_.Notifier()) {

@@ -26,8 +26,10 @@ class CommandRunner {
     enum class State { Idle, Running, Cancelling, Done };
 
     struct Outcome {
-        int result = 1;   // RunCommand's answer
-        TextLines lines;  // the results, as RunCommand left them
+        int result = 1;     // RunCommand's answer
+        TextLines lines;    // the results, as RunCommand left them
+        ResultLayout layout;  // where the results' blocks are and the values they cut
+        RunSummary summary;   // what the run did
         bool cancelled = false;
     };
 
@@ -37,9 +39,9 @@ class CommandRunner {
     CommandRunner(const CommandRunner&) = delete;
     CommandRunner& operator=(const CommandRunner&) = delete;
 
-    // Starts RunCommand(text, results) on the worker. False, with nothing started, while this
+    // Starts RunCommand(text, results) on the worker, the layout of the results beside them. False, with nothing started, while this
     // runner has a run not yet finished or another one holds the data module.
-    bool Start(std::string text, TextLines results);
+    bool Start(std::string text, TextLines results, ResultLayout layout = {});
     // Asks the engine to stop the statement; the results end with "ERROR: interrupted".
     void Cancel();
     // Repeats the interrupt of a cancel that is not answered yet: one that arrives between two

@@ -41,7 +41,7 @@ std::string_view NameAt(std::string_view text) {
     const std::size_t start = std::min(text.find_first_not_of(' '), text.size());
     text.remove_prefix(start);
     std::size_t pos = 0;
-    while (pos < text.size() && text[pos] != ' ' && text[pos] != '(') {
+    while (pos < text.size() && text[pos] != ' ' && text[pos] != '(' && text[pos] != ';') {
         // A quoted name is read whole, blanks and brackets inside included.
         pos = OpensQuotedName(text[pos]) ? SqlStretchAt(text, pos).end : pos + 1;
     }

@@ -17,7 +17,7 @@ class DataModule;
 std::string CollapseBlankPairs(std::string_view line);
 
 // The object's name as written after a keyword: a quoted part ("...", [...], `...`) is read whole
-// with its quotes, so "order items" stays one name; a plain part ends at a blank or "(". Parts
+// with its quotes, so "order items" stays one name; a plain part ends at a blank, "(" or ";". Parts
 // joined by "." (a schema) belong to the name. Leading blanks are skipped.
 std::string_view NameAt(std::string_view text);
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -11,7 +12,9 @@
 #include "access/db_connection.h"
 #include "access/db_inline_sql.h"
 #include "access/db_query.h"
+#include "services/command_statements.h"
 #include "services/notifications.h"
+#include "services/result_layout.h"
 
 namespace tabellon {
 
@@ -48,6 +51,15 @@ class DataModule {
     // Bytes one command's result may hold, its rows and its text together; 0 for no limit. A
     // larger result ends with the rows that fitted and a line saying it was cut.
     std::size_t MemoryBudget = DefaultMemoryBudget();
+    // Result columns as wide as their longest value or heading, never cut, instead of the
+    // declared widths (FITCOLUMNS in [RESULTS] of the settings file).
+    bool FitColumns = false;
+    // When set, result texts record here where their blocks are and the whole values their
+    // cells do not show; cleared with the lines they belong to.
+    ResultLayout* Layout = nullptr;
+    // Values of the ":name" parameters of the next commands, by name; a parameter not named
+    // here reads as the empty text.
+    std::map<std::string, std::string> CommandParams;
 
     void SetNotifier(MainNotifier* notifier) { notifier_ = notifier; }
     void SetReporter(ErrorReporter& reporter) { reporter_ = &reporter; }
@@ -92,12 +104,19 @@ class DataModule {
     // afterwards however reading ends. Answers the number of rows handed over.
     int ForEachRow(std::string_view sql, const std::function<void()>& row);
 
-    // Runs a user's command text; rows become a text table, other statements end with "OK",
-    // failures with one "ERROR: " line. 0 when it ran without error, 1 otherwise.
+    // Runs a user's command text statement after statement, as the engine reads them: each
+    // statement with result columns writes its result block, the others nothing; a run without
+    // error ends with an empty line and "OK", the first failure stops it with one "ERROR: " line
+    // naming the statement's line when the text holds more than one. The lines are replaced
+    // once a result begins, otherwise added to. 0 when it ran without error, 1 otherwise.
     int RunCommand(std::string_view text, TextLines& results);
+    // What the last RunCommand did: statements, rows, changes and time.
+    const RunSummary& LastRun() const { return lastRun_; }
     // Writes the open query as a fixed-width text table; answers the number of data rows. A
     // result past MemoryBudget ends with a line saying where it was cut instead of the empty line.
     int ResultsToText(TextLines& results);
+    // As ResultsToText, below the lines already there.
+    int AppendResults(TextLines& results);
     // One INSERT command per row of a re-run SELECT; answers the number of commands.
     int ResultsToInserts(std::string_view sql, std::string_view table, TextLines& lines);
     // An INSERT and UPDATE template in program source form for one table.
@@ -106,7 +125,11 @@ class DataModule {
   private:
     friend class CommandRunner;
 
-    void NotifySchemaChange(std::string_view text);
+    // Runs the statement that begins at `start` and records what it did; answers where it
+    // ends. The results are cleared before the run's first result (`cleared` says whether).
+    std::size_t RunStatement(const std::string& text, std::size_t start, TextLines& results,
+                             bool& cleared);
+    void NotifySchemaChange(std::optional<std::int64_t> before, const std::string& kind);
     // The thread `user` alone is served until Release; its errors and notifications go to the
     // given stand-ins, which the runner hands to the user-interface thread afterwards.
     void Claim(std::thread::id user, ErrorReporter* reporter, MainNotifier* notifier);
@@ -118,8 +141,11 @@ class DataModule {
 
     ErrorReporter* reporter_;
     MainNotifier* notifier_;
-    bool resultCut_ = false;
-    bool databaseOpened_ = false;  // the last ResultsToText stopped at MemoryBudget
+    bool resultCut_ = false;  // the last ResultsToText stopped at MemoryBudget
+    bool databaseOpened_ = false;
+    RunSummary lastRun_;
+    // Set by the runner's Cancel: the run stops before its next statement.
+    std::atomic<bool> cancelRequested_{false};
     std::atomic<std::thread::id> user_{};
     ErrorReporter* runReporter_ = nullptr;
     MainNotifier* runNotifier_ = nullptr;

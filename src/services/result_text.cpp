@@ -7,6 +7,7 @@
 #include "access/text_util.h"
 #include "access/utf8.h"
 #include "services/data_module.h"
+#include "services/result_layout.h"
 
 namespace tabellon {
 
@@ -19,31 +20,40 @@ struct Column {
     Alignment alignment;
 };
 
-// Widest rendering of every right-aligned column, so that numbers and dates are never cut.
-std::vector<int> LongestRightAligned(DbQuery& query, const std::vector<Column>& columns) {
+// Widest rendering of every right-aligned column, so that numbers and dates are never cut; of
+// every column when the columns fit the data.
+std::vector<int> LongestValues(DbQuery& query, const std::vector<Column>& columns, bool all) {
     std::vector<int> longest(columns.size(), 0);
     for (query.First(); !query.AtEnd(); query.Next()) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            if (columns[i].alignment != Alignment::Right) continue;
-            const int length = static_cast<int>(Utf8Length(query.Fields(i).AsString()));
-            longest[i] = std::max(longest[i], length);
+            if (!all && columns[i].alignment != Alignment::Right) continue;
+            const Field& field = query.Fields(static_cast<int>(i));
+            const std::string text = all ? field.AsFullString() : field.AsString();
+            longest[i] = std::max(longest[i], static_cast<int>(Utf8Length(text)));
         }
     }
     return longest;
 }
 
-std::vector<Column> ResultColumns(DbQuery& query) {
+std::vector<Column> ResultColumns(DbQuery& query, bool fit) {
     std::vector<Column> columns;
     bool anyRight = false;
     for (int i = 0; i < query.FieldCount(); ++i) {
         const Field& field = query.Fields(i);
-        columns.push_back({CellWidth(ColumnWidth(field)), ColumnAlignment(field.DataType())});
+        const int width = fit ? static_cast<int>(Utf8Length(field.DisplayName()))
+                              : CellWidth(ColumnWidth(field));
+        columns.push_back({width, ColumnAlignment(field.DataType())});
         anyRight = anyRight || columns.back().alignment == Alignment::Right;
     }
-    if (!anyRight) return columns;
-    const std::vector<int> longest = LongestRightAligned(query, columns);
+    if (!anyRight && !fit) return columns;
+    const std::vector<int> longest = LongestValues(query, columns, fit);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        columns[i].width = std::max(columns[i].width, std::min(longest[i], kMaxCellWidth));
+        if (fit) {
+            // Each column as wide as its heading or its longest value, never cut.
+            columns[i].width = std::max({columns[i].width, longest[i], 1});
+        } else {
+            columns[i].width = std::max(columns[i].width, std::min(longest[i], kMaxCellWidth));
+        }
     }
     return columns;
 }
@@ -55,18 +65,31 @@ std::string ResultsCaption(const DbQuery& query) {
     return "results:";
 }
 
-// PadCell written straight onto the end of a line, so rows are built without temporaries.
-void AppendPadCell(std::string& line, std::string_view text, int width, Alignment alignment) {
-    width = CellWidth(width);
-    const std::string_view cut = Utf8Prefix(text, width);
-    const std::size_t padding = width - Utf8Length(cut);
+// A cell of exactly `width` characters written straight onto the end of a line, so that rows
+// are built without temporaries; answers whether the text was cut.
+bool AppendCell(std::string& line, std::string_view text, int width, Alignment alignment) {
+    const std::size_t length = Utf8Length(text);
+    const bool cut = length > static_cast<std::size_t>(width);
+    const std::string_view kept = cut ? Utf8Prefix(text, width - 1) : text;
+    const std::size_t padding = cut ? 0 : width - length;
     if (alignment == Alignment::Right) line.append(padding, ' ');
     const std::size_t start = line.size();
-    line += cut;
+    line += kept;
     std::replace_if(
         line.begin() + start, line.end(), [](char c) { return c == '\r' || c == '\n'; }, '~');
+    if (cut) line += kCutMark;
     if (alignment == Alignment::Left) line.append(padding, ' ');
     line += " | ";
+    return cut;
+}
+
+// Whether the cell's text leaves out part of its value: cut, a line break shown as "~", a blob's
+// bytes, a text after a zero character.
+bool HidesPartOfValue(const Field& field, std::string_view shown, bool cut) {
+    if (field.StorageClass() == StorageClass::Blob) return true;
+    if (field.StorageClass() != StorageClass::Text) return cut;
+    return cut || shown.find_first_of("\r\n") != std::string_view::npos ||
+           field.Value().find('\0') != std::string_view::npos;
 }
 
 }  // namespace
@@ -87,7 +110,7 @@ int CellWidth(int width) {
 
 std::string PadCell(std::string_view text, int width, Alignment alignment) {
     std::string cell;
-    AppendPadCell(cell, text, width, alignment);
+    AppendCell(cell, text, CellWidth(width), alignment);
     return cell;
 }
 
@@ -121,34 +144,60 @@ std::string CutLine(std::size_t budget, int rows) {
 
 int DataModule::ResultsToText(TextLines& results) {
     results.clear();
+    if (Layout != nullptr) Layout->Clear();
+    return AppendResults(results);
+}
+
+int DataModule::AppendResults(TextLines& results) {
+    ResultLayout::Block block;
+    block.caption = results.size();
     results.push_back(ResultsCaption(query));
-    const std::vector<Column> columns = ResultColumns(query);
+    const std::vector<Column> columns = ResultColumns(query, FitColumns);
     std::string header;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        AppendPadCell(header, query.Fields(i).DisplayName(), columns[i].width,
-                      columns[i].alignment);
+        block.starts.push_back(static_cast<int>(Utf8Length(header)));
+        block.widths.push_back(columns[i].width);
+        AppendCell(header, query.Fields(static_cast<int>(i)).DisplayName(), columns[i].width,
+                   columns[i].alignment);
     }
     results.push_back(RuleLine(header));
     results.insert(results.end() - 1, std::move(header));
+    block.firstRow = results.size();
     // The text counts against the same budget as the rows it is made from.
+    const std::size_t heldBefore = Layout != nullptr ? Layout->HeldBytes() : 0;
     std::size_t held = MemoryBudget == 0 ? 0 : query.Rows().HeldBytes();
     bool cut = query.Cut();
     int rows = 0;
     for (query.First(); !query.AtEnd(); query.Next(), ++rows) {
         std::string line;
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            AppendPadCell(line, query.Fields(i).AsString(), columns[i].width, columns[i].alignment);
+            const Field& field = query.Fields(static_cast<int>(i));
+            const std::string text = field.AsFullString();
+            const bool cellCut = AppendCell(line, text, columns[i].width, columns[i].alignment);
+            if (Layout != nullptr && HidesPartOfValue(field, text, cellCut)) {
+                const bool blob = field.StorageClass() == StorageClass::Blob;
+                const std::string_view bytes = field.Value();
+                const bool stored = field.StorageClass() == StorageClass::Text;
+                Layout->AddCell({results.size(), static_cast<int>(i), blob,
+                                 blob     ? std::string(bytes.substr(0, ResultLayout::kHeldBlobBytes))
+                                 : stored ? std::string(bytes)
+                                          : text,
+                                 bytes.size()});
+            }
         }
         if (MemoryBudget != 0) {
             held += LineBytes(line);
             if (results.size() == results.capacity()) held += results.capacity() * sizeof(line);
-            if (held > MemoryBudget) {
+            if (held + (Layout != nullptr ? Layout->HeldBytes() - heldBefore : 0) > MemoryBudget) {
                 cut = true;
+                if (Layout != nullptr) Layout->DropCellsFrom(results.size());
                 break;
             }
         }
         results.push_back(std::move(line));
     }
+    block.end = results.size();
+    if (Layout != nullptr) Layout->AddBlock(std::move(block));
     resultCut_ = cut;
     if (cut) {
         results.push_back(CutLine(MemoryBudget, rows));
@@ -156,54 +205,6 @@ int DataModule::ResultsToText(TextLines& results) {
     }
     results.emplace_back();
     return rows;
-}
-
-int DataModule::RunCommand(std::string_view text, TextLines& results) {
-    if (Busy()) {
-        results.push_back(std::string("ERROR: ") + kBusyMessage);
-        return 1;
-    }
-    CloseQuery();
-    exec.SetSQLText(text);
-    query.SetSQLText(TrimText(text));
-    if (TrimText(text).empty() || !Connect()) return 1;
-    try {
-        const std::string firstLine = AsciiUpper(query.SQL().front());
-        if (firstLine.starts_with("SELECT ") || firstLine.starts_with("PRAGMA ")) {
-            results.clear();
-            query.MemoryBudget = MemoryBudget;
-            query.Open();
-            if (query.Active()) ResultsToText(results);
-            // A cut result ends with its line saying so, not with an OK.
-            if (query.Active() && resultCut_) {
-                CloseQuery();
-                return 1;
-            }
-        } else {
-            exec.Execute();
-            NotifySchemaChange(text);
-        }
-        CloseQuery();
-        results.emplace_back();
-        results.emplace_back("OK");
-        return 0;
-    } catch (const DbError& error) {
-        results.push_back(std::string("ERROR: ") + error.what());
-        return 1;
-    }
-}
-
-void DataModule::NotifySchemaChange(std::string_view text) {
-    MainNotifier* notifier = Notifier();
-    if (notifier == nullptr) return;
-    const std::string upper = AsciiUpper(text);
-    if (upper.find("CREATE ") != std::string::npos) {
-        notifier->SchemaChanged(SchemaChange::Create);
-    } else if (upper.find("ALTER ") != std::string::npos) {
-        notifier->SchemaChanged(SchemaChange::Alter);
-    } else if (upper.find("DROP ") != std::string::npos) {
-        notifier->SchemaChanged(SchemaChange::Drop);
-    }
 }
 
 }  // namespace tabellon

@@ -18,8 +18,10 @@ int ColumnWidth(const Field& field);
 // A width as cells use it: below 1 becomes 8, above 128 becomes 128.
 int CellWidth(int width);
 // The text cut to the cell width, line breaks shown as "~", padded to the width on the side
-// the alignment asks for, followed by " | ".
+// the alignment asks for, followed by " | ". A cut text ends with kCutMark at its last position,
+// so that no value is cut without a sign.
 std::string PadCell(std::string_view text, int width, Alignment alignment);
+inline constexpr std::string_view kCutMark = "\u2026";
 // "|" under every "|" of the header, "-" under every other character.
 std::string RuleLine(std::string_view header);
 

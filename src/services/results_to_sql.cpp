@@ -1,7 +1,11 @@
 #include "services/results_to_sql.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
+#include "access/db_statement.h"
+#include "access/errors.h"
 #include "access/text_util.h"
 #include "services/catalogue_queries.h"
 #include "services/data_module.h"
@@ -20,6 +24,61 @@ std::string HexLiteral(std::string_view bytes) {
     }
     return literal + "'";
 }
+
+// The name to write for a result column in the INSERT's column list. The engine gives a column
+// of "SELECT *" its name as the table declares it, which may itself look quoted ("[a]"), and a
+// column the user named in the SELECT as written ([a] for a): the table's own name of the column,
+// where the engine tells it, says which of the two it is.
+std::string InsertColumnName(const Field& field) {
+    const std::string& name = field.FieldName();
+    const std::string& origin = field.OriginName();
+    if (!origin.empty()) {
+        if (name == origin) return QuoteIdentifier(origin);
+        if (UnquoteIdentifier(name) == origin) return name;
+    }
+    return QuoteIdentifierOnce(name);
+}
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The engine's parser does not always read the shortest text of a real back as the same number
+// (793844.8046187 became 793844.8046186999): each real is written with as many digits as the
+// engine in use needs, asked of the engine itself.
+class RealLiterals {
+  public:
+    explicit RealLiterals(DbConnection& db) : db_(db) {}
+
+    std::string Literal(double value, std::string_view shortest) {
+        if (ReadsBack(shortest, value)) return std::string(shortest);
+        for (const int digits : {16, 17}) {
+            char text[40];
+            const auto end =
+                std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
+            std::string literal(text, end.ptr);
+            if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
+            if (ReadsBack(literal, value)) return literal;
+        }
+        return std::string(shortest);
+    }
+
+  private:
+    bool ReadsBack(std::string_view literal, double value) {
+        try {
+            const std::string sql = "SELECT " + std::string(literal);
+            DbStatement statement(db_);
+            if (!statement.Prepare(sql.c_str(), nullptr) || statement.Step() != kSqliteRow) {
+                return false;
+            }
+            return SameBits(db_.Api().column_double(statement.Handle(), 0), value);
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+
+    DbConnection& db_;
+};
 
 }  // namespace
 
@@ -73,17 +132,24 @@ int DataModule::ResultsToInserts(std::string_view sql, std::string_view table, T
     const int columns = query.Active() ? query.FieldCount() : 0;
     std::string names = "(";
     for (int i = 0; i < columns; ++i) {
-        names += (i > 0 ? ", " : "") + QuoteIdentifierOnce(query.Fields(i).FieldName());
+        names += (i > 0 ? ", " : "") + InsertColumnName(query.Fields(i));
     }
     names += ") ";
     // Plain names are written in capitals, as users have always seen them; the engine reads
     // them without regard to case.
     const std::string insert =
         "INSERT INTO " + (IsPlainName(table) ? AsciiUpper(table) : QuoteIdentifierOnce(table));
+    RealLiterals reals(db);
     int count = 0;
     for (; !AtEnd(); query.Next(), ++count) {
         std::string values = "VALUES(";
-        for (int i = 0; i < columns; ++i) values += (i > 0 ? ", " : "") + SqlValue(query.Fields(i));
+        for (int i = 0; i < columns; ++i) {
+            const Field& field = query.Fields(i);
+            const bool real =
+                field.StorageClass() == StorageClass::Real && !std::isinf(field.AsFloat());
+            values += (i > 0 ? ", " : "") +
+                      (real ? reals.Literal(field.AsFloat(), field.Value()) : SqlValue(field));
+        }
         lines.push_back(insert);
         lines.push_back(names);
         lines.push_back(values + ");");

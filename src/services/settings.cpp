@@ -22,6 +22,7 @@ constexpr const char* kSize = "SIZE";
 constexpr const char* kDir = "DIR";
 constexpr const char* kRecent = "RECENT";
 constexpr const char* kMemory = "MEMORY";
+constexpr const char* kResults = "RESULTS";
 constexpr const char* kDriverName = "libsqlite3.so.0";
 constexpr const char* kSampleName = "sample.db3";
 
@@ -83,6 +84,7 @@ void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataMod
     const int megabytes = ini.ReadInteger(kMemory, "RESULTMB", 0);
     data.MemoryBudget = megabytes > 0 ? static_cast<std::size_t>(megabytes) << 20
                                       : DefaultMemoryBudget();
+    data.FitColumns = ini.ReadInteger(kResults, "FITCOLUMNS", 0) != 0;
 }
 
 void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes) {
@@ -97,8 +99,13 @@ void WriteSettings(const std::string& iniPath, const DataModule& data, const Win
     values.push_back({kSize, "SPLITTER3", std::to_string(Splitter3Size)});
     values.push_back({kDir, "LOAD", LoadDir});
     values.push_back({kDir, "SAVE", SaveDir});
+    IniFile ini = OpenSettings(iniPath);
+    // Off is the default: written once it has been on, so that other files stay as they are.
+    if (data.FitColumns || !ini.ReadString(kResults, "FITCOLUMNS", "").empty()) {
+        values.push_back({kResults, "FITCOLUMNS", data.FitColumns ? "1" : "0"});
+    }
     // In one write, so that a value that cannot be stored does not cost the others.
-    OpenSettings(iniPath).WriteValues(values);
+    ini.WriteValues(values);
 }
 
 void AddRecent(const std::string& iniPath, const std::string& databaseFile) {

@@ -37,7 +37,8 @@ std::string DefaultDatabasePath(const std::string& exeDir);
 // then names, in one error, those that cannot be stored (a path holding a line break).
 // Reads the settings into the data module (its memory budget from MEMORY/RESULTMB in MiB, the
 // machine's default when absent or not above 0), the given sizes (their values are the
-// defaults) and the run-wide values. exeDir gives the default paths.
+// defaults), whether result columns fit their data (RESULTS/FITCOLUMNS, off when absent) and the
+// run-wide values. exeDir gives the default paths.
 void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
                   WindowSizes& sizes);
 void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes);

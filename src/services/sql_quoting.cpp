@@ -197,16 +197,32 @@ std::string QuoteIdentifier(std::string_view name) {
     return QuoteWith(name, '"');
 }
 
+namespace {
+
+bool IsWholeQuotedName(std::string_view name) {
+    if (name.size() < 2) return false;
+    const SqlStretch first = SqlStretchAt(name, 0);
+    const char close = name.front() == '[' ? ']' : name.front();
+    return first.kind == SqlStretchKind::QuotedName && first.end == name.size() &&
+           name.back() == close;
+}
+
+}  // namespace
+
 std::string QuoteIdentifierOnce(std::string_view name) {
-    if (name.size() >= 2) {
-        const SqlStretch first = SqlStretchAt(name, 0);
-        const char close = name.front() == '[' ? ']' : name.front();
-        if (first.kind == SqlStretchKind::QuotedName && first.end == name.size() &&
-            name.back() == close) {
-            return std::string(name);
-        }
+    return IsWholeQuotedName(name) ? std::string(name) : QuoteIdentifier(name);
+}
+
+std::string UnquoteIdentifier(std::string_view name) {
+    if (!IsWholeQuotedName(name)) return std::string(name);
+    const std::string_view inner = name.substr(1, name.size() - 2);
+    if (name.front() == '[') return std::string(inner);
+    std::string plain;
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        plain += inner[i];
+        if (inner[i] == name.front() && i + 1 < inner.size() && inner[i + 1] == name.front()) ++i;
     }
-    return QuoteIdentifier(name);
+    return plain;
 }
 
 }  // namespace tabellon

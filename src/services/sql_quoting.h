@@ -19,6 +19,9 @@ bool IsPlainName(std::string_view name);
 // identifier: one that is already a whole quoted identifier ("...", [...] or `...`) is kept as
 // it is, never quoted twice; any other goes through QuoteIdentifier.
 std::string QuoteIdentifierOnce(std::string_view name);
+// A whole quoted identifier ("...", [...] or `...`) without its quotes, inner doubled quotes
+// single again; any other name as it is.
+std::string UnquoteIdentifier(std::string_view name);
 // True for the engine's keywords, compared without regard to ASCII case.
 bool IsSqlKeyword(std::string_view word);
 

@@ -91,11 +91,13 @@ TEST(DriverLibrary, OptionalEntryPointsMayBeMissing) {
     EXPECT_EQ(library.Api().prepare_v2, nullptr);
     EXPECT_EQ(library.Api().get_autocommit, nullptr);
     EXPECT_EQ(library.Api().column_value, nullptr);
+    EXPECT_EQ(library.Api().column_origin_name, nullptr);
     EXPECT_EQ(library.Prepare(), library.Api().prepare);
     ASSERT_TRUE(library.Load("libsqlite3.so.0"));
     EXPECT_NE(library.Api().prepare_v2, nullptr);
     EXPECT_NE(library.Api().get_autocommit, nullptr);
     EXPECT_NE(library.Api().value_blob, nullptr);
+    EXPECT_NE(library.Api().column_origin_name, nullptr);
     EXPECT_EQ(library.Prepare(), library.Api().prepare_v2);
 }
 

@@ -172,6 +172,28 @@ TEST_F(CommandRunnerTest, AResultPastTheBudgetEndsCutInsteadOfFillingTheMemory) 
     EXPECT_GT(runner.RowsFetched(), 1000);
 }
 
+// A script of many short statements is stopped between them as well as inside one; what ran
+// before the cancel stays done.
+TEST_F(CommandRunnerTest, ACancelStopsAScriptOfManyStatements) {
+    std::vector<std::string> unused;
+    ASSERT_EQ(data.RunCommand("CREATE TABLE n(i INTEGER)", unused), 0);
+    std::string script;
+    for (int i = 0; i < 200000; ++i) script += "INSERT INTO n VALUES(" + std::to_string(i) + ");\n";
+    ASSERT_TRUE(runner.Start(script + "DROP TABLE n;", {}));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_LT(CancelAndTime(), 500ms);
+    const CommandRunner::Outcome outcome = runner.Finish();
+    EXPECT_TRUE(outcome.cancelled);
+    ASSERT_FALSE(outcome.lines.empty());
+    EXPECT_TRUE(outcome.lines.back().starts_with("ERROR: interrupted (statement "))
+        << outcome.lines.back();
+    EXPECT_TRUE(outcome.summary.failed);
+    ASSERT_GT(data.OpenQuery("SELECT count(*) AS c FROM n"), 0);
+    const std::string count = data.FieldText("c");
+    EXPECT_EQ(count, std::to_string(outcome.summary.statements.size()));
+    EXPECT_LT(std::stoi(count), 200000);
+}
+
 TEST_F(CommandRunnerTest, ARunnerGoingAwayStopsItsCommandAndFreesTheModule) {
     {
         CommandRunner leaving(data);

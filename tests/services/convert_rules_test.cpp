@@ -82,6 +82,9 @@ TEST(ConvertRules, TableAfterFromReadsQuotedNamesWhole) {
         {"SELECT * FROM \"order items\"", "\"order items\""},
         {"SELECT * FROM [a b] WHERE 1", "[a b]"},
         {"SELECT * FROM `x y`", "`x y`"},
+        // A block of a run of several statements is named by its statement, ";" and all.
+        {"SELECT * FROM tm;", "tm"},
+        {"SELECT * FROM \"a;b\";", "\"a;b\""},
         {"SELECT 1", ""},
         {"SELECT * from t", ""},  // the text Show data writes has FROM in capitals
     };

@@ -59,11 +59,17 @@ TEST_F(RunCommandTest, CaptionIsKeptOnlyForOneLineSelectStar) {
 TEST_F(RunCommandTest, ErrorsBecomeOneLine) {
     Exec("create table t(id integer)");
     EXPECT_EQ(Run("SELECT * FROM nosuch"), (Lines{"ERROR: no such table: nosuch"}));
+    // A failing query replaces what was there, as its rows would have.
+    for (const char* query : {"SELECT * FROM nosuch", "with x as (select 1) select * from nosuch"}) {
+        Lines replaced{"older results"};
+        EXPECT_EQ(data.RunCommand(query, replaced), 1);
+        EXPECT_EQ(replaced, (Lines{"ERROR: no such table: nosuch"})) << query;
+    }
 
     Lines results{"kept"};
     EXPECT_EQ(data.RunCommand("insert into t values(1); insert into nosuch values(2);", results),
               1);
-    EXPECT_EQ(results, (Lines{"kept", "ERROR: no such table: nosuch"}));
+    EXPECT_EQ(results, (Lines{"kept", "ERROR: no such table: nosuch (statement 2, line 1)"}));
     // Statements before the failing one stay done.
     EXPECT_EQ(data.OpenQuery("select * from t"), 1);
     EXPECT_TRUE(reporter.messages.empty());
@@ -104,8 +110,11 @@ TEST_F(RunCommandTest, StatementsWithoutRowsAppendOkAndNotifySchemaChanges) {
         {"create table u(a)", {SchemaChange::Create}},
         {"alter table u add column b", {SchemaChange::Alter}},
         {"drop table u", {SchemaChange::Drop}},
-        {"insert into t values(4) -- create later", {SchemaChange::Create}},
-        {"Drop Table If Exists v", {SchemaChange::Drop}},
+        // The engine says whether the schema changed, not the words of the text.
+        {"insert into t values(4) -- create later", {}},
+        {"insert into t values('CREATE me')", {}},
+        {"Drop Table If Exists v", {}},
+        {"create table if not exists t(id integer)", {}},
     };
     for (const auto& c : cases) {
         notifier.changes.clear();
@@ -149,7 +158,8 @@ TEST_F(RunCommandTest, WidthsFollowNamesSizesAndTheCap) {
                               blanks(10) + "n | " + blanks(18) + "d | " + blanks(9) + "r | ");
     EXPECT_EQ(results[2], dashes(18) + "-|-" + dashes(128) + "-|-" + dashes(4) + "-|--|--|-" +
                               dashes(11) + "-|-" + dashes(19) + "-|-" + dashes(10) + "-|-");
-    EXPECT_EQ(results[3], blanks(18) + " | " + std::string(128, 'w') + " | ab~~ | ab  | " +
+    // A cut value ends with the mark at its last position.
+    EXPECT_EQ(results[3], blanks(18) + " | " + std::string(127, 'w') + "\u2026 | ab~\u2026 | ab  | " +
                               "12345678901 | 2024-01-15 10:30:00 | " + blanks(10) + " | ");
 }
 
@@ -161,7 +171,8 @@ TEST_F(RunCommandTest, WidthsCountCharactersNotBytes) {
     ASSERT_GE(results.size(), 4u);
     EXPECT_EQ(results[1], "größe |          k | ");
     EXPECT_EQ(results[2], "------|------------|-");
-    EXPECT_EQ(results[3], "äöüß  |          1 | ");
+    // A text longer than its declared size is shown as far as its column goes.
+    EXPECT_EQ(results[3], "äöüßx |          1 | ");
 }
 
 // Values spanning lines reach the engine as typed, on both roads.
@@ -218,13 +229,15 @@ TEST(PadCell, CutsReplacesLineBreaksAndPads) {
         const char* expected;
     } cases[] = {
         {"a\r\nb", 5, Alignment::Left, "a~~b  | "}, {"abc", 5, Alignment::Right, "  abc | "},
-        {"abcdef", 3, Alignment::Left, "abc | "},   {"x", 0, Alignment::Left, "x        | "},
-        {"x", -4, Alignment::Right, "       x | "}, {"\r\r\r", 2, Alignment::Left, "~~ | "},
+        {"abcdef", 3, Alignment::Left, "ab\u2026 | "},   {"x", 0, Alignment::Left, "x        | "},
+        {"x", -4, Alignment::Right, "       x | "}, {"\r\r\r", 2, Alignment::Left, "~\u2026 | "},
+        {"abc", 3, Alignment::Right, "abc | "},       {"äöü", 1, Alignment::Left, "\u2026 | "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PadCell(c.text, c.width, c.alignment), c.expected) << c.text;
     }
-    EXPECT_EQ(PadCell(std::string(200, 'z'), 500, Alignment::Left), std::string(128, 'z') + " | ");
+    EXPECT_EQ(PadCell(std::string(200, 'z'), 500, Alignment::Left),
+              std::string(127, 'z') + "\u2026 | ");
 }
 
 TEST(RuleLine, CountsCharactersAsTheCellsDo) {

@@ -151,6 +151,64 @@ TEST_F(ResultsToSqlTest, InsertsRunWhateverTheNames) {
     }
 }
 
+// Column names that are themselves quoted identifiers: the engine names a column of "SELECT *"
+// as the table declares it, and a column of a written SELECT as written.
+TEST_F(ResultsToSqlTest, NamesThatLookQuotedLandInTheirOwnColumns) {
+    Exec(
+        "create table d(\"[a]\", a, \"\"\"q\"\"\", \"`b`\", plain);"
+        "insert into d values(1, 2, 3, 4, 5); insert into d values('x', NULL, 2.5, x'01', 'y');"
+        "create table copy as select * from d where 0;");
+    const struct {
+        const char* select;
+        const char* header;
+    } cases[] = {
+        {"SELECT * FROM d", "(\"[a]\", a, \"\"\"q\"\"\", \"`b`\", plain) "},
+        {"SELECT \"[a]\", [a], \"\"\"q\"\"\", [`b`], \"plain\" FROM d",
+         "(\"[a]\", [a], \"\"\"q\"\"\", [`b`], \"plain\") "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select);
+        Exec("delete from copy");
+        Lines lines;
+        ASSERT_EQ(data.ResultsToInserts(c.select, "copy", lines), 2);
+        EXPECT_EQ(lines[1], c.header);
+        std::string script;
+        for (const auto& line : lines) script += line + "\n";
+        Exec(script);
+        const std::string all = "select \"[a]\", a, \"\"\"q\"\"\", \"`b`\", plain, typeof(a) from ";
+        ASSERT_EQ(data.OpenQuery("select count(*) as n from (" + all + "d except " + all + "copy)"),
+                  1);
+        EXPECT_EQ(data.FieldText("n"), "0") << script;
+    }
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+// Every real comes back with the same bits, also those whose shortest text the engine's parser
+// reads one step off.
+TEST_F(ResultsToSqlTest, RandomRealsComeBackBitForBit) {
+    Exec(
+        "create table r(id integer primary key, v real);"
+        "create table back(id integer primary key, v real);"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000)"
+        " insert into r(v) select case x % 4"
+        "  when 0 then (random() % 10000000000000) / 10000000.0"
+        "  when 1 then random() / 3.0"
+        "  when 2 then random() * 1.0e-300 / 7.0"
+        "  else 1.0 / (random() | 1) end from c;");
+    Lines lines;
+    ASSERT_EQ(data.ResultsToInserts("SELECT * FROM r", "back", lines), 100000);
+    std::string script = "BEGIN;\n";
+    for (const auto& line : lines) script += line + "\n";
+    Exec(script + "COMMIT;");
+    ASSERT_EQ(data.OpenQuery("select count(*) as n from back"), 1);
+    EXPECT_EQ(data.FieldText("n"), "100000");
+    // Reals compare equal only with the same bits (no NaN is ever stored; both zeros are 0.0).
+    ASSERT_EQ(data.OpenQuery("select count(*) as n from r join back using(id) where r.v <> back.v"
+                             " or typeof(back.v) <> 'real'"),
+              1);
+    EXPECT_EQ(data.FieldText("n"), "0");
+}
+
 TEST_F(ResultsToSqlTest, CodeSnippetOfTheWorkedExample) {
     EXPECT_EQ(data.MakeCodeSnippet("t"),
               "-- insert SQL\r\n"

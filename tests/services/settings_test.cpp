@@ -159,6 +159,31 @@ TEST_F(SettingsTest, ResultMemoryBudgetIsReadInMebibytesWithTheMachinesShareAsDe
     EXPECT_EQ(ReadRaw().find("RESULTMB"), std::string::npos);
 }
 
+TEST_F(SettingsTest, FittingColumnsIsOffByDefaultAndRemembered) {
+    WriteRaw("[SIZE]\nWIDTH=10\n");
+    data_.FitColumns = true;
+    Read();
+    EXPECT_FALSE(data_.FitColumns);
+    data_.FitColumns = true;
+    WriteSettings(ini_, data_, sizes_);
+    EXPECT_NE(ReadRaw().find("[RESULTS]\nFITCOLUMNS=1\n"), std::string::npos) << ReadRaw();
+    data_.FitColumns = false;
+    Read();
+    EXPECT_TRUE(data_.FitColumns);
+    // Turned off again, it stays off.
+    data_.FitColumns = false;
+    WriteSettings(ini_, data_, sizes_);
+    data_.FitColumns = true;
+    Read();
+    EXPECT_FALSE(data_.FitColumns);
+    WriteRaw("[results]\nfitcolumns=1\n");
+    Read();
+    EXPECT_TRUE(data_.FitColumns);
+    WriteRaw("[results]\nfitcolumns=0\n");
+    Read();
+    EXPECT_FALSE(data_.FitColumns);
+}
+
 TEST_F(SettingsTest, WritingKeepsStoredPathsThatAreNowEmpty) {
     WriteRaw("[SERVER]\nDATABASE=/old.db3\nDRIVER=/old.so\nCOLLATE=WIN1252\n");
     data_.UserCollate = "";

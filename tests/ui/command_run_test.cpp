@@ -224,9 +224,9 @@ class CommandRunTest : public QObject {
         QTRY_VERIFY(!running->Running());
         QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) != nullptr);
 
-        // Back as they were: Convert only where it was enabled before.
+        // Back as they were: Convert is open in every window.
         QVERIFY(other->findChild<QToolButton*>("bcopy")->isEnabled());
-        QVERIFY(!later->findChild<QToolButton*>("bcopy")->isEnabled());
+        QVERIFY(later->findChild<QToolButton*>("bcopy")->isEnabled());
         for (SqlWindow* held : {other, later}) {
             QVERIFY(held->findChild<QToolButton*>("brun")->isEnabled());
             QCOMPARE(hint(*held), QString(SqlWindow::kHints));
@@ -354,7 +354,9 @@ class CommandRunTest : public QObject {
         QVERIFY(!fixture->data.TransactionOpen());
         QVERIFY(fixture->reporter.messages.empty());
         if (quit) {
-            QCOMPARE(sql->Results().Lines().back(), std::string("ERROR: interrupted"));
+            QCOMPARE(sql->Results().Lines().back(),
+                     std::string(inTransaction ? "ERROR: interrupted (statement 4, line 1)"
+                                               : "ERROR: interrupted"));
             QCOMPARE(CommittedRowsOfX(), -1);
             return;
         }

@@ -148,8 +148,9 @@ class SqlWindowTest : public QObject {
         QCOMPARE(line, 1);
         QCOMPARE(index, 0);
         QVERIFY(!window->Command().hasSelectedText());
-        QVERIFY(!window->ConvertEnabled());
-        QVERIFY(!window->findChild<QAction*>("CopytoEdit1")->isEnabled());
+        // Convert works on whatever result the window comes to show.
+        QVERIFY(window->ConvertEnabled());
+        QVERIFY(window->findChild<QAction*>("CopytoEdit1")->isEnabled());
         QVERIFY(window->Results().Lines().empty());
         QCOMPARE(window->findChild<QLabel*>("Panel5")->text(), QString(SqlWindow::kHints));
     }
@@ -177,7 +178,8 @@ class SqlWindowTest : public QObject {
                               "Load SQL command from file",
                               "Save SQL command to file", "-", "Convert Results to SQL commands",
                               "-", "Create TABLE", "Create VIEW", "Create INDEX", "Create TRIGGER",
-                              "-", "Copy", "Paste", "-", "Select All"}));
+                              "-", "Copy", "Paste", "-", "Select All", "-",
+                              "Fit columns to the data"}));
         QCOMPARE(captions(*popup->findChild<QMenu*>("CreateINDEX2")),
                  (QStringList{"Unique Index...", "Index..."}));
         QCOMPARE(captions(*popup->findChild<QMenu*>("CreateTRIGGER2")),
@@ -193,7 +195,7 @@ class SqlWindowTest : public QObject {
                               "Update Of...", "-", "Instead Of..."}));
     }
 
-    void showDataRunsAtOnceAndOneTypedCharacterDisablesConvertForGood() {
+    void showDataRunsAtOnceAndConvertOutlivesEditsOfTheCommand() {
         SqlWindow* window = Open(true, ShowDataCommand("order items"));
         QVERIFY(window);
         QCOMPARE(window->Results().Lines().front(), std::string("SELECT * FROM \"order items\""));
@@ -211,10 +213,17 @@ class SqlWindowTest : public QObject {
 
         QTest::keyClick(Focus(window->Command()), Qt::Key_X);
         QCOMPARE(CommandText(*window), QStringLiteral("x"));
-        QVERIFY(!window->ConvertEnabled());
-        QVERIFY(!window->findChild<QAction*>("CopytoEdit1")->isEnabled());
-        QTest::keyClick(Focus(window->Command()), Qt::Key_Z, Qt::ControlModifier);  // undo
-        QVERIFY(!window->ConvertEnabled());
+        QVERIFY(window->ConvertEnabled());
+        QVERIFY(window->findChild<QAction*>("CopytoEdit1")->isEnabled());
+        // F8 after the edit converts the result shown, whatever the command holds now.
+        QTest::keyClick(Focus(window->Command()), Qt::Key_F3);  // runs "x": an error
+        QTest::keyClick(Focus(window->Command()), Qt::Key_Backspace);
+        QTest::keyClicks(Focus(window->Command()), "SELECT * FROM \"order items\"");
+        QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
+        QTest::keyClicks(Focus(window->Command()), " WHERE 0");
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
+        QVERIFY2(window->Command().Lines().front().starts_with("INSERT INTO \"order items\""),
+                 window->Command().Lines().front().c_str());
     }
 
     void convertTurnsRowsIntoInsertsForPlainAndQuotedTables() {
@@ -271,12 +280,20 @@ class SqlWindowTest : public QObject {
         QCOMPARE(window->Command().Lines(), (Lines{ToStd(dropLine), " ", ToStd(definition), ";"}));
     }
 
-    void convertOfResultsWithoutAStatementEmptiesTheCommand() {
-        SqlWindow* window = Open(true, "select * from t");
-        QVERIFY(window);
-        QCOMPARE(window->Results().Lines().front(), std::string("results:"));
-        QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
-        QCOMPARE(CommandText(*window), QString());
+    // Nothing to convert: the command stays as the user left it and the hint bar says why.
+    void convertOfResultsWithoutAStatementKeepsTheCommandAndSaysSo() {
+        for (const char* command : {"select * from t", ""}) {
+            SqlWindow* window = Open(false, command);
+            QVERIFY(window);
+            const QString before = CommandText(*window);
+            QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
+            QCOMPARE(CommandText(*window), before);
+            QCOMPARE(window->findChild<QLabel*>("Panel5")->text(),
+                     QString(SqlWindow::kNothingToConvertHint));
+            // The next run puts the keys back into the hint bar.
+            QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
+            QCOMPARE(window->findChild<QLabel*>("Panel5")->text(), QString(SqlWindow::kHints));
+        }
     }
 
     void everyTemplateFromBothMenusReplacesTheTextLineForLine() {
@@ -350,11 +367,12 @@ class SqlWindowTest : public QObject {
         QCOMPARE(window->Results().Lines().front(), std::string("SELECT * FROM t"));
         QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 2);
 
-        // F8 without a convert command does nothing, and the key is swallowed all the same.
+        // A modified F8 goes on to the editor; F8 alone converts, and is swallowed.
         KeySpy resultsSpy(*window->findChild<QWidget*>("Panel1"));
-        QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
-        QCOMPARE(CommandText(*window), QStringLiteral("SELECT * FROM t"));
         QTest::keyClick(Focus(window->Results()), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(CommandText(*window), QStringLiteral("SELECT * FROM t"));
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
+        QVERIFY(CommandText(*window).startsWith(QStringLiteral("INSERT INTO T\n")));
         QCOMPARE(resultsSpy.keys, QList<int>{Qt::Key_F8});
 
         // F6 and F7 from the results pane.
@@ -446,7 +464,7 @@ class SqlWindowTest : public QObject {
         QCOMPARE(window->Command().Lines(),
                  (Lines{"SELECT 1;", "-- Größe", "SELECT 2;", "SELECT 3;"}));
         QCOMPARE(LoadDir, fixture->dir.path().toStdString());
-        QVERIFY(!window->ConvertEnabled());
+        QVERIFY(window->ConvertEnabled());
 
         const QString out = ToQt(fixture->Path("out.sql"));
         saveAnswer = ToStd(out);
@@ -468,16 +486,19 @@ class SqlWindowTest : public QObject {
         QVERIFY(fileErrors.empty());
     }
 
-    void loadingADefinitionWindowDisablesItsConvert() {
+    void loadingIntoADefinitionWindowKeepsItsConvert() {
         SqlWindow* window = OpenResult("CREATE TABLE t (a)\r\n;\r\n");
         QVERIFY(window);
         QTest::keyClicks(Focus(window->Command()), "typed");
-        QVERIFY2(window->ConvertEnabled(), "edits count only in windows of OpenSqlWindow");
+        QVERIFY(window->ConvertEnabled());
         const QString in = ToQt(fixture->Path("x.sql"));
         WriteFile(in, "SELECT 1");
         loadAnswer = ToStd(in);
         QTest::mouseClick(Button(*window, "bload"), Qt::LeftButton);
-        QVERIFY(!window->ConvertEnabled());
+        QVERIFY(window->ConvertEnabled());
+        // Convert still works on the definition shown.
+        QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
+        QCOMPARE(window->Command().Lines().front(), std::string("-- DROP TABLE t;"));
     }
 
     void aFileThatIsNotUtf8IsRefusedAndTheTextKept() {

@@ -18,6 +18,7 @@
 #include "services/settings.h"
 #include "ui/help/sql_help_window.h"
 #include "ui/main/main_window.h"
+#include "ui/main/qt_main_notifier.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/results_view.h"
@@ -97,9 +98,45 @@ class WindowCommandsTest : public QObject {
         QCOMPARE(WindowCount(), std::size_t{1});
         SqlWindow* sql = NewestWindow(*window);
         QVERIFY(sql->Command().text().startsWith("/* SQL command"));
-        QVERIFY(!sql->ConvertEnabled());
+        QVERIFY(sql->ConvertEnabled());
         QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
         QCOMPARE(WindowCount(), std::size_t{2});
+    }
+
+    // The tree is rebuilt when the engine's schema changed, not when a text holds a word.
+    void theTreeIsRebuiltAfterADropAndNotAfterAnInsertNamingCreate() {
+        // The notification reaches the main window as in the program.
+        QtMainNotifier notifier(*window);
+        fixture->data.SetNotifier(&notifier);
+        const struct Unset {
+            DataModule& data;
+            ~Unset() { data.SetNotifier(nullptr); }
+        } unset{fixture->data};
+        ChooseFromMenuBar(*window, {"SQL", "Newwindow1"});
+        SqlWindow* sql = NewestWindow(*window);
+        const auto run = [&](const char* text) {
+            QWidget* editor = Focus(sql->Command());
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_F3);
+            QCOMPARE(sql->Results().Lines().back(), std::string("OK"));
+        };
+        // A mark on a node survives only as long as the tree is not rebuilt.
+        constexpr int kMark = Qt::UserRole + 77;
+        // (After the rebuilds that opening the program and the window bring.)
+        QTest::qWait(300);
+        Node("Tables/customer").setData(0, kMark, 1);
+        QTest::qWait(50);
+        QCOMPARE(Node("Tables/customer").data(0, kMark).toInt(), 1);
+        run("INSERT INTO \"it's\" VALUES('CREATE me'); UPDATE \"it's\" SET a = 'DROP it'");
+        QTest::qWait(50);
+        QCOMPARE(Node("Tables/customer").data(0, kMark).toInt(), 1);
+        run("INSERT INTO \"order items\" VALUES(43) -- CREATE later");
+        QTest::qWait(50);
+        QCOMPARE(Node("Tables/customer").data(0, kMark).toInt(), 1);
+        run("DROP TABLE \"it's\"");
+        QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/it's")) == nullptr);
+        QVERIFY(!Node("Tables/customer").data(0, kMark).isValid());
     }
 
     void showDataOfATableByDoubleClickRunsItsSelect() {

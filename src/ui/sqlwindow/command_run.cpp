@@ -41,8 +41,10 @@ CommandRun::~CommandRun() {
     if (announced_) CommandActivity::Instance().Ended(*this);
 }
 
-bool CommandRun::Start(std::string text, TextLines results, Done done) {
-    if (running_ || !runner_.Start(std::move(text), std::move(results))) return false;
+bool CommandRun::Start(std::string text, TextLines results, ResultLayout layout, Done done) {
+    if (running_ || !runner_.Start(std::move(text), std::move(results), std::move(layout))) {
+        return false;
+    }
     running_ = true;
     done_ = std::move(done);
     if (runner_.WaitFor(Grace)) {

@@ -31,7 +31,7 @@ class CommandRun : public QObject {
     // Starts the command with the results it is to write into. `done` gets the outcome on this
     // thread once it has ended. False, with nothing started, while another command holds the
     // data module.
-    bool Start(std::string text, TextLines results, Done done);
+    bool Start(std::string text, TextLines results, ResultLayout layout, Done done);
     void Cancel();
     // Cancels the running command and waits until it has ended, as Cancel and the timer would.
     void CancelAndWait();

@@ -1,5 +1,6 @@
 #include "ui/sqlwindow/results_view.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDatabase>
@@ -9,6 +10,7 @@
 #include <algorithm>
 
 #include "ui/qt_text.h"
+#include "ui/sqlwindow/results_accessible.h"
 #include "ui/sqlwindow/sql_line_colours.h"
 
 namespace tabellon {
@@ -23,6 +25,7 @@ const QColor kCaretLine(0x00, 0xFF, 0xFF);
 
 ResultsView::ResultsView(std::shared_ptr<TextLines> lines, QWidget* parent)
     : QAbstractScrollArea(parent), lines_(std::move(lines)) {
+    InstallResultsAccessibility();
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(kTextPoints);
     setFont(font);
@@ -52,6 +55,7 @@ int ResultsView::LineLength(int line) const {
 }
 
 void ResultsView::LinesChanged() {
+    ++generation_;
     // Byte counts bound the widths from above and cost no decoding of a million lines.
     widestLineBytes_ = 0;
     for (const std::string& line : *lines_)
@@ -63,6 +67,19 @@ void ResultsView::LinesChanged() {
     anchor_ = caret_ = caret;
     UpdateScrollBars();
     viewport()->update();
+    CaretMoved();
+}
+
+void ResultsView::CaretMoved() {
+    if (QAccessible::isActive()) {
+        if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(this)) {
+            if (QAccessibleTextInterface* text = accessible->textInterface()) {
+                QAccessibleTextCursorEvent event(this, text->cursorPosition());
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    }
+    emit caretMoved();
 }
 
 void ResultsView::Clear() {
@@ -170,6 +187,13 @@ TextPosition ResultsView::PositionAt(const QPoint& point) const {
     return position;
 }
 
+QRect ResultsView::CharacterBox(TextPosition position) const {
+    const qreal charWidth = CharWidth();
+    const int left = kGutterWidth + kTextMargin - horizontalScrollBar()->value();
+    const int top = (position.line - verticalScrollBar()->value()) * LineHeight();
+    return QRect(left + qRound(position.column * charWidth), top, qRound(charWidth), LineHeight());
+}
+
 void ResultsView::SetCaret(TextPosition position, bool extendSelection) {
     position.line = std::clamp(position.line, 0, std::max(0, LineCount() - 1));
     position.column = std::clamp(position.column, 0, LineLength(position.line));
@@ -177,6 +201,7 @@ void ResultsView::SetCaret(TextPosition position, bool extendSelection) {
     if (!extendSelection) anchor_ = position;
     EnsureCaretVisible();
     viewport()->update();
+    CaretMoved();
 }
 
 void ResultsView::EnsureCaretVisible() {
@@ -209,6 +234,7 @@ void ResultsView::SelectAll() {
     const int last = std::max(0, LineCount() - 1);
     caret_ = {last, LineLength(last)};
     viewport()->update();
+    CaretMoved();
 }
 
 void ResultsView::Copy() const {

@@ -28,6 +28,10 @@ class ResultsView : public QAbstractScrollArea {
     explicit ResultsView(std::shared_ptr<TextLines> lines, QWidget* parent = nullptr);
 
     const TextLines& Lines() const { return *lines_; }
+    // The line access every reader of the shown text goes through (copy, the value pane, the
+    // accessibility interface), whatever holds the lines underneath.
+    int LineCount() const { return static_cast<int>(lines_->size()); }
+    QString LineText(int line) const;
     // Re-reads the number and widths of the lines; the caret stays where it is when it still can.
     void LinesChanged();
     // Empties the store and puts the caret at the start.
@@ -37,6 +41,13 @@ class ResultsView : public QAbstractScrollArea {
     bool SqlHighlighting() const { return highlight_; }
 
     TextPosition Caret() const { return caret_; }
+    // Where the selection began; the caret where nothing is selected.
+    TextPosition Anchor() const { return anchor_; }
+    // Counts every change of the lines, so that readers may cache what they derive from them.
+    quint64 Generation() const { return generation_; }
+    // The place under a point of the viewport, and the box of a character in the viewport.
+    TextPosition PositionAt(const QPoint& point) const;
+    QRect CharacterBox(TextPosition position) const;
     void SetCaret(TextPosition position, bool extendSelection = false);
     bool HasSelection() const { return anchor_ != caret_; }
     // The selected text, lines joined by LF.
@@ -45,6 +56,10 @@ class ResultsView : public QAbstractScrollArea {
     void Copy() const;
 
     static constexpr int kGutterWidth = 45;
+
+  signals:
+    // The caret or the selection moved, or the lines changed.
+    void caretMoved();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,12 +71,11 @@ class ResultsView : public QAbstractScrollArea {
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
-    int LineCount() const { return static_cast<int>(lines_->size()); }
     int LineLength(int line) const;
-    QString LineText(int line) const;
+    // Tells the view's followers (and assistive technology) that the caret moved.
+    void CaretMoved();
     int LineHeight() const;
     qreal CharWidth() const;
-    TextPosition PositionAt(const QPoint& point) const;
     void UpdateScrollBars();
     void EnsureCaretVisible();
     void PaintLine(QPainter& painter, int line, int top, int textLeft) const;
@@ -72,6 +86,7 @@ class ResultsView : public QAbstractScrollArea {
     TextPosition anchor_;
     std::size_t widestLineBytes_ = 0;
     bool highlight_ = false;
+    quint64 generation_ = 0;
 };
 
 }  // namespace tabellon

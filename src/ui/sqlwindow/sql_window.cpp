@@ -16,6 +16,7 @@
 #include "services/convert_rules.h"
 #include "services/data_module.h"
 #include "services/kept_window.h"
+#include "services/result_layout.h"
 #include "services/settings.h"
 #include "services/statement_range.h"
 #include "ui/qt_text.h"
@@ -24,8 +25,10 @@
 #include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/file_commands.h"
 #include "ui/sqlwindow/hot_keys.h"
+#include "ui/sqlwindow/param_dialog.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window_events.h"
+#include "ui/sqlwindow/value_pane.h"
 
 namespace tabellon {
 namespace {
@@ -80,7 +83,20 @@ void SqlWindow::ShowDefaultComment() {
 
 void SqlWindow::SetResultText(const std::string& text) {
     *resultLines_ = SplitLines(text);
+    ForgetLayout();
     res_->LinesChanged();
+}
+
+void SqlWindow::ForgetLayout() {
+    resultLayout_->Clear();
+    valuePane_->Follow();
+}
+
+void SqlWindow::ShowRunSummary(const CommandRunner::Outcome& outcome) {
+    const RunSummary& summary = outcome.summary;
+    const bool ran = !summary.statements.empty() || summary.failed;
+    statusLine_->setText(ran ? ToQt(RunSummaryText(summary)) : QString());
+    statusLine_->setVisible(ran);
 }
 
 void SqlWindow::SetResultHighlighting(bool on) {
@@ -120,7 +136,7 @@ void SqlWindow::closeEvent(QCloseEvent* event) {
 }
 
 void SqlWindow::commandEdited() {
-    if (convertFollowsEdits_) SetConvertEnabled(false);
+    // Convert works on the results shown, whatever the command holds now.
 }
 
 bool SqlWindow::ChangedSinceFile() const {
@@ -162,13 +178,26 @@ void SqlWindow::RunText(const std::string& text) {
     // Another window's command holds the data module: the keys do nothing, as the disabled
     // button, and the hint bar says why. The results stay as they were.
     if (heldBack_ || data_.Busy()) return;
+    // The ":name" parameters of every statement are asked for once, before the run.
+    const std::vector<std::string> params = CommandParameterNames(text);
+    if (params.empty()) {
+        data_.CommandParams.clear();
+    } else {
+        auto values = AskParameterValues(this, params, data_.CommandParams);
+        if (!values) return;
+        data_.CommandParams = std::move(*values);
+    }
     res_->SetSqlHighlighting(false);
+    hintBar_->setText(QString::fromLatin1(kHints));
     // The lines go to the runner and come back: the text is held once, also while it grows.
     TextLines lines = std::move(*resultLines_);
     resultLines_->clear();
+    ResultLayout layout = std::move(*resultLayout_);
+    resultLayout_->Clear();
     res_->LinesChanged();
     const auto started = std::chrono::steady_clock::now();
-    run_->Start(text, std::move(lines), [this, text, started](CommandRunner::Outcome outcome) {
+    run_->Start(text, std::move(lines), std::move(layout),
+                [this, text, started](CommandRunner::Outcome outcome) {
         RanCommand ran;
         ran.Database = DatabaseKey(data_.db.Database());
         ran.Command = text;
@@ -182,7 +211,16 @@ void SqlWindow::RunText(const std::string& text) {
                 break;
             }
         }
+        // Rows returned and rows changed, summed over the statements that ran.
+        for (const StatementOutcome& statement : outcome.summary.statements) {
+            if (statement.result) ran.Rows = ran.Rows.value_or(0) + statement.rows;
+            if (statement.changed) {
+                ran.ChangedRows = ran.ChangedRows.value_or(0) + *statement.changed;
+            }
+        }
         *resultLines_ = std::move(outcome.lines);
+        *resultLayout_ = std::move(outcome.layout);
+        ShowRunSummary(outcome);
         res_->LinesChanged();
         emit SqlWindowEvents::Instance().ran(ran);
     });
@@ -195,6 +233,7 @@ void SqlWindow::cancelCommand() {
 void SqlWindow::clearResults() {
     if (run_->Running()) return;
     res_->Clear();
+    ForgetLayout();
     res_->SetSqlHighlighting(false);
 }
 
@@ -209,8 +248,6 @@ void SqlWindow::loadCommands() {
     cmd_->ReplaceLines(*lines);
     filePath_ = path;
     fileText_ = ToStd(cmd_->text());
-    // A loaded file is the user's text, also in a window that shows a definition.
-    SetConvertEnabled(false);
 }
 
 void SqlWindow::saveCommands() {
@@ -222,8 +259,15 @@ void SqlWindow::saveCommands() {
 
 void SqlWindow::convertResults() {
     if (!ConvertEnabled() || heldBack_ || run_->Running() || data_.Busy()) return;
+    const std::vector<std::string> block = LinesToConvert(
+        *resultLines_, *resultLayout_, static_cast<std::size_t>(res_->Caret().line));
+    if (block.empty() || DecideConvert(block.front()).kind == ConvertDecision::Nothing) {
+        // The command stays as the user left it; the hint bar says why nothing happened.
+        hintBar_->setText(QString::fromLatin1(kNothingToConvertHint));
+        return;
+    }
     const WaitCursor wait;
-    cmd_->ReplaceLines(ConvertResults(data_, *resultLines_));
+    cmd_->ReplaceLines(ConvertResults(data_, block));
 }
 
 void SqlWindow::applyTemplate(SqlTemplate which) {
@@ -289,7 +333,9 @@ SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
                          const std::string& text) {
     auto* window = new SqlWindow(data);
     area.addSubWindow(window);
-    window->SetConvertEnabled(convertEnabled);
+    // Convert works on the results shown, so it is open in every window from the start.
+    (void)convertEnabled;
+    window->SetConvertEnabled(true);
     window->Command().SetLines(SplitLines(text));
     window->show();
     window->Command().setFocus();
@@ -304,7 +350,6 @@ SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
     } else {
         window->ShowDefaultComment();
     }
-    window->DisableConvertOnEdit();
     return window;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "services/command_runner.h"
 #include "services/sql_templates.h"
 
 class QAction;
@@ -20,7 +21,9 @@ class CommandEditor;
 class CommandRun;
 class DataModule;
 class HotKeys;
+class ResultLayout;
 class ResultsView;
+class ValuePane;
 
 // The SQL command window: a command editor above a results view, each with its button column,
 // a hint bar between them, the editors' pop-up menu and the template menus. Frees itself when
@@ -37,8 +40,6 @@ class SqlWindow : public QMdiSubWindow {
     int CommandPaneHeight() const;
 
     void SetConvertEnabled(bool enabled);
-    // From now on the user's edits of the command disable the convert command for good.
-    void DisableConvertOnEdit() { convertFollowsEdits_ = true; }
     // The default comment line and a line holding one blank, the caret at the second line.
     void ShowDefaultComment();
     void SetResultText(const std::string& text);
@@ -73,6 +74,7 @@ class SqlWindow : public QMdiSubWindow {
     void clearCommands();
     void loadCommands();
     void saveCommands();
+    // Converts the result block under the results' caret, else the last one.
     void convertResults();
     void applyTemplate(SqlTemplate which);
     void copySelection();
@@ -94,6 +96,10 @@ class SqlWindow : public QMdiSubWindow {
     // The first line of a new window's text, with nothing of the user's in it.
     static constexpr const char* kDefaultComment =
         "/* SQL command (SELECT, INSERT, UPDATE, DELETE, CREATE...) */";
+    // The hint bar's text when Convert finds no result it can turn into commands.
+    static constexpr const char* kNothingToConvertHint =
+        "  No result to convert: Convert needs the rows of a SELECT * FROM a table, or an "
+        "object's definition";
     static constexpr const char* kHints =
         "  F2 - MENU      F3 run SQL  |  F4 load SQL  |  F5 save SQL  |  F6 clear command(s)  |  "
         "F7 clear results  |  F8 Convert Results to SQL commands  |  Shift+F3 query plan";
@@ -118,6 +124,9 @@ class SqlWindow : public QMdiSubWindow {
     void openTemplateMenu();
     // The selected text, or else the statement the caret stands in.
     std::string StatementUnderCaret() const;
+    // The results' layout out of step with the lines: forgotten with them.
+    void ForgetLayout();
+    void ShowRunSummary(const CommandRunner::Outcome& outcome);
     // Hands the text and the results to the runner; the view shows them again once it ends.
     void RunText(const std::string& text);
     // Disables Run and Convert, with the hint bar saying why, while a command of another window
@@ -127,6 +136,11 @@ class SqlWindow : public QMdiSubWindow {
     DataModule& data_;
     CommandRun* run_ = nullptr;
     std::shared_ptr<std::vector<std::string>> resultLines_;
+    // Where the result blocks are and the whole values the lines leave out; beside the lines.
+    std::shared_ptr<ResultLayout> resultLayout_;
+    ValuePane* valuePane_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QAction* fitColumnsAction_ = nullptr;
     CommandEditor* cmd_ = nullptr;
     ResultsView* res_ = nullptr;
     QSplitter* splitter_ = nullptr;
@@ -145,7 +159,6 @@ class SqlWindow : public QMdiSubWindow {
     std::string filePath_;
     // The text as the file holds it, to tell whether the window's text has changed since.
     std::string fileText_;
-    bool convertFollowsEdits_ = false;
     bool convertEnabled_ = true;
     // Another window's command runs: Run and Convert wait for it.
     bool heldBack_ = false;

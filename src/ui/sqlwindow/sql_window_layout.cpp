@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "services/data_module.h"
+#include "services/result_layout.h"
 #include "services/settings.h"
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
@@ -16,6 +17,7 @@
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui/sqlwindow/sql_window_events.h"
+#include "ui/sqlwindow/value_pane.h"
 
 namespace tabellon {
 namespace {
@@ -120,6 +122,14 @@ QWidget* SqlWindow::CreateResultsPane() {
                             &SqlWindow::clearResults);
     PushToBottom(*column, *clear);
     PlaceBesideColumn(*resultsPane, *res_, *column);
+    valuePane_ = new ValuePane(*res_, *resultLayout_);
+    connect(res_, &ResultsView::caretMoved, valuePane_, &ValuePane::Follow);
+    statusLine_ = new QLabel;
+    statusLine_->setObjectName(QStringLiteral("statusLine"));
+    statusLine_->setTextFormat(Qt::PlainText);
+    statusLine_->setMinimumWidth(1);
+    // Shown from the first run on.
+    statusLine_->hide();
     auto* runBar = new QWidget;
     runBar->setObjectName(QStringLiteral("runBar"));
     run_ = new CommandRun(data_, *runBar, this);
@@ -129,13 +139,16 @@ QWidget* SqlWindow::CreateResultsPane() {
     layout->addWidget(CreateHintBar());
     layout->addWidget(runBar);
     layout->addWidget(resultsPane, 1);
+    layout->addWidget(valuePane_);
+    layout->addWidget(statusLine_);
     return lower;
 }
 
 SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     : QMdiSubWindow(parent),
       data_(data),
-      resultLines_(std::make_shared<std::vector<std::string>>()) {
+      resultLines_(std::make_shared<std::vector<std::string>>()),
+      resultLayout_(std::make_shared<ResultLayout>()) {
     setObjectName(QStringLiteral("SqlWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -7,6 +7,7 @@
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/fit_columns_entry.h"
 #include "ui/sqlwindow/sql_window.h"
 
 namespace tabellon {
@@ -69,6 +70,8 @@ void SqlWindow::CreatePopupMenu() {
     AddEntry(menu, "Paste1", "Paste", *this, &SqlWindow::pasteClipboard);
     menu.addSeparator();
     AddEntry(menu, "SelectAll1", "Select All", *this, &SqlWindow::selectAll);
+    menu.addSeparator();
+    fitColumnsAction_ = AddFitColumnsEntry(menu, data_);
 
     templateMenu_ = new QMenu(this);
     templateMenu_->setObjectName(QStringLiteral("menu1"));
