@@ -101,7 +101,11 @@ bool DataModule::Connect() {
     } catch (const DbError& error) {
         // A connection that opened but could not be completed is not left half-usable.
         if (db.Connected()) db.Close();
-        ShowDbError(std::string(error.what()) + "\r\n" + DatabaseFile);
+        // The path follows a message that does not name the file already ("... does not exist").
+        std::string message = error.what();
+        const std::string_view file = TrimText(DatabaseFile);
+        if (message.find(file) == std::string::npos) message += "\r\n" + DatabaseFile;
+        ShowDbError(message);
         return false;
     }
     return db.Connected();
