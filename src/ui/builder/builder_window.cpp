@@ -15,6 +15,7 @@
 #include "builder/table_catalogue.h"
 #include "services/notifications.h"
 #include "ui/builder/builder_canvas.h"
+#include "ui/child_placement.h"
 #include "ui/main/qt_main_notifier.h"
 #include "ui/sqlwindow/command_activity.h"
 
@@ -23,7 +24,7 @@ namespace tabellon {
 namespace {
 
 const QString kCaption =
-    QStringLiteral("SQL builder  INS-insert table, drag/drop-set join, F3-create select SQL");
+    QStringLiteral("SQL builder - INS-insert table, drag/drop-set join, F3-create select SQL");
 const QString kHints = QStringLiteral(
     "   Press RightClick for Menu  |  INSERT Insert Table  |  F3 Create Select SQL  |  "
     "Drag+Drop - Join Tables");
@@ -178,6 +179,7 @@ QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFuncti
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    PlaceNewChild(area, *frame);
     QObject::connect(
         &area, &QMdiArea::subWindowActivated, builder, [builder, frame](QMdiSubWindow* active) {
             if (active != frame) return;

@@ -14,6 +14,7 @@
 #include "services/convert_rules.h"
 #include "services/data_module.h"
 #include "services/settings.h"
+#include "ui/child_placement.h"
 #include "ui/qt_text.h"
 #include "services/statement_range.h"
 #include "ui/sqlwindow/command_activity.h"
@@ -237,6 +238,9 @@ void SqlWindow::BindHotKeys() {
     hotKeys_->Bind(Qt::Key_F7, [this] { clearResults(); });
     hotKeys_->Bind(Qt::Key_F8, [this] { convertResults(); });
     hotKeys_->BindChord(Qt::Key_Return, Qt::ControlModifier, [this] { runStatement(); });
+    // The keyboard's way between the panes; Tab stays a tab in the command editor.
+    hotKeys_->BindChord(Qt::Key_Down, Qt::AltModifier, [this] { res_->setFocus(Qt::OtherFocusReason); });
+    hotKeys_->BindChord(Qt::Key_Up, Qt::AltModifier, [this] { cmd_->setFocus(Qt::OtherFocusReason); });
     hotKeys_->Watch(*cmd_);
     hotKeys_->Watch(*res_);
     run_->Watch(*cmd_);
@@ -247,6 +251,7 @@ SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
                          const std::string& text) {
     auto* window = new SqlWindow(data);
     area.addSubWindow(window);
+    PlaceNewChild(area, *window);
     window->SetConvertEnabled(convertEnabled);
     window->Command().SetLines(SplitLines(text));
     window->show();
@@ -270,6 +275,7 @@ SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, const std::string&
                             const std::string& result) {
     auto* window = new SqlWindow(data);
     area.addSubWindow(window);
+    PlaceNewChild(area, *window);
     window->SetResultHighlighting(true);
     window->Command().SetLines(SplitLines(command));
     window->SetResultText(result);
