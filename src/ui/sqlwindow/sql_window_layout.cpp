@@ -13,6 +13,7 @@
 #include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/command_run.h"
+#include "ui/sqlwindow/menu_keys.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 
@@ -161,6 +162,7 @@ SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     connect(&CommandActivity::Instance(), &CommandActivity::runningChanged, this,
             &SqlWindow::FollowOtherRuns);
     CreatePopupMenu();
+    ShowMenuKeys(*popupMenu_);
     BindHotKeys();
     FollowOtherRuns();
     resize(kWidth, kHeight);
