@@ -111,6 +111,46 @@ TEST_F(CommandRunnerTest, ACancelBeforeTheStatementBeginsIsNotLost) {
     }
 }
 
+// A cancel that reaches the engine before the statement begins is lost there; the window's
+// timer calls Poll, which repeats it until the command answers. Waited for here without WaitFor,
+// which repeats the interrupt on its own.
+TEST_F(CommandRunnerTest, PollRepeatsACancelTheEngineHasNotAnsweredYet) {
+    int stopped = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        data.Disconnect();
+        ASSERT_TRUE(runner.Start(kLongCount, {}));
+        runner.Cancel();
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (runner.GetState() != State::Done && std::chrono::steady_clock::now() < deadline) {
+            runner.Poll();
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_EQ(runner.GetState(), State::Done) << "attempt " << attempt;
+        EXPECT_TRUE(runner.Finish().cancelled);
+        ++stopped;
+    }
+    EXPECT_EQ(stopped, 5);
+}
+
+// The caller's close of the shared query is no close while a command's thread reads through
+// it: the command goes on fetching and ends as the user's cancel says.
+TEST_F(CommandRunnerTest, ClosingTheQueryWhileACommandRunsLeavesItsQueryAlone) {
+    ASSERT_TRUE(runner.Start(kEndlessRows, {}));
+    WaitForRows(1000);
+    for (int i = 0; i < 20; ++i) {
+        data.CloseQuery();
+        std::this_thread::sleep_for(5ms);
+    }
+    const std::int64_t seen = runner.RowsFetched();
+    WaitForRows(seen + 1000);
+    EXPECT_GE(runner.RowsFetched(), seen + 1000);
+    EXPECT_EQ(runner.GetState(), State::Running);
+    CancelAndTime();
+    const CommandRunner::Outcome outcome = runner.Finish();
+    EXPECT_EQ(outcome.lines, std::vector<std::string>{"ERROR: interrupted"});
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST_F(CommandRunnerTest, EveryOtherCallerIsRefusedWhileACommandRuns) {
     ASSERT_TRUE(runner.Start(kLongCount, {}));
     EXPECT_TRUE(data.Busy());
