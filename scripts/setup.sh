@@ -10,7 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # The sanitizer runtime of whichever clang is the default one.
   clang libclang-rt-dev
-  xvfb xauth imagemagick xdotool
+  # The screenshot scripts: a virtual display, a window manager to frame the windows, input.
+  xvfb xauth imagemagick xdotool openbox
   locales
   # Installing and packaging: icons, checks of the menu entry and metainfo, the Debian package.
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
