@@ -133,21 +133,25 @@ TEST_F(CommandRunnerTest, PollRepeatsACancelTheEngineHasNotAnsweredYet) {
 }
 
 // The caller's close of the shared query is no close while a command's thread reads through
-// it: the command goes on fetching and ends as the user's cancel says.
+// it: closed again and again while the rows are fetched and written out, the result still comes
+// whole.
 TEST_F(CommandRunnerTest, ClosingTheQueryWhileACommandRunsLeavesItsQueryAlone) {
-    ASSERT_TRUE(runner.Start(kEndlessRows, {}));
-    WaitForRows(1000);
-    for (int i = 0; i < 20; ++i) {
+    constexpr int kRows = 200000;
+    ASSERT_TRUE(runner.Start("SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                             "SELECT x + 1 FROM c LIMIT " + std::to_string(kRows) + ") SELECT x FROM c)",
+                             {}));
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (runner.GetState() == State::Running && std::chrono::steady_clock::now() < deadline) {
         data.CloseQuery();
-        std::this_thread::sleep_for(5ms);
+        std::this_thread::sleep_for(200us);
     }
-    const std::int64_t seen = runner.RowsFetched();
-    WaitForRows(seen + 1000);
-    EXPECT_GE(runner.RowsFetched(), seen + 1000);
-    EXPECT_EQ(runner.GetState(), State::Running);
-    CancelAndTime();
+    ASSERT_TRUE(runner.WaitFor(5s));
     const CommandRunner::Outcome outcome = runner.Finish();
-    EXPECT_EQ(outcome.lines, std::vector<std::string>{"ERROR: interrupted"});
+    EXPECT_FALSE(outcome.cancelled);
+    // The rows with the lines around them; the last row above two blank lines and OK.
+    ASSERT_EQ(outcome.lines.size(), static_cast<std::size_t>(kRows) + 6);
+    EXPECT_TRUE(outcome.lines[outcome.lines.size() - 4].starts_with(std::to_string(kRows) + " "));
+    EXPECT_EQ(outcome.lines.back(), "OK");
     EXPECT_TRUE(recorder.messages.empty());
 }
 

@@ -86,6 +86,7 @@ class StartAndCloseTest : public QObject {
         UiFixture fixture;
         QtErrorReporter boxes;
         fixture.data.SetReporter(boxes);
+        fixture.connectAnswer = false;
         const std::string text = fixture.Path("notes.db3");
         std::ofstream(text) << "plain text, long enough to fill the header of a database page\n";
         int ended = 0;
