@@ -40,7 +40,8 @@ TEST_F(WriteScriptTest, WritesEveryEntryWithCrLfAsStoredBytes) {
         {{""}, "\r\n"},
         {{}, ""},
         // Statements stored with LF or CR only: one line-end style throughout the file.
-        {{"CREATE TABLE t (\n  a,\r  b\r\n);", "\n"}, "CREATE TABLE t (\r\n  a,\r\n  b\r\n);\r\n\r\n\r\n"},
+        {{"CREATE TABLE t (\n  a,\r  b\r\n);", "\n"},
+         "CREATE TABLE t (\r\n  a,\r\n  b\r\n);\r\n\r\n\r\n"},
     };
     const fs::path file = dir_ / "schema.sql";
     for (const Case& c : cases) {

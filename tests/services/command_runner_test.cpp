@@ -137,9 +137,11 @@ TEST_F(CommandRunnerTest, PollRepeatsACancelTheEngineHasNotAnsweredYet) {
 // whole.
 TEST_F(CommandRunnerTest, ClosingTheQueryWhileACommandRunsLeavesItsQueryAlone) {
     constexpr int kRows = 200000;
-    ASSERT_TRUE(runner.Start("SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
-                             "SELECT x + 1 FROM c LIMIT " + std::to_string(kRows) + ") SELECT x FROM c)",
-                             {}));
+    ASSERT_TRUE(
+        runner.Start("SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                     "SELECT x + 1 FROM c LIMIT " +
+                         std::to_string(kRows) + ") SELECT x FROM c)",
+                     {}));
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (runner.GetState() == State::Running && std::chrono::steady_clock::now() < deadline) {
         data.CloseQuery();

@@ -24,9 +24,8 @@ namespace {
 
 // The width the gutter's font gives a text.
 int GutterTextWidth(CommandEditor& editor, const QByteArray& text) {
-    return static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH,
-                                                 QsciScintillaBase::STYLE_LINENUMBER,
-                                                 text.constData()));
+    return static_cast<int>(editor.SendScintilla(
+        QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, text.constData()));
 }
 
 bool HasFocusIn(QWidget& widget) {
@@ -145,9 +144,12 @@ class CommandEditorViewTest : public QObject {
             const char* entry;
             QKeySequence keys;
         } cases[] = {
-            {"RunSQLcommand1", Qt::Key_F3},          {"Loadfromfile1", Qt::Key_F4},
-            {"Savetofile1", Qt::Key_F5},             {"CopytoEdit1", Qt::Key_F8},
-            {"Copy1", QKeySequence::Copy},           {"Paste1", QKeySequence::Paste},
+            {"RunSQLcommand1", Qt::Key_F3},
+            {"Loadfromfile1", Qt::Key_F4},
+            {"Savetofile1", Qt::Key_F5},
+            {"CopytoEdit1", Qt::Key_F8},
+            {"Copy1", QKeySequence::Copy},
+            {"Paste1", QKeySequence::Paste},
             {"SelectAll1", QKeySequence::SelectAll},
         };
         for (const auto& c : cases) {

@@ -1,4 +1,6 @@
 // The object tree of the main window, filled from real database files.
+#include "ui/main/object_tree.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMdiArea>
@@ -12,7 +14,6 @@
 #include "services/settings.h"
 #include "ui/main/main_notify_event.h"
 #include "ui/main/main_window.h"
-#include "ui/main/object_tree.h"
 #include "ui/main/qt_main_notifier.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -156,9 +157,9 @@ class ObjectTreeTest : public QObject {
             "INSERT INTO \"x\u202Eevil\" VALUES ('a', 'b');");
         window->FillTree();
         QTreeWidget& tree = TreeOf(*window);
-        for (const char* path : {"Tables/x\\u202Eevil/Fields/two\\nlines",
-                                 "Tables/x\\u202Eevil/Fields/tab\\tbell\\x07",
-                                 "Triggers/t\\u200Bz"}) {
+        for (const char* path :
+             {"Tables/x\\u202Eevil/Fields/two\\nlines",
+              "Tables/x\\u202Eevil/Fields/tab\\tbell\\x07", "Triggers/t\\u200Bz"}) {
             QVERIFY2(FindNode(tree, QString::fromUtf8(path)) != nullptr, path);
         }
         QCOMPARE(NodeName(FindNode(tree, "Triggers/t\\u200Bz")), QString::fromUtf8("t\u200Bz"));

@@ -9,8 +9,8 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
-#include <QSplitter>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QTest>
 #include <QTextBrowser>
 #include <QUrl>
@@ -258,7 +258,8 @@ class WindowCommandsTest : public QObject {
             product = modal->findChild<QLabel*>("ProductName")->text();
             description = modal->findChild<QLabel*>("Label1")->text();
             version = modal->findChild<QLabel*>("Version")->text();
-            links = static_cast<int>(modal->findChildren<QLabel*>(QRegularExpression("Link$")).size());
+            links =
+                static_cast<int>(modal->findChildren<QLabel*>(QRegularExpression("Link$")).size());
             QTest::keyClick(modal, Qt::Key_Escape);
             closed = !modal->isVisible();
         });

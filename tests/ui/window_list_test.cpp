@@ -181,12 +181,13 @@ class WindowListTest : public QObject {
         OpenThree();
         QMenu* menu = window->findChild<QMenu*>("Window");
         OpenFromBar(*window, *menu);
-        QCOMPARE(Listed(*menu), QStringList({"  &1 SQL command 1", "  &2 SQL command 2",
-                                      "* &3 SQL command 3"}));
+        QCOMPARE(Listed(*menu),
+                 QStringList({"  &1 SQL command 1", "  &2 SQL command 2", "* &3 SQL command 3"}));
         const struct {
             const char* entry;
             const char* keys;
-        } shown[] = {{"NextWindow", "Ctrl+F6"}, {"PreviousWindow", "Ctrl+Shift+F6"},
+        } shown[] = {{"NextWindow", "Ctrl+F6"},
+                     {"PreviousWindow", "Ctrl+Shift+F6"},
                      {"CloseWindow", "Ctrl+F4"}};
         for (const auto& c : shown) {
             QCOMPARE(menu->findChild<QAction*>(c.entry)->shortcut().toString(),

@@ -88,17 +88,20 @@ TableBoxWidget::TableBoxWidget(builder::TableBox& box, Callbacks callbacks, QWid
 // Wide enough for the caption beside the close button and for the longest row with its check
 // box, within bounds; a caption longer than the widest box ends in "…" and shows whole as a tip.
 int TableBoxWidget::FittingWidth() {
-    const int rowsInSight = (kHeight - kListTop - 2 - kStatusHeight) / std::max(1, list_->sizeHintForRow(0));
-    const int scrollBar = list_->count() > rowsInSight
-                              ? list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_)
-                              : 0;
+    const int rowsInSight =
+        (kHeight - kListTop - 2 - kStatusHeight) / std::max(1, list_->sizeHintForRow(0));
+    const int scrollBar =
+        list_->count() > rowsInSight
+            ? list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_)
+            : 0;
     const int forRows = list_->sizeHintForColumn(0) + scrollBar + 2 * list_->frameWidth() + 8;
     const int forCaption = kTitleLeft + title_->sizeHint().width() + kCloseRoom;
     const int width = std::clamp(std::max({kWidth, forRows, forCaption}), kWidth, kMaxWidth);
     const int captionRoom = width - kTitleLeft - kCloseRoom;
     if (title_->sizeHint().width() > captionRoom) {
         title_->setToolTip(title_->text());
-        title_->setText(title_->fontMetrics().elidedText(title_->text(), Qt::ElideRight, captionRoom));
+        title_->setText(
+            title_->fontMetrics().elidedText(title_->text(), Qt::ElideRight, captionRoom));
         title_->adjustSize();
     }
     return width;

@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStyle>
 #include <algorithm>
-#include <QPushButton>
 
 #include "ui/qt_text.h"
 #include "ui/shown_text.h"
@@ -53,8 +53,9 @@ int TablePicker::FittingWidth() const {
     const int forNames = list_->sizeHintForColumn(0) +
                          list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) +
                          2 * list_->frameWidth() + 8;
-    const int forCaption = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
-                               .horizontalAdvance(windowTitle()) + kTitleButtonsRoom;
+    const int forCaption =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) +
+        kTitleButtonsRoom;
     return std::clamp(std::max({kLeastWidth, forNames, forCaption}), kLeastWidth, kMostWidth);
 }
 
@@ -69,7 +70,8 @@ void TablePicker::resizeEvent(QResizeEvent* event) {
 PickedTable TablePicker::Outcome() const {
     const int row = list_->currentRow();
     if (row < 0 || row >= list_->count() || list_->selectedItems().isEmpty()) return {};
-    return {result() == kOk ? kOk : kCancel, ToStd(list_->item(row)->data(Qt::UserRole).toString())};
+    return {result() == kOk ? kOk : kCancel,
+            ToStd(list_->item(row)->data(Qt::UserRole).toString())};
 }
 
 PickedTable PickTable(QWidget* parent, QPoint topLeft, const std::vector<std::string>& names) {

@@ -100,8 +100,8 @@ void MainActions::CreateSqlMenu(MainWindow& window) {
     newWindowEntry = AddEntry(sql, "Newwindow1", "&New window", window, &MainWindow::newSqlWindow);
     sql.addSeparator();
     showDataEntry = AddEntry(sql, "Showtablecontent1", "Show &data", window, &MainWindow::showData);
-    showDefinitionEntry = AddEntry(sql, "Showtabledefinition1", "Show &object definition",
-                                   window, &MainWindow::showObjectDefinition);
+    showDefinitionEntry = AddEntry(sql, "Showtabledefinition1", "Show &object definition", window,
+                                   &MainWindow::showObjectDefinition);
     sql.addSeparator();
     builderEntry = AddEntry(sql, "SQLbuilder1", "SQL &builder", window, &MainWindow::openBuilder);
 }
@@ -125,8 +125,8 @@ void MainActions::CreateHelpMenu(MainWindow& window) {
 }
 
 void MainActions::CreateToolButtons(MainWindow& window, QWidget& toolBar) {
-    connectButton = AddButton(toolBar, "ToolButton8", "Open or Create database", kToolConnect, window,
-                              &MainWindow::openDatabase);
+    connectButton = AddButton(toolBar, "ToolButton8", "Open or Create database", kToolConnect,
+                              window, &MainWindow::openDatabase);
     newWindowButton = AddButton(toolBar, "ToolButton5", "New window", kToolNewWindow, window,
                                 &MainWindow::newSqlWindow);
     showDataButton = AddButton(toolBar, "ToolButton1", "Show data", kToolShowData, window,

@@ -39,8 +39,7 @@ QString MenuCaption(QString caption) {
 
 }  // namespace
 
-MdiKeys::MdiKeys(QMainWindow& frame, QMdiArea& area)
-    : QObject(&frame), frame_(frame), area_(area) {
+MdiKeys::MdiKeys(QMainWindow& frame, QMdiArea& area) : QObject(&frame), frame_(frame), area_(area) {
     qApp->installEventFilter(this);
 }
 
@@ -63,7 +62,8 @@ AreaCommand MdiKeys::CommandOf(int key, Qt::KeyboardModifiers modifiers) const {
 
 // Dialogs and open menus keep their own keys.
 bool MdiKeys::FocusInFrame() const {
-    if (QApplication::activePopupWidget() != nullptr || QApplication::activeModalWidget() != nullptr)
+    if (QApplication::activePopupWidget() != nullptr ||
+        QApplication::activeModalWidget() != nullptr)
         return false;
     QWidget* focused = QApplication::focusWidget();
     return focused != nullptr && focused->window() == &frame_;
@@ -98,8 +98,8 @@ WindowList::WindowList(QMenu& menu, QMdiArea& area) : QObject(&menu), menu_(menu
     nextEntry = addEntry("NextWindow", "&Next window", QKeySequence(Qt::CTRL | Qt::Key_F6), &Next);
     previousEntry = addEntry("PreviousWindow", "&Previous window",
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F6), &Previous);
-    closeEntry = addEntry("CloseWindow", "Cl&ose window", QKeySequence(Qt::CTRL | Qt::Key_F4),
-                          &CloseActive);
+    closeEntry =
+        addEntry("CloseWindow", "Cl&ose window", QKeySequence(Qt::CTRL | Qt::Key_F4), &CloseActive);
     listStart_ = menu_.addSeparator();
     listStart_->setObjectName(QStringLiteral("WindowListStart"));
     connect(&menu_, &QMenu::aboutToShow, this, &WindowList::Rebuild);
@@ -117,7 +117,8 @@ void WindowList::Rebuild() {
     for (qsizetype i = 0; i < children.size(); ++i) {
         QMdiSubWindow* child = children[i];
         // The first nine take their number as access key.
-        const QString number = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
+        const QString number =
+            i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QStringLiteral("%1 ").arg(i + 1);
         QAction* entry = menu_.addAction(number + MenuCaption(child->windowTitle()));
         entry->setObjectName(QStringLiteral("WindowEntry%1").arg(i + 1));
         entry->setCheckable(true);

@@ -104,8 +104,8 @@ void CommandEditor::FitGutter() {
     // Nines are as wide as any digit in the fixed-width gutter font; one more keeps the width
     // from changing at each new digit count.
     const QByteArray widest(QString::number(lines()).size() + 1, '9');
-    const long digitsWidth = SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER),
-                                           widest.constData());
+    const long digitsWidth = SendScintilla(
+        SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), widest.constData());
     const int width = std::max(kGutterWidth, static_cast<int>(digitsWidth) + kGutterPadding);
     if (width != marginWidth(0)) setMarginWidth(0, width);
 }

@@ -14,9 +14,9 @@
 #include "services/convert_rules.h"
 #include "services/data_module.h"
 #include "services/settings.h"
+#include "services/statement_range.h"
 #include "ui/child_placement.h"
 #include "ui/qt_text.h"
-#include "services/statement_range.h"
 #include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/command_run.h"
@@ -239,8 +239,10 @@ void SqlWindow::BindHotKeys() {
     hotKeys_->Bind(Qt::Key_F8, [this] { convertResults(); });
     hotKeys_->BindChord(Qt::Key_Return, Qt::ControlModifier, [this] { runStatement(); });
     // The keyboard's way between the panes; Tab stays a tab in the command editor.
-    hotKeys_->BindChord(Qt::Key_Down, Qt::AltModifier, [this] { res_->setFocus(Qt::OtherFocusReason); });
-    hotKeys_->BindChord(Qt::Key_Up, Qt::AltModifier, [this] { cmd_->setFocus(Qt::OtherFocusReason); });
+    hotKeys_->BindChord(Qt::Key_Down, Qt::AltModifier,
+                        [this] { res_->setFocus(Qt::OtherFocusReason); });
+    hotKeys_->BindChord(Qt::Key_Up, Qt::AltModifier,
+                        [this] { cmd_->setFocus(Qt::OtherFocusReason); });
     hotKeys_->Watch(*cmd_);
     hotKeys_->Watch(*res_);
     run_->Watch(*cmd_);

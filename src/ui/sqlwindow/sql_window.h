@@ -76,8 +76,9 @@ class SqlWindow : public QMdiSubWindow {
         "  Another window's command is running: Run and Convert are back once it has ended "
         "or been cancelled there";
     static constexpr const char* kHints =
-        "  F2 - MENU      F3 run SQL  |  Alt+Down/Alt+Up results/command  |  F4 load SQL  |  F5 save SQL  |  F6 clear command(s)  |  "
-        "F7 clear results  |  F8 Convert Results to SQL commands";
+        "  F2 - MENU      F3 run SQL  |  Alt+Down/Alt+Up results/command  |  F4 load SQL  |  "
+        "F5 save SQL  |  F6 clear command(s)  |  F7 clear results  |  "
+        "F8 Convert Results to SQL commands";
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
