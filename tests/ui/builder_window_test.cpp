@@ -176,6 +176,17 @@ class BuilderWindowTest : public QObject {
         QCOMPARE(builder.Canvas().Model().Boxes().size(), size_t(2));
     }
 
+    // Boxes placed one after another cover none of the earlier ones.
+    void newBoxesCoverNoneOfTheEarlierOnes() {
+        BuilderWindow& builder = OpenWith({"customers", "orders", "order items", "wide"});
+        QList<QRect> placed;
+        for (const char* table : {"customers", "orders", "order items", "wide"}) {
+            const QRect box = Box(builder, table).geometry();
+            for (const QRect& earlier : placed) QVERIFY2(!box.intersects(earlier), table);
+            placed << box;
+        }
+    }
+
     void dragBetweenBoxesCreatesOneRelationAndASecondDragReplacesItsSides() {
         BuilderWindow& builder = OpenWith({"customers", "orders"});
         TableBoxWidget& customers = Box(builder, "customers");
