@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # The sanitizer runtime of whichever clang is the default one.
   clang libclang-rt-dev
+  # The screenshot scripts: a virtual display, a window manager to frame the windows, input.
   xvfb xauth imagemagick xdotool openbox
   locales
   # Installing and packaging: icons, checks of the menu entry and metainfo, the Debian package.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <iostream>
 #include <system_error>
@@ -40,8 +41,10 @@ std::string CurrentFolder() {
     return folder;
 }
 
+std::atomic<bool> loaderMessages{false};
+
 void DebugOut(const std::string& line) {
-    std::cerr << line << '\n';
+    if (loaderMessages.load()) std::cerr << line << '\n';
 }
 
 // The first line is what every caller has always shown; the library's path and the loader's
@@ -54,6 +57,10 @@ std::string LoadFailureMessage(const std::string& path, const std::string& reaso
 }
 
 }  // namespace
+
+void SetLoaderMessages(bool on) {
+    loaderMessages.store(on);
+}
 
 DbConnection::~DbConnection() {
     connected_ = false;

@@ -122,4 +122,8 @@ extern DbConnection* CurrentDB;
 // Compares two texts with the user's locale (user data: the LocaleServices to use).
 int UserCollation(void* userData, int length1, const void* text1, int length2, const void* text2);
 
+// The loader's progress lines ("loading sqlite lib", the library's path, "freeing sqlite dll")
+// go to standard error only when switched on, as the command line's --verbose does.
+void SetLoaderMessages(bool on);
+
 }  // namespace tabellon

@@ -9,6 +9,7 @@
 #include <exception>
 #include <string>
 
+#include "access/db_connection.h"
 #include "services/app_paths.h"
 #include "services/data_module.h"
 #include "services/settings.h"
@@ -47,10 +48,13 @@ class CommandLine {
             QStringLiteral(
                 "Database file to open at start instead of offering the connect dialog."),
             QStringLiteral("[database]"));
+        parser_.addOption(verbose_);
     }
 
     // --help and --version need no display, so they are answered before the application that
     // needs one exists (that one also takes its own options, such as -platform, off the line).
+    bool Verbose() const { return parser_.isSet(verbose_); }
+
     void AnswerHelpAndVersion(int argc, char* argv[]) {
         QCoreApplication early(argc, argv);
         parser_.parse(QCoreApplication::arguments());
@@ -75,6 +79,9 @@ class CommandLine {
     QCommandLineParser parser_;
     const QCommandLineOption help_ = parser_.addHelpOption();
     const QCommandLineOption version_ = parser_.addVersionOption();
+    const QCommandLineOption verbose_{
+        QStringLiteral("verbose"),
+        QStringLiteral("Write the loading and freeing of the SQLite library to standard error.")};
 };
 
 }  // namespace
@@ -90,6 +97,7 @@ int main(int argc, char* argv[]) {
     // Lets the desktop match the windows to the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("example.tabellon.Tabellon"));
     const std::string database = line.Database(application);
+    SetLoaderMessages(line.Verbose());
     const CloseOnSignal closeOnSignal;
     // A file that reaches the size limit fails with EFBIG and is reported; the default action
     // would end the program with every unsaved text.

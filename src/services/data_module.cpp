@@ -102,7 +102,11 @@ bool DataModule::Connect() {
         // A connection that opened but could not be completed is not left half-usable.
         if (db.Connected()) db.Close();
         databaseOpened_ = false;
-        ShowDbError(std::string(error.what()) + "\r\n" + DatabaseFile);
+        // The path follows a message that does not name the file already ("... does not exist").
+        std::string message = error.what();
+        const std::string_view file = TrimText(DatabaseFile);
+        if (message.find(file) == std::string::npos) message += "\r\n" + DatabaseFile;
+        ShowDbError(message);
         return false;
     }
     databaseOpened_ = db.Connected();

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
+#include <sstream>
 #include <optional>
 #include <thread>
 
@@ -119,6 +121,32 @@ TEST_F(ConnectionTest, MemoryDatabaseReachesTheEngineUnchanged) {
     db.ExecStatements("create table t(a); insert into t values(7)");
     EXPECT_EQ(ValueOf(db, "select a from t"), "7");
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+// The loader's progress lines reach standard error only when they are switched on.
+TEST(DbConnection, LoaderLinesOnlyWhenAskedFor) {
+    for (const bool on : {false, true}) {
+        std::ostringstream written;
+        {
+            // Standard error and the switch are put back on every path.
+            struct Redirect {
+                std::ostream& stream;
+                std::streambuf* before;
+                ~Redirect() {
+                    stream.rdbuf(before);
+                    SetLoaderMessages(false);
+                }
+            } redirect{std::cerr, std::cerr.rdbuf(written.rdbuf())};
+            SetLoaderMessages(on);
+            DbConnection db;
+            db.SetDriverDLL("libsqlite3.so.0");
+            db.SetDatabase(":memory:");
+            ASSERT_NO_THROW(db.Open());
+            db.Close();
+        }
+        EXPECT_EQ(written.str(),
+                  on ? "loading sqlite lib\nlibsqlite3.so.0\nfreeing sqlite dll\n" : "");
+    }
 }
 
 TEST_F(ConnectionTest, FailedEngineOpenEndsClosed) {

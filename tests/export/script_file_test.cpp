@@ -34,10 +34,14 @@ TEST_F(WriteScriptTest, WritesEveryEntryWithCrLfAsStoredBytes) {
         std::string bytes;
     } const cases[] = {
         {{"CREATE TABLE t (a);", ";", " "}, "CREATE TABLE t (a);\r\n;\r\n \r\n"},
-        // Multi-line entries and 8-bit text go out unchanged, without a byte order mark.
+        // Multi-line entries keep their CR LF; 8-bit text goes out unchanged, without a byte
+        // order mark.
         {{"/*\r\nX\r\n*/", "caf\xC3\xA9 \xE4"}, "/*\r\nX\r\n*/\r\ncaf\xC3\xA9 \xE4\r\n"},
         {{""}, "\r\n"},
         {{}, ""},
+        // Statements stored with LF or CR only: one line-end style throughout the file.
+        {{"CREATE TABLE t (\n  a,\r  b\r\n);", "\n"},
+         "CREATE TABLE t (\r\n  a,\r\n  b\r\n);\r\n\r\n\r\n"},
     };
     const fs::path file = dir_ / "schema.sql";
     for (const Case& c : cases) {

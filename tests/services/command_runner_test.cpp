@@ -111,6 +111,52 @@ TEST_F(CommandRunnerTest, ACancelBeforeTheStatementBeginsIsNotLost) {
     }
 }
 
+// A cancel that reaches the engine before the statement begins is lost there; the window's
+// timer calls Poll, which repeats it until the command answers. Waited for here without WaitFor,
+// which repeats the interrupt on its own.
+TEST_F(CommandRunnerTest, PollRepeatsACancelTheEngineHasNotAnsweredYet) {
+    int stopped = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        data.Disconnect();
+        ASSERT_TRUE(runner.Start(kLongCount, {}));
+        runner.Cancel();
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (runner.GetState() != State::Done && std::chrono::steady_clock::now() < deadline) {
+            runner.Poll();
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_EQ(runner.GetState(), State::Done) << "attempt " << attempt;
+        EXPECT_TRUE(runner.Finish().cancelled);
+        ++stopped;
+    }
+    EXPECT_EQ(stopped, 5);
+}
+
+// The caller's close of the shared query is no close while a command's thread reads through
+// it: closed again and again while the rows are fetched and written out, the result still comes
+// whole.
+TEST_F(CommandRunnerTest, ClosingTheQueryWhileACommandRunsLeavesItsQueryAlone) {
+    constexpr int kRows = 200000;
+    ASSERT_TRUE(
+        runner.Start("SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                     "SELECT x + 1 FROM c LIMIT " +
+                         std::to_string(kRows) + ") SELECT x FROM c)",
+                     {}));
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (runner.GetState() == State::Running && std::chrono::steady_clock::now() < deadline) {
+        data.CloseQuery();
+        std::this_thread::sleep_for(200us);
+    }
+    ASSERT_TRUE(runner.WaitFor(5s));
+    const CommandRunner::Outcome outcome = runner.Finish();
+    EXPECT_FALSE(outcome.cancelled);
+    // The rows with the lines around them; the last row above two blank lines and OK.
+    ASSERT_EQ(outcome.lines.size(), static_cast<std::size_t>(kRows) + 6);
+    EXPECT_TRUE(outcome.lines[outcome.lines.size() - 4].starts_with(std::to_string(kRows) + " "));
+    EXPECT_EQ(outcome.lines.back(), "OK");
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
 TEST_F(CommandRunnerTest, EveryOtherCallerIsRefusedWhileACommandRuns) {
     ASSERT_TRUE(runner.Start(kLongCount, {}));
     EXPECT_TRUE(data.Busy());

@@ -62,7 +62,10 @@ TEST_F(GivenDatabaseTest, WhatIsNoDatabaseIsReportedAndChangesNothing) {
         ASSERT_EQ(reporter.messages.size(), 1u);
         const std::string& message = reporter.messages[0];
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        EXPECT_EQ(message.substr(message.rfind('\n') + 1), c.path);
+        // The file is named once, never twice.
+        const std::size_t named = message.find(c.path);
+        ASSERT_NE(named, std::string::npos) << message;
+        EXPECT_EQ(message.find(c.path, named + 1), std::string::npos) << message;
     }
     EXPECT_FALSE(fs::exists(folder.File("missing.db3")));
 }

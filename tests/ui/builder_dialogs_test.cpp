@@ -89,6 +89,28 @@ class BuilderDialogsTest : public QObject {
         }
     }
 
+    // A name with a right-to-left override shows its escape and is answered as it is; the
+    // picker is wide enough for its longest name and its caption.
+    void pickerShowsHiddenCharactersAndFitsItsNames() {
+        const std::string tricky = "x\u202Eevil";
+        const std::string longName(40, 'n');
+        QStringList shown;
+        int width = 0, needed = 0;
+        WhenModal([&](QWidget* picker) {
+            QListWidget* list = List(picker);
+            for (int row = 0; row < list->count(); ++row) shown << list->item(row)->text();
+            width = list->viewport()->width();
+            needed = list->sizeHintForColumn(0);
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        });
+        const PickedTable picked = PickTable(nullptr, {0, 0}, {longName, tricky});
+        QCOMPARE(shown, QStringList({QString::fromStdString(longName), "x\\u202Eevil"}));
+        QCOMPARE(picked.result, TablePicker::kOk);
+        QCOMPARE(picked.name, tricky);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
+    }
+
     void pickerWithoutRowsAnswersCancelEvenAfterOk() {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             WhenModal([key](QWidget* picker) { QTest::keyClick(List(picker), key); });

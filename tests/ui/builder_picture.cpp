@@ -21,14 +21,14 @@ using namespace tabellon;
 
 namespace {
 
-TableBoxWidget& Place(BuilderCanvas& canvas, DataModule& data, const std::string& table, QPoint at,
+// Placed where the canvas puts a new box, as the Insert key does.
+TableBoxWidget& Place(BuilderCanvas& canvas, DataModule& data, const std::string& table,
                       const std::vector<int>& checked) {
     TableBoxWidget* box = canvas.AddTableBox(table, builder::FieldNames(data, table));
     if (box == nullptr) {
         std::cerr << "cannot place " << table << "\n";
         std::exit(1);
     }
-    box->move(at);
     for (int row : checked) box->List().item(row)->setCheckState(Qt::Checked);
     return *box;
 }
@@ -57,7 +57,6 @@ int main(int argc, char* argv[]) {
     data.DatabaseFile = argv[1];
     data.DriverLibrary = "libsqlite3.so.0";
     window.Dialogs().Connect = [&data] { return data.Connect(); };
-    window.resize(1200, 760);
     window.show();
     window.activateWindow();
 
@@ -66,12 +65,10 @@ int main(int argc, char* argv[]) {
             return PickedTable{};
         };
         QMdiSubWindow* frame = OpenBuilderWindow(window.Area(), data, nullptr);
-        frame->setGeometry(8, 8, 880, 480);
         auto& canvas = qobject_cast<BuilderWindow*>(frame->widget())->Canvas();
-        TableBoxWidget& customers = Place(canvas, data, "customers", {24, 24}, {2, 3});
-        TableBoxWidget& orders = Place(canvas, data, "orders", {260, 96}, {3, 5});
-        TableBoxWidget& items = Place(canvas, data, "items", {520, 40}, {3, 4});
-        orders.resize(140, 200);
+        TableBoxWidget& customers = Place(canvas, data, "customers", {2, 3});
+        TableBoxWidget& orders = Place(canvas, data, "orders", {3, 5});
+        TableBoxWidget& items = Place(canvas, data, "items", {3, 4});
         Join(canvas, customers, "customer_id", orders, "customer_id");
         Join(canvas, orders, "order_id", items, "order_id");
         canvas.Model().FinishEditJoin(*canvas.Model().Relations()[1], builder::JoinOutcome::Ok,

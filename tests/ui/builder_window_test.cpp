@@ -30,6 +30,11 @@ using namespace tabellon;
 
 namespace {
 
+// The horizontal middle of a box, where its relation lines start.
+int Middle(const TableBoxWidget& box) {
+    return box.x() + box.width() / 2;
+}
+
 QListWidget& ListOf(TableBoxWidget& box) {
     return box.List();
 }
@@ -130,13 +135,21 @@ class BuilderWindowTest : public QObject {
                  std::vector<std::string>({"customers", "order items", "orders", "wide"}));
         QCOMPARE(
             Frame(builder)->windowTitle(),
-            QString("SQL builder  INS-insert table, drag/drop-set join, F3-create select SQL"));
+            QString("SQL builder - INS-insert table, drag/drop-set join, F3-create select SQL"));
         QCOMPARE(builder.findChild<QLabel*>("StaticText1")->text(),
                  QString("   Press RightClick for Menu  |  INSERT Insert Table  |  F3 Create "
                          "Select SQL  |  Drag+Drop - Join Tables"));
 
         TableBoxWidget& customers = Box(builder, "customers");
-        QCOMPARE(customers.geometry(), QRect(24, 24, 128, 188));
+        QCOMPARE(customers.pos(), QPoint(24, 24));
+        QCOMPARE(customers.height(), 188);
+        QVERIFY(customers.width() >= 128);
+        // The longest row with its check box and the caption beside the close button show whole.
+        QVERIFY(ListOf(customers).viewport()->width() >= ListOf(customers).sizeHintForColumn(0));
+        auto* caption = customers.findChild<QLabel*>("TableName");
+        QCOMPARE(caption->text(), QString("customers"));
+        QVERIFY(caption->geometry().right() <
+                customers.findChild<QToolButton*>("SpeedButton")->x());
         QCOMPARE(customers.findChild<QLabel*>("StatusBar")->text(), QString(" MASTER TABLE"));
         QCOMPARE(ListOf(customers).item(0)->text(), QString("*** ALL FIELDS ***"));
         QCOMPARE(ListOf(customers).count(), 4);
@@ -149,13 +162,25 @@ class BuilderWindowTest : public QObject {
         QCOMPARE(offers[1].topLeft, corner + QPoint(8, 44));
         QCOMPARE(offers[1].names, std::vector<std::string>({"order items", "orders", "wide"}));
         TableBoxWidget& orders = Box(builder, "orders");
-        QCOMPARE(orders.pos(), QPoint(48, 48));
+        // Beside the first box, covering none of it.
+        QCOMPARE(orders.pos(), QPoint(customers.geometry().right() + 1 + 24, 24));
         QCOMPARE(orders.findChild<QLabel*>("StatusBar")->text(), QString(" join table"));
 
         // A cancelled picker places nothing.
         QTest::keyClick(&ListOf(orders), Qt::Key_Insert);
         QCOMPARE(offers.size(), size_t(3));
         QCOMPARE(builder.Canvas().Model().Boxes().size(), size_t(2));
+    }
+
+    // Boxes placed one after another cover none of the earlier ones.
+    void newBoxesCoverNoneOfTheEarlierOnes() {
+        BuilderWindow& builder = OpenWith({"customers", "orders", "order items", "wide"});
+        QList<QRect> placed;
+        for (const char* table : {"customers", "orders", "order items", "wide"}) {
+            const QRect box = Box(builder, table).geometry();
+            for (const QRect& earlier : placed) QVERIFY2(!box.intersects(earlier), table);
+            placed << box;
+        }
     }
 
     void dragBetweenBoxesCreatesOneRelationAndASecondDragReplacesItsSides() {
@@ -168,9 +193,11 @@ class BuilderWindowTest : public QObject {
         QCOMPARE(model.Relations().size(), size_t(1));
         const builder::Relation& relation = *model.Relations()[0];
         QCOMPARE(relation.Clause, std::string("INNER JOIN orders ON (customers.city = orders.id)"));
-        QCOMPARE(builder.Canvas().RelationLine(relation), QLine(88, 110, 112, 118));
+        // From the middle of each box at its row's height; the marker halfway.
+        const int middleA = Middle(customers), middleB = Middle(orders);
+        QCOMPARE(builder.Canvas().RelationLine(relation), QLine(middleA, 110, middleB, 94));
         QAbstractButton* marker = builder.Canvas().Marker(relation);
-        QCOMPARE(marker->geometry(), QRect(100, 114, 12, 12));
+        QCOMPARE(marker->geometry(), QRect((middleA + middleB) / 2, 102, 12, 12));
         QCOMPARE(marker->toolTip(), ToQt(relation.Clause));
 
         DragRowOnto(ListOf(orders), 2, ListOf(customers), 1);
@@ -220,8 +247,9 @@ class BuilderWindowTest : public QObject {
         TableBoxWidget& orders = Box(builder, "orders");
         BuilderCanvas& canvas = builder.Canvas();
         // Apart, so that the line shows between the boxes.
+        const QPoint placed = orders.pos();
         DragBy(orders.findChild<QLabel*>("TableName"), {5, 5}, {400, 200});
-        QCOMPARE(orders.pos(), QPoint(448, 248));
+        QCOMPARE(orders.pos(), placed + QPoint(400, 200));
         DragRowOnto(ListOf(customers), 1, ListOf(orders), 2);
         const builder::Relation& relation = *canvas.Model().Relations()[0];
         const QLine line = canvas.RelationLine(relation);
@@ -251,16 +279,19 @@ class BuilderWindowTest : public QObject {
         BuilderCanvas& canvas = builder.Canvas();
         DragRowOnto(ListOf(customers), 1, ListOf(orders), 1);
         QAbstractButton* marker = canvas.Marker(*canvas.Model().Relations()[0]);
+        const QPoint placed = orders.pos();
+        const QPoint markerBefore((Middle(customers) + Middle(orders)) / 2, 94);
+        QCOMPARE(marker->pos(), markerBefore);
 
         // The panel's own area outside the corner moves the box.
         QTest::mousePress(&orders, Qt::LeftButton, {}, {60, 12});
         QTest::mouseMove(&orders, {160, 112});
         QVERIFY(!canvas.LinesEnabled());
-        QCOMPARE(marker->pos(), QPoint(100, 106));
+        QCOMPARE(marker->pos(), markerBefore);
         QTest::mouseRelease(&orders, Qt::LeftButton, {}, {160, 112});
         QVERIFY(canvas.LinesEnabled());
-        QCOMPARE(orders.pos(), QPoint(148, 148));
-        QCOMPARE(marker->pos(), QPoint(150, 156));
+        QCOMPARE(orders.pos(), placed + QPoint(100, 100));
+        QCOMPARE(marker->pos(), QPoint((Middle(customers) + Middle(orders)) / 2, (94 + 194) / 2));
 
         // The corner resizes, never below 88 x 128.
         QTest::mousePress(&orders, Qt::LeftButton, {}, {120, 180});
@@ -271,7 +302,9 @@ class BuilderWindowTest : public QObject {
         QTest::mouseRelease(&orders, Qt::LeftButton, {}, {200, 300});
         QCOMPARE(ListOf(orders).width(), 196);
         QCOMPARE(orders.findChild<QToolButton*>("SpeedButton")->x(), 180);
-        QCOMPARE(marker->pos(), QPoint(168, 175));
+        // The row's place follows the new height: a third of it below the box's top.
+        QCOMPARE(marker->pos(),
+                 QPoint((Middle(customers) + Middle(orders)) / 2, (94 + orders.y() + 8 + 100) / 2));
     }
 
     void deleteInAFieldListOrTheCloseButtonClosesBoxes() {

@@ -202,7 +202,7 @@ class ConnectDialogTest : public QObject {
         } cases[] = {
             {"blank field", "   ", "libsqlite3.so.0", true, false, {}},
             {"missing file, box clear", PathOf("missing.db3"), "libsqlite3.so.0", false, true,
-             "Database " + PathOf("missing.db3") + " does not exist\r\n"},
+             "Database " + PathOf("missing.db3") + " does not exist"},
             {"driver not loadable", Touch("there.db3"), PathOf("libnothing.so"), true, true,
              "Could not load SQLite library\r\nDriver library: " + PathOf("libnothing.so") +
                  "\r\ncannot open shared object file: No such file or directory\r\n"},
@@ -229,9 +229,9 @@ class ConnectDialogTest : public QObject {
             QCOMPARE(reporter_.messages.size(), std::size_t(c.reported ? 1 : 0));
             if (c.reported) {
                 const QString message = QString::fromStdString(reporter_.messages[0]);
-                QVERIFY2(
-                    message.startsWith(c.messageStart) && message.endsWith("\r\n" + c.database),
-                    qPrintable(message));
+                // The database file is named once.
+                QVERIFY2(message.startsWith(c.messageStart) && message.count(c.database) == 1,
+                         qPrintable(message));
             }
             QVERIFY2(!QFile::exists(PathOf("missing.db3")), c.name);
             QTest::keyClick(dialog.get(), Qt::Key_Escape);
@@ -335,7 +335,8 @@ class ConnectDialogTest : public QObject {
         } cases[] = {
             {"df",
              "Select database file",
-             {"database files (*.db3,*.db,*.sdb,*.ddb) (*.db3 *.db *.sdb *.ddb)",
+             {"database files (*.db3,*.db,*.sdb,*.ddb,*.sqlite,*.sqlite3) "
+              "(*.db3 *.db *.sdb *.ddb *.sqlite *.sqlite3)",
               "All files (*.*) (*)"},
              PathOf("to be made.db3")},
             {"dll",

@@ -1,5 +1,6 @@
 #include "ui/resources/icons.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
@@ -32,6 +33,42 @@ class IconsTest : public QObject {
             QVERIFY2(Drawn(ToolIcon(slot), 16) == toolSlot, qPrintable(QString::number(slot)));
         }
         QVERIFY(Drawn(ProgramIcon(), 32));
+    }
+
+    // Each slot shows its own picture: two pictures swapped between slots are caught, and no two
+    // slots look alike.
+    void eachSlotShowsItsOwnPicture() {
+        const struct {
+            QIcon (*icon)(int);
+            int slot;
+            const char* picture;
+        } cases[] = {
+            {TreeIcon, kImageTable, "tree_table"},
+            {TreeIcon, kImageView, "tree_view"},
+            {TreeIcon, kImageField, "tree_field"},
+            {TreeIcon, kImageIndex, "tree_index"},
+            {TreeIcon, kImagePrimaryKey, "tree_primary_key"},
+            {TreeIcon, kImageTrigger, "tree_trigger"},
+            {ToolIcon, kToolConnect, "tool_connect"},
+            {ToolIcon, kToolRefresh, "tool_refresh"},
+            {ToolIcon, kToolHelp, "tool_help"},
+            {ToolIcon, kToolAbout, "tool_about"},
+            {ToolIcon, kToolDefinition, "tool_definition"},
+            {ToolIcon, kToolShowData, "tool_show_data"},
+            {ToolIcon, kToolCodeSnippet, "tool_code_snippet"},
+            {ToolIcon, kToolNewWindow, "tool_new_window"},
+            {ToolIcon, kToolBuilder, "tool_builder"},
+        };
+        QList<QImage> seen;
+        for (const auto& c : cases) {
+            const QImage shown = c.icon(c.slot).pixmap(16, 16).toImage();
+            const QString file = QStringLiteral(":/tabellon/icons/%1.svg").arg(c.picture);
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+            const QImage own = QIcon(file).pixmap(16, 16).toImage();
+            QVERIFY2(!shown.isNull() && shown == own, c.picture);
+            QVERIFY2(!seen.contains(shown), c.picture);
+            seen << shown;
+        }
     }
 
     // A tree of thousands of nodes shares one picture per slot instead of reading the SVG anew.

@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -82,6 +83,24 @@ class MainCommandsTest : public QObject {
         QVERIFY(!firebird.isEmpty());
         QVERIFY(!firebird.startsWith("CREATE TABLE customer (id INTEGER PRIMARY KEY"));
         QVERIFY(fixture->applicationErrors.empty());
+    }
+
+    // The export needs an open database, not a selected table; it says where the script went,
+    // which has one line end throughout, whatever the stored statements hold.
+    void exportNeedsOnlyAnOpenDatabaseAndSaysWhereItWrote() {
+        QMenu& exportMenu = *window->findChild<QMenu*>("Exportmetadata1");
+        QVERIFY(!exportMenu.menuAction()->isEnabled());
+        fixture->data.DatabaseFile =
+            fixture->MakeDatabase("lf.db3", "CREATE TABLE t (\n  a,\r\n  b\r  c\n);");
+        window->FillTree();
+        QCOMPARE(TreeOf(*window).currentItem()->text(0), QStringLiteral("Tables"));
+        QVERIFY(exportMenu.menuAction()->isEnabled());
+        fixture->exportPath = fixture->Path("the schema.sql");
+        ChooseFromMenuBar(*window, {"File", "Exportmetadata1", "SQLite1"});
+        QCOMPARE(ReadFile(fixture->exportPath),
+                 QByteArray("CREATE TABLE t (\r\n  a,\r\n  b\r\n  c\r\n);\r\n \r\n"));
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 " Metadata exported to " + QString::fromStdString(fixture->exportPath));
     }
 
     void cancelledExportWritesNothing() {

@@ -72,8 +72,8 @@ class MainKeyboardTest : public QObject {
             const char* menu;
             const char* keys;
         } cases[] = {
-            {"File", "oex"}, {"Exportmetadata1", "sip"}, {"SQL", "ncdbi"},
-            {"Window", "ctarh"}, {"Help", "as"}, {"popup", "doc"},
+            {"File", "oex"}, {"Exportmetadata1", "sip"}, {"SQL", "ndobi"},
+            {"Window", "ctarhnpo"}, {"Help", "as"}, {"popup", "doc"},
         };
         QCOMPARE(AccessKeys(window->menuBar()->actions()), QStringLiteral("fswh"));
         for (const auto& c : cases) {

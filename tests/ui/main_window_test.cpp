@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -74,8 +76,8 @@ class MainWindowTest : public QObject {
                             "File/Exit",
                             "SQL/New window",
                             "SQL/-",
-                            "SQL/Show table content",
-                            "SQL/Show table definition",
+                            "SQL/Show data",
+                            "SQL/Show object definition",
                             "SQL/-",
                             "SQL/SQL builder",
                             "SQL/Schema diagram",
@@ -86,6 +88,11 @@ class MainWindowTest : public QObject {
                             "Window/-",
                             "Window/Reopen closed window",
                             "Window/History",
+                            "Window/-",
+                            "Window/Next window",
+                            "Window/Previous window",
+                            "Window/Close window",
+                            "Window/-",
                             "Help/About",
                             "Help/SQLite SQL commands",
                         }));
@@ -97,22 +104,36 @@ class MainWindowTest : public QObject {
             buttons << button->defaultAction()->objectName() + ": " + button->toolTip();
         }
         QCOMPARE(buttons, QStringList({
-                              "ToolButton8: Connect to databse",
+                              "ToolButton8: Open or Create database",
                               "ToolButton5: New window",
                               "ToolButton1: Show data",
                               "ToolButton2: Show object definition",
-                              "ToolButton7: Create  DDE SQL command",
+                              "ToolButton7: Create DDE SQL command",
                               "ToolButton3: SQL builder",
                               "schemaDiagramButton: Schema diagram",
                               "ToolButton6: Refresh database (Ctrl+R)",
-                              "ToolButton10: ",
-                              "ToolButton11: ",
+                              "ToolButton10: SQLite SQL commands",
+                              "ToolButton11: About",
                           }));
 
         QStringList popup;
         DumpMenu("popup", *window->findChild<QMenu*>("popup"), popup);
         QCOMPARE(popup, QStringList({"popup/Show data", "popup/Show object definition",
-                                     "popup/Create  DDE SQL command"}));
+                                     "popup/Create DDE SQL command"}));
+
+        // Each pop-up entry shows the picture of the tool button of its command.
+        const struct {
+            const char* entry;
+            const char* button;
+        } pictures[] = {{"Showtablecontent2", "ToolButton1"},
+                        {"Showtabledefinition2", "ToolButton2"},
+                        {"CreateDDESQLcommand1", "ToolButton7"}};
+        for (const auto& c : pictures) {
+            const QImage entry =
+                window->findChild<QAction*>(c.entry)->icon().pixmap(16, 16).toImage();
+            const QImage button = ButtonOf(*window, c.button)->icon().pixmap(16, 16).toImage();
+            QVERIFY2(!entry.isNull() && entry == button, c.entry);
+        }
     }
 
     void firstRunTakesNinetyPercentOfTheScreenCentred() {
@@ -240,6 +261,32 @@ class MainWindowTest : public QObject {
         QCOMPARE(frame.size(), available.size());
         QVERIFY((frame.center() - available.center()).manhattanLength() <= 1);
         QVERIFY(available.contains(window->menuBar()->mapToGlobal(QPoint(0, 0))));
+    }
+
+    // A saved size as large as the screen: title bar, menus and the status bar, where the
+    // database file and an open transaction are shown, all stay on the screen.
+    void aScreenSizedWindowKeepsItsStatusBarInSight() {
+        const QScreen& screen = *QGuiApplication::primaryScreen();
+        const QRect available = screen.availableGeometry();
+        UiFixture fixture;
+        IniFile ini(fixture.IniPath());
+        ini.WriteInteger("SIZE", "WIDTH", screen.geometry().width());
+        ini.WriteInteger("SIZE", "HEIGHT", screen.geometry().height());
+        auto window = fixture.MakeWindow();
+        fixture.connectAnswer = false;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QTRY_COMPARE(fixture.connectOffers, 1);
+        QVERIFY(available.contains(window->frameGeometry()));
+        const QStatusBar& status = *window->statusBar();
+        QVERIFY(status.isVisible());
+        const QRect statusOnScreen(status.mapToGlobal(QPoint(0, 0)), status.size());
+        QVERIFY2(available.contains(statusOnScreen),
+                 qPrintable(QStringLiteral("status bar at %1,%2 %3x%4")
+                                .arg(statusOnScreen.x())
+                                .arg(statusOnScreen.y())
+                                .arg(statusOnScreen.width())
+                                .arg(statusOnScreen.height())));
     }
 
     void firstRunWritesItsSizesAndTheDatabaseAtClose() {

@@ -1,6 +1,10 @@
 // The object tree of the main window, filled from real database files.
+#include "ui/main/object_tree.h"
+
 #include <QAction>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -10,6 +14,8 @@
 #include "services/settings.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_main_notifier.h"
+#include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/sql_window.h"
 #include "ui_test_support.h"
 
 using namespace tabellon;
@@ -131,6 +137,42 @@ class ObjectTreeTest : public QObject {
         QCOMPARE(status, " Database file: " + QString::fromStdString(fixture->data.DatabaseFile));
     }
 
+    // The title names the open database file before the program, as desktop programs do.
+    void theTitleNamesTheOpenDatabaseFile() {
+        QCOMPARE(window->windowTitle(), QStringLiteral("SQLite 3"));
+        fixture->data.DatabaseFile = fixture->MakeDatabase("chinook.sqlite", "CREATE TABLE t (a);");
+        window->FillTree();
+        QCOMPARE(window->windowTitle(), QStringLiteral("chinook.sqlite - SQLite 3"));
+    }
+
+    // Names that hold a right-to-left override, other invisible marks, control characters or
+    // line breaks show them as visible escapes, so that no name passes for another; the
+    // commands still act on the names themselves.
+    void hiddenCharactersInNamesShowAsEscapes() {
+        fixture->data.DatabaseFile = fixture->MakeDatabase(
+            "tricky.db3",
+            "CREATE TABLE \"x\u202Eevil\" (\"two\nlines\" TEXT, \"tab\tbell\x07\" TEXT);"
+            "CREATE TRIGGER \"t\u200Bz\" AFTER INSERT ON \"x\u202Eevil\" BEGIN SELECT 1; END;"
+            "INSERT INTO \"x\u202Eevil\" VALUES ('a', 'b');");
+        window->FillTree();
+        QTreeWidget& tree = TreeOf(*window);
+        for (const char* path :
+             {"Tables/x\\u202Eevil/Fields/two\\nlines",
+              "Tables/x\\u202Eevil/Fields/tab\\tbell\\x07", "Triggers/t\\u200Bz"}) {
+            QVERIFY2(FindNode(tree, QString::fromUtf8(path)) != nullptr, path);
+        }
+        QCOMPARE(NodeName(FindNode(tree, "Triggers/t\\u200Bz")), QString::fromUtf8("t\u200Bz"));
+
+        // The definition of the trigger is found by its real name.
+        ClickNode(tree, *FindNode(tree, "Triggers/t\\u200Bz"));
+        QTest::keyClick(&tree, Qt::Key_Return);
+        QCOMPARE(window->Area().subWindowList().size(), 1);
+        auto* definition = static_cast<SqlWindow*>(window->Area().subWindowList().first());
+        std::string text;
+        for (const std::string& line : definition->Results().Lines()) text += line + "\n";
+        QVERIFY2(text.find("AFTER INSERT ON") != std::string::npos, text.c_str());
+    }
+
     // A driver that fails after one that worked: the pane names the failed driver and no
     // longer shows the version of the engine loaded before.
     void aFailedDriverShowsNoVersionBesideIt() {
@@ -191,8 +233,8 @@ class ObjectTreeTest : public QObject {
              {"ToolButton1", "ToolButton2", "Showtablecontent1", "Showtabledefinition1"}) {
             QCOMPARE(ActionEnabled(*window, name), showEnabled);
         }
-        QCOMPARE(window->findChild<QMenu*>("Exportmetadata1")->menuAction()->isEnabled(),
-                 showEnabled);
+        // The export writes the whole schema: whatever node is selected, even none.
+        QVERIFY(window->findChild<QMenu*>("Exportmetadata1")->menuAction()->isEnabled());
         QCOMPARE(ActionEnabled(*window, "ToolButton7"), ddeEnabled);
         for (const char* name : {"ToolButton5", "Newwindow1", "ToolButton3", "SQLbuilder1"}) {
             QVERIFY(ActionEnabled(*window, name));

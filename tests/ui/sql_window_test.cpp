@@ -138,7 +138,8 @@ class SqlWindowTest : public QObject {
         SqlWindow* window = Open(false, "");
         QVERIFY(window);
         QCOMPARE(window->windowTitle(), QStringLiteral("SQL command"));
-        QCOMPARE(window->size(), QSize(408, 390));
+        // Three quarters of the free client area each way.
+        QCOMPARE(window->size(), area->viewport()->size() * 3 / 4);
         QCOMPARE(window->minimumSize(), QSize(300, 300));
         QCOMPARE(
             CommandText(*window),

@@ -9,7 +9,9 @@
 #include "services/ini_file.h"
 #include "services/settings.h"
 #include "ui/main/close_on_signal.h"
+#include "ui/main/main_notify_event.h"
 #include "ui/main/main_window.h"
+#include "ui/main/qt_error_reporter.h"
 #include "ui/qt_text.h"
 #include "ui_test_support.h"
 
@@ -76,6 +78,55 @@ class StartAndCloseTest : public QObject {
         struct sigaction after = {};
         ::sigaction(SIGTERM, nullptr, &after);
         QVERIFY(after.sa_handler == before.sa_handler);
+    }
+
+    // A termination request while the start-up's "DB error" box waits ends the run: the box and
+    // the window close, and no connect dialog follows.
+    void aTerminationSignalDuringTheStartErrorBoxEndsTheRun() {
+        UiFixture fixture;
+        QtErrorReporter boxes;
+        fixture.data.SetReporter(boxes);
+        fixture.connectAnswer = false;
+        const std::string text = fixture.Path("notes.db3");
+        std::ofstream(text) << "plain text, long enough to fill the header of a database page\n";
+        int ended = 0;
+        QString boxTitle;
+        {
+            const CloseOnSignal closer([&ended] { ++ended; });
+            auto window = fixture.MakeWindow();
+            window->SetStartDatabase(text);
+            WhenModal([&boxTitle](QWidget* modal) {
+                boxTitle = modal->windowTitle();
+                ::raise(SIGTERM);
+            });
+            window->show();
+            QTRY_COMPARE(ended, 1);
+            QCOMPARE(boxTitle, QStringLiteral("DB error"));
+            QVERIFY(!window->isVisible());
+            QVERIFY(QApplication::activeModalWidget() == nullptr);
+            // The rest of the start does not open a dialog for a program that ends.
+            QTest::qWait(50);
+            QCOMPARE(fixture.connectOffers, 0);
+        }
+        fixture.data.SetReporter(fixture.reporter);
+    }
+
+    // A refresh posted before the close and delivered after it is not run: the closed window
+    // neither reconnects nor fills its tree again.
+    void aRefreshArrivingAfterTheCloseIsNotRun() {
+        UiFixture fixture;
+        auto window = fixture.MakeWindow();
+        fixture.data.DatabaseFile = fixture.MakeDatabase("r.db3", "CREATE TABLE t (a);");
+        window->show();
+        QTRY_VERIFY(FindNode(TreeOf(*window), "Tables/t") != nullptr);
+        QVERIFY(window->close());
+        QCOMPARE(TreeOf(*window).topLevelItemCount(), 0);
+        const int offers = fixture.connectOffers;
+        QCoreApplication::postEvent(window.get(), new MainNotifyEvent(MN_REFRESH, kChangeCreate));
+        QCoreApplication::sendPostedEvents(window.get(), MainNotifyEvent::kType);
+        QCOMPARE(TreeOf(*window).topLevelItemCount(), 0);
+        QVERIFY(!fixture.data.db.Connected());
+        QCOMPARE(fixture.connectOffers, offers);
     }
 
   private:

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 #include <QTextBrowser>
@@ -284,7 +285,8 @@ class WindowCommandsTest : public QObject {
     }
 
     void theAboutBoxShowsItsTextsAndClosesOnEscape() {
-        QString title, product, description, web, mail;
+        QString title, product, description, version;
+        int links = -1;
         QSize size;
         bool closed = false;
         WhenModal([&](QWidget* modal) {
@@ -292,9 +294,9 @@ class WindowCommandsTest : public QObject {
             size = modal->size();
             product = modal->findChild<QLabel*>("ProductName")->text();
             description = modal->findChild<QLabel*>("Label1")->text();
-            web = modal->findChild<QLabel*>("webLink")->text();
-            mail = modal->findChild<QLabel*>("mailLink")->text();
-            QTest::mouseClick(modal->findChild<QLabel*>("mailLink"), Qt::LeftButton);
+            version = modal->findChild<QLabel*>("Version")->text();
+            links =
+                static_cast<int>(modal->findChildren<QLabel*>(QRegularExpression("Link$")).size());
             QTest::keyClick(modal, Qt::Key_Escape);
             closed = !modal->isVisible();
         });
@@ -308,9 +310,9 @@ class WindowCommandsTest : public QObject {
             QStringLiteral("Linux application to manage SQLite3 database. Development tool for \n"
                            "managing all database objects (tables, views, indexes, triggers).\n"
                            "Export schema and data to InterBASE, Firebird and other databases."));
-        QCOMPARE(web, QStringLiteral("https://tabellon.example"));
-        QCOMPARE(mail, QStringLiteral("info@tabellon.example"));
-        QCOMPARE(opened, QList<QUrl>{QUrl("mailto:info@tabellon.example")});
+        // The build's version; a build that names no address shows no placeholder link.
+        QCOMPARE(version, QString::fromUtf8("Version " TABELLON_VERSION));
+        QCOMPARE(links, 0);
         QVERIFY(window->findChild<QDialog*>() == nullptr);
     }
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "ui/builder/box_placement.h"
 #include "ui/builder/field_drag.h"
 #include "ui/builder/table_box_widget.h"
 #include "ui/qt_text.h"
@@ -32,8 +33,11 @@ TableBoxWidget* BuilderCanvas::AddTableBox(const std::string& table,
     callbacks.tracking = [this](bool active) { Tracking(active); };
     callbacks.close = [this](TableBoxWidget& widget) { model_.CloseTableBox(*widget.Box()); };
     auto* widget = new TableBoxWidget(*box, std::move(callbacks), this);
-    const int place = 24 * static_cast<int>(model_.Boxes().size());
-    widget->move(place, place);
+    QList<QRect> placed;
+    for (const auto& [other, otherWidget] : boxes_) placed << otherWidget->geometry();
+    // The scroll area's viewport shows the part of the canvas in sight.
+    const int visibleWidth = parentWidget() != nullptr ? parentWidget()->width() : width();
+    widget->move(FreeBoxPlace(placed, widget->size(), visibleWidth, size()));
     widget->show();
     boxes_[box] = widget;
     drag_->Watch(*widget);

@@ -30,7 +30,7 @@ class BuilderCanvas : public QWidget, public builder::BuilderListener {
     ~BuilderCanvas() override;
 
     builder::BuilderModel& Model() { return model_; }
-    // Places a box at 24 times the number of boxes after it; null when the table has one.
+    // Places a box where it covers none of the others; null when the table has one.
     TableBoxWidget* AddTableBox(const std::string& table, const std::vector<std::string>& fields);
     TableBoxWidget* BoxWidget(const builder::TableBox& box) const;
     QAbstractButton* Marker(const builder::Relation& relation) const;

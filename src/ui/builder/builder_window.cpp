@@ -16,6 +16,7 @@
 #include "services/notifications.h"
 #include "ui/builder/builder_canvas.h"
 #include "ui/builder/table_box_widget.h"
+#include "ui/child_placement.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_activity.h"
 
@@ -24,7 +25,7 @@ namespace tabellon {
 namespace {
 
 const QString kCaption =
-    QStringLiteral("SQL builder  INS-insert table, drag/drop-set join, F3-create select SQL");
+    QStringLiteral("SQL builder - INS-insert table, drag/drop-set join, F3-create select SQL");
 const QString kHints = QStringLiteral(
     "   Press RightClick for Menu  |  INSERT Insert Table  |  F3 Create Select SQL  |  "
     "Drag+Drop - Join Tables");
@@ -225,6 +226,7 @@ QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFuncti
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    PlaceNewChild(area, *frame);
     QObject::connect(
         &area, &QMdiArea::subWindowActivated, builder, [builder, frame](QMdiSubWindow* active) {
             if (active != frame) return;

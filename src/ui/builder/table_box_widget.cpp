@@ -4,16 +4,25 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QToolButton>
 #include <algorithm>
 
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tabellon {
 
 namespace {
 
 constexpr int kStatusHeight = 19;
+constexpr int kListTop = 24;
+constexpr int kTitleLeft = 4;
+// The close button and the space before it.
+constexpr int kCloseRoom = 24;
+constexpr int kWidth = 128;
+constexpr int kMaxWidth = 320;
+constexpr int kHeight = 188;
 
 }  // namespace
 
@@ -39,13 +48,13 @@ TableBoxWidget::TableBoxWidget(builder::TableBox& box, Callbacks callbacks, QWid
         if (box_ && callbacks_.close) callbacks_.close(*this);
     });
 
-    title_ = new QLabel(ToQt(box.Table()), this);
+    title_ = new QLabel(ShownText(box.Table()), this);
     title_->setObjectName(QStringLiteral("TableName"));
     title_->setTextFormat(Qt::PlainText);
     QFont titleFont = title_->font();
     titleFont.setPointSize(10);
     title_->setFont(titleFont);
-    title_->move(4, 4);
+    title_->move(kTitleLeft, 4);
     title_->adjustSize();
 
     list_ = new QListWidget(this);
@@ -55,7 +64,7 @@ TableBoxWidget::TableBoxWidget(builder::TableBox& box, Callbacks callbacks, QWid
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setToolTip(QStringLiteral("Use drag + drop"));
     for (int row = 0; row < box.RowCount(); ++row) {
-        auto* item = new QListWidgetItem(ToQt(box.Row(row).text), list_);
+        auto* item = new QListWidgetItem(ShownText(box.Row(row).text), list_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -73,7 +82,29 @@ TableBoxWidget::TableBoxWidget(builder::TableBox& box, Callbacks callbacks, QWid
         status_->setFont(bold);
     }
     close_->raise();
-    resize(128, 188);
+    resize(FittingWidth(), kHeight);
+}
+
+// Wide enough for the caption beside the close button and for the longest row with its check
+// box, within bounds; a caption longer than the widest box ends in "…" and shows whole as a tip.
+int TableBoxWidget::FittingWidth() {
+    const int rowsInSight =
+        (kHeight - kListTop - 2 - kStatusHeight) / std::max(1, list_->sizeHintForRow(0));
+    const int scrollBar =
+        list_->count() > rowsInSight
+            ? list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_)
+            : 0;
+    const int forRows = list_->sizeHintForColumn(0) + scrollBar + 2 * list_->frameWidth() + 8;
+    const int forCaption = kTitleLeft + title_->sizeHint().width() + kCloseRoom;
+    const int width = std::clamp(std::max({kWidth, forRows, forCaption}), kWidth, kMaxWidth);
+    const int captionRoom = width - kTitleLeft - kCloseRoom;
+    if (title_->sizeHint().width() > captionRoom) {
+        title_->setToolTip(title_->text());
+        title_->setText(
+            title_->fontMetrics().elidedText(title_->text(), Qt::ElideRight, captionRoom));
+        title_->adjustSize();
+    }
+    return width;
 }
 
 void TableBoxWidget::Detach() {
@@ -87,7 +118,7 @@ void TableBoxWidget::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     close_->setGeometry(width() - 20, 4, 16, 16);
     status_->setGeometry(1, height() - 1 - kStatusHeight, width() - 2, kStatusHeight);
-    list_->setGeometry(2, 24, width() - 4, height() - 26 - kStatusHeight);
+    list_->setGeometry(2, kListTop, width() - 4, height() - kListTop - 2 - kStatusHeight);
 }
 
 void TableBoxWidget::SyncSelection() {

@@ -51,6 +51,7 @@ class TableBoxWidget : public QFrame {
   private:
     enum class Tracking { None, Move, Resize };
 
+    int FittingWidth();
     bool InCorner(QPoint position) const;
     void ShowCorner(QPoint position);
     void ItemChanged(QListWidgetItem* item);

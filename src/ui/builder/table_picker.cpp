@@ -1,11 +1,24 @@
 #include "ui/builder/table_picker.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <algorithm>
 
 #include "ui/qt_text.h"
+#include "ui/shown_text.h"
 
 namespace tabellon {
+namespace {
+
+constexpr int kLeastWidth = 240;
+constexpr int kMostWidth = 480;
+// Icon and buttons a window manager puts into the title bar beside the caption.
+constexpr int kTitleButtonsRoom = 120;
+
+}  // namespace
 
 TablePicker::TablePicker(const std::vector<std::string>& names, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -15,7 +28,11 @@ TablePicker::TablePicker(const std::vector<std::string>& names, QWidget* parent)
     QPalette palette = list_->palette();
     palette.setColor(QPalette::Base, QColor(192, 220, 192));
     list_->setPalette(palette);
-    for (const std::string& name : names) list_->addItem(ToQt(name));
+    // Each row shows its name with visible escapes and keeps the name itself.
+    for (const std::string& name : names) {
+        auto* row = new QListWidgetItem(ShownText(name), list_);
+        row->setData(Qt::UserRole, ToQt(name));
+    }
     if (list_->count() > 0) list_->setCurrentRow(0);
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { done(kOk); });
 
@@ -26,8 +43,20 @@ TablePicker::TablePicker(const std::vector<std::string>& names, QWidget* parent)
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("Button2"));
     connect(cancel_, &QPushButton::clicked, this, [this] { done(kCancel); });
-    resize(171, 281);
+    resize(FittingWidth(), 281);
     list_->setFocus();
+}
+
+// Wide enough for the longest name and for the caption, which a window manager shows beside
+// its own buttons; never narrower than the two buttons need.
+int TablePicker::FittingWidth() const {
+    const int forNames = list_->sizeHintForColumn(0) +
+                         list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) +
+                         2 * list_->frameWidth() + 8;
+    const int forCaption =
+        QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) +
+        kTitleButtonsRoom;
+    return std::clamp(std::max({kLeastWidth, forNames, forCaption}), kLeastWidth, kMostWidth);
 }
 
 // The list fills the top and grows with the dialog; the buttons keep to the bottom right.
@@ -41,7 +70,8 @@ void TablePicker::resizeEvent(QResizeEvent* event) {
 PickedTable TablePicker::Outcome() const {
     const int row = list_->currentRow();
     if (row < 0 || row >= list_->count() || list_->selectedItems().isEmpty()) return {};
-    return {result() == kOk ? kOk : kCancel, ToStd(list_->item(row)->text())};
+    return {result() == kOk ? kOk : kCancel,
+            ToStd(list_->item(row)->data(Qt::UserRole).toString())};
 }
 
 PickedTable PickTable(QWidget* parent, QPoint topLeft, const std::vector<std::string>& names) {

@@ -38,6 +38,8 @@ class TablePicker : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    int FittingWidth() const;
+
     QListWidget* list_;
     QPushButton* ok_;
     QPushButton* cancel_;

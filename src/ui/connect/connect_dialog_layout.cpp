@@ -21,7 +21,8 @@ namespace tabellon {
 namespace {
 
 constexpr const char* kDatabaseFilter =
-    "database files (*.db3,*.db,*.sdb,*.ddb)|*.db3;*.db;*.sdb;*.ddb|All files (*.*)|*.*";
+    "database files (*.db3,*.db,*.sdb,*.ddb,*.sqlite,*.sqlite3)|*.db3;*.db;*.sdb;*.ddb;*.sqlite;"
+    "*.sqlite3|All files (*.*)|*.*";
 constexpr const char* kDriverFilter =
     "SQLite library (libsqlite3.so*)|libsqlite3.so*|Any library (*.so*)|*.so*|Any file (*)|*";
 
@@ -89,7 +90,7 @@ void ConnectDialog::BuildFields() {
     grid->addWidget(databaseEdit, 1, 1);
     grid->addWidget(recentButton, 1, 2);
 
-    mustExistCheck = new QCheckBox(QStringLiteral("c&reate, if file not exist's"), body);
+    mustExistCheck = new QCheckBox(QStringLiteral("c&reate, if file does not exist"), body);
     mustExistCheck->setObjectName(QStringLiteral("CheckBox1"));
     grid->addWidget(mustExistCheck, 2, 1, Qt::AlignLeft);
 

@@ -75,15 +75,9 @@ AboutBox::AboutBox(QWidget* parent, UrlOpener openUrl) : QDialog(parent) {
     description->setMinimumHeight(64);
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    auto* webLink = new LinkLabel(QString::fromUtf8(kWebAddress), true);
-    webLink->setObjectName(QStringLiteral("webLink"));
-    auto* mailLink = new LinkLabel(QString::fromUtf8(kMailAddress), false);
-    mailLink->setObjectName(QStringLiteral("mailLink"));
-    for (LinkLabel* link : {webLink, mailLink}) link->setFont(Arial(9));
-    connect(webLink, &LinkLabel::clicked, this,
-            [webLink, openUrl] { openUrl(QUrl(webLink->text())); });
-    connect(mailLink, &LinkLabel::clicked, this,
-            [mailLink, openUrl] { openUrl(QUrl(QStringLiteral("mailto:") + mailLink->text())); });
+    auto* version = new QLabel(QStringLiteral("Version ") + QString::fromUtf8(TABELLON_VERSION));
+    version->setObjectName(QStringLiteral("Version"));
+    version->setFont(Arial(9));
 
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);
@@ -103,8 +97,20 @@ AboutBox::AboutBox(QWidget* parent, UrlOpener openUrl) : QDialog(parent) {
     body->setContentsMargins(11, 10, 11, 4);
     body->setSpacing(6);
     body->addWidget(description);
-    body->addWidget(webLink, 0, Qt::AlignLeft);
-    body->addWidget(mailLink, 0, Qt::AlignLeft);
+    body->addWidget(version, 0, Qt::AlignLeft);
+    // A placeholder address would send the user nowhere: links only for addresses a build names.
+    const auto addLink = [&](const char* name, const char* address, bool web) {
+        const QString text = QString::fromUtf8(address);
+        if (text.isEmpty()) return;
+        auto* link = new LinkLabel(text, web);
+        link->setObjectName(QString::fromLatin1(name));
+        link->setFont(Arial(9));
+        const QUrl url(web ? text : QStringLiteral("mailto:") + text);
+        connect(link, &LinkLabel::clicked, this, [url, openUrl] { openUrl(url); });
+        body->addWidget(link, 0, Qt::AlignLeft);
+    };
+    addLink("webLink", TABELLON_WEB_ADDRESS, true);
+    addLink("mailLink", TABELLON_MAIL_ADDRESS, false);
     body->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);

@@ -7,8 +7,8 @@ class QUrl;
 
 namespace tabellon {
 
-// The about box: product title and icon on a white band, the description, the maker's web and
-// mail links, and OK (also Escape) to close it.
+// The about box: product title and icon on a white band, the description, the build's version,
+// the maker's web and mail links where the build names them, and OK (also Escape) to close it.
 class AboutBox : public QDialog {
     Q_OBJECT
   public:

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <cerrno>
 #include <iterator>
+#include <utility>
 
 namespace tabellon {
 
@@ -19,7 +21,9 @@ int wakeUp[2] = {-1, -1};
 
 }  // namespace
 
-CloseOnSignal::CloseOnSignal(QObject* parent) : QObject(parent) {
+CloseOnSignal::CloseOnSignal(std::function<void()> endRun, QObject* parent)
+    : QObject(parent), endRun_(std::move(endRun)) {
+    if (!endRun_) endRun_ = [] { QCoreApplication::quit(); };
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wakeUp) != 0) {
         wakeUp[0] = wakeUp[1] = -1;
         return;  // the signals keep their default effect
@@ -59,6 +63,12 @@ void CloseOnSignal::CloseWindows() {
     while (::read(wakeUp[0], bytes, sizeof bytes) > 0) {
     }
     QApplication::closeAllWindows();
+    // A window that stays (the user kept an open transaction) keeps the program running.
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = window->windowType();
+        if (window->isVisible() && type != Qt::ToolTip && type != Qt::Popup) return;
+    }
+    endRun_();
 }
 
 }  // namespace tabellon

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "ui/main/main_window.h"
+#include "ui/main/window_list.h"
 #include "ui/resources/icons.h"
 
 namespace tabellon {
@@ -49,8 +50,7 @@ class ToolBarButton : public QToolButton {
     }
 };
 
-// A flat button of the tool bar. A button without hint shows no tool tip: its text stays empty,
-// the picture says it all.
+// A flat button of the tool bar; its hint is the name the menu gives the same command.
 QAction* AddButton(QWidget& bar, const char* name, const char* hint, int slot, MainWindow& window,
                    Handler handler) {
     auto* action = new QAction(ToolIcon(slot), QString::fromUtf8(hint), &window);
@@ -99,9 +99,8 @@ void MainActions::CreateSqlMenu(MainWindow& window) {
     QMenu& sql = *AddMenu(*window.menuBar(), "&SQL");
     newWindowEntry = AddEntry(sql, "Newwindow1", "&New window", window, &MainWindow::newSqlWindow);
     sql.addSeparator();
-    showDataEntry =
-        AddEntry(sql, "Showtablecontent1", "Show table &content", window, &MainWindow::showData);
-    showDefinitionEntry = AddEntry(sql, "Showtabledefinition1", "Show table &definition", window,
+    showDataEntry = AddEntry(sql, "Showtablecontent1", "Show &data", window, &MainWindow::showData);
+    showDefinitionEntry = AddEntry(sql, "Showtabledefinition1", "Show &object definition", window,
                                    &MainWindow::showObjectDefinition);
     sql.addSeparator();
     builderEntry = AddEntry(sql, "SQLbuilder1", "SQL &builder", window, &MainWindow::openBuilder);
@@ -122,6 +121,8 @@ void MainActions::CreateWindowMenu(MainWindow& window) {
     reopenClosedEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
     historyEntry = AddEntry(windows, "History1", "&History", window, &MainWindow::showHistory);
     historyEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    windowList = new WindowList(windows, window.Area());
+    new MdiKeys(window, window.Area());
 }
 
 void MainActions::CreateHelpMenu(MainWindow& window) {
@@ -132,15 +133,15 @@ void MainActions::CreateHelpMenu(MainWindow& window) {
 }
 
 void MainActions::CreateToolButtons(MainWindow& window, QWidget& toolBar) {
-    connectButton = AddButton(toolBar, "ToolButton8", "Connect to databse", kToolConnect, window,
-                              &MainWindow::openDatabase);
+    connectButton = AddButton(toolBar, "ToolButton8", "Open or Create database", kToolConnect,
+                              window, &MainWindow::openDatabase);
     newWindowButton = AddButton(toolBar, "ToolButton5", "New window", kToolNewWindow, window,
                                 &MainWindow::newSqlWindow);
     showDataButton = AddButton(toolBar, "ToolButton1", "Show data", kToolShowData, window,
                                &MainWindow::showData);
     showDefinitionButton = AddButton(toolBar, "ToolButton2", "Show object definition",
                                      kToolDefinition, window, &MainWindow::showObjectDefinition);
-    codeSnippetButton = AddButton(toolBar, "ToolButton7", "Create  DDE SQL command",
+    codeSnippetButton = AddButton(toolBar, "ToolButton7", "Create DDE SQL command",
                                   kToolCodeSnippet, window, &MainWindow::createCodeSnippet);
     builderButton = AddButton(toolBar, "ToolButton3", "SQL builder", kToolBuilder, window,
                               &MainWindow::openBuilder);
@@ -151,27 +152,27 @@ void MainActions::CreateToolButtons(MainWindow& window, QWidget& toolBar) {
     refreshButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     refreshButton->setToolTip(refreshButton->text() + " (" +
                               refreshButton->shortcut().toString(QKeySequence::NativeText) + ")");
-    sqlHelpButton =
-        AddButton(toolBar, "ToolButton10", "", kToolHelp, window, &MainWindow::showSqlHelp);
+    sqlHelpButton = AddButton(toolBar, "ToolButton10", "SQLite SQL commands", kToolHelp, window,
+                              &MainWindow::showSqlHelp);
     aboutButton =
-        AddButton(toolBar, "ToolButton11", "", kToolAbout, window, &MainWindow::showAbout);
+        AddButton(toolBar, "ToolButton11", "About", kToolAbout, window, &MainWindow::showAbout);
     static_cast<QBoxLayout*>(toolBar.layout())->addStretch(1);
 }
 
 void MainActions::CreatePopup(MainWindow& window) {
-    // The pop-up takes its pictures from the tool buttons' list, at its own slots.
+    // Each entry shows the picture of the tool button of its command.
     treePopup = new QMenu(&window);
     treePopup->setObjectName(QStringLiteral("popup"));
     showDataPopupEntry =
         AddEntry(*treePopup, "Showtablecontent2", "Show &data", window, &MainWindow::showData);
-    showDataPopupEntry->setIcon(ToolIcon(kToolCodeSnippet));
+    showDataPopupEntry->setIcon(ToolIcon(kToolShowData));
     showDefinitionPopupEntry =
         AddEntry(*treePopup, "Showtabledefinition2", "Show &object definition", window,
                  &MainWindow::showObjectDefinition);
-    showDefinitionPopupEntry->setIcon(ToolIcon(kToolNewWindow));
-    codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create  DDE SQL &command",
+    showDefinitionPopupEntry->setIcon(ToolIcon(kToolDefinition));
+    codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create DDE SQL &command",
                                      window, &MainWindow::createCodeSnippet);
-    codeSnippetPopupEntry->setIcon(ToolIcon(kToolHelp));
+    codeSnippetPopupEntry->setIcon(ToolIcon(kToolCodeSnippet));
     QObject::connect(treePopup, &QMenu::aboutToShow, &window, &MainWindow::syncPopupEntries);
 }
 

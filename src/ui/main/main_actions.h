@@ -7,6 +7,7 @@
 namespace tabellon {
 
 class MainWindow;
+class WindowList;
 
 // The main window's menus, tool buttons and the tree's pop-up menu. Each tool button and menu
 // entry is an action of its own, named as its control, so that each has its own enabled state.
@@ -33,6 +34,8 @@ struct MainActions {
     QAction* closeAllEntry;
     QAction* reopenClosedEntry;
     QAction* historyEntry;
+    // Next, previous and close of the child windows, then the list of open ones.
+    WindowList* windowList;
     // "Help"
     QAction* aboutEntry;
     QAction* sqlHelpEntry;

@@ -47,7 +47,7 @@ void MainWindow::showObjectDefinition() {
     const TableList* entry = SelectedEntry(&node);
     if (entry == nullptr) return;
     const int kind = NodeKind(node);
-    const std::string caption = ToStd(node->text(0));
+    const std::string caption = ToStd(NodeName(node));
     std::string text;
     if (kind == okPrimaryKey) {
         text = caption;

@@ -24,6 +24,7 @@
 #include "ui/builder/builder_window.h"
 #include "ui/connect/connect_dialog.h"
 #include "ui/history/history_window.h"
+#include "ui/main/frame_texts.h"
 #include "ui/main/main_actions.h"
 #include "ui/main/transaction_guard.h"
 #include "ui/main/window_arrange.h"
@@ -146,6 +147,9 @@ WindowSizes MainWindow::CurrentSizes() const {
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Show && state_.Show()) FitFrameIntoScreen();
     if (event->type() == QEvent::WindowActivate && state_.Activate()) {
+        // A window manager frames the window only after it was shown; by its first activation
+        // the title bar's height is known.
+        FitFrameIntoScreen();
         // Offered from the event loop, once the window has been shown and painted.
         QMetaObject::invokeMethod(this, &MainWindow::ConnectAndFill, Qt::QueuedConnection);
     }
@@ -154,7 +158,11 @@ bool MainWindow::event(QEvent* event) {
 
 void MainWindow::ConnectAndFill() {
     if (!ReadyToLeaveDatabase()) return;
-    if (!ConnectStartDatabase() && !dialogs_.Connect()) return;
+    if (!ConnectStartDatabase()) {
+        // The window may have closed while the error box of the start database showed (a
+        // termination request closes every window): no dialog is offered to a program that ends.
+        if (state_.Closed() || !dialogs_.Connect()) return;
+    }
     FillTree();
     if (keeper_) keeper_->OfferLeftWindows(dialogs_.AskRestoreWindows);
 }
@@ -222,6 +230,7 @@ void MainWindow::FillTree() {
         objects_->Fill();
         PublishCompletionNames();
         status_->setText(" Database file: " + ToQt(data_.db.Database()));
+        setWindowTitle(FrameTitle(data_.db.Database()));
         WriteServerInfo();
         QCoreApplication::processEvents();
         data_.Disconnect();
@@ -247,7 +256,7 @@ void MainWindow::PublishCompletionNames() {
         names << ToQt(QuoteIdentifierOnce(entry->TableName));
         if (entry->FieldsNode == nullptr) continue;
         for (int i = 0; i < entry->FieldsNode->childCount(); ++i) {
-            names << ToQt(QuoteIdentifierOnce(ToStd(entry->FieldsNode->child(i)->text(0))));
+            names << ToQt(QuoteIdentifierOnce(ToStd(NodeName(entry->FieldsNode->child(i)))));
         }
     }
     CompletionWords::Instance().SetNames(std::move(names));
@@ -311,7 +320,8 @@ void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
         action->setEnabled(idle && kind > kKindNone);
     }
     // On the menu itself: a menu keeps its entry's state in step with its own.
-    a.exportMenu->setEnabled(idle && kind > kKindNone);
+    // The export writes the whole schema, whatever is selected.
+    a.exportMenu->setEnabled(idle && opened);
     a.codeSnippetButton->setEnabled(idle && kind == kKindTable);
     for (QAction* action : {a.newWindowButton, a.newWindowEntry}) action->setEnabled(opened);
     for (QAction* action : {a.builderButton, a.builderEntry, a.schemaDiagramButton,
@@ -396,7 +406,11 @@ void MainWindow::refreshDatabase() {
 void MainWindow::Export(int dialect) {
     // A failed write reaches the user as the application's error box, never as a crash.
     try {
-        ExportMetadata(data_, dialect, dialogs_.ChooseExportFile);
+        std::string written;
+        const SaveFileChooser choose = [this, &written](const std::string& startDir) {
+            return written = dialogs_.ChooseExportFile(startDir);
+        };
+        if (ExportMetadata(data_, dialect, choose)) ShowExportDone(*statusBar(), written);
     } catch (const std::exception& error) {
         dialogs_.ShowError(error.what());
     }

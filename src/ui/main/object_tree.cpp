@@ -8,12 +8,15 @@
 #include "services/data_module.h"
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
+#include "ui/shown_text.h"
 
 namespace tabellon {
 namespace {
 
 constexpr int kEntryRole = Qt::UserRole;
 constexpr int kSlotRole = Qt::UserRole + 1;
+// The name itself, where the caption shows it with escapes.
+constexpr int kNameRole = Qt::UserRole + 2;
 
 bool HasPrimaryKeyFlag(const std::string& pk) {
     return !pk.empty() && pk != "0";
@@ -29,6 +32,12 @@ TableList* EntryOf(const QTreeWidgetItem* node) {
 int ImageSlotOf(const QTreeWidgetItem* node) {
     const QVariant slot = node == nullptr ? QVariant() : node->data(0, kSlotRole);
     return slot.isValid() ? slot.toInt() : -1;
+}
+
+QString NodeName(const QTreeWidgetItem* node) {
+    if (node == nullptr) return {};
+    const QVariant name = node->data(0, kNameRole);
+    return name.isValid() ? name.toString() : node->text(0);
 }
 
 int NodeKind(const QTreeWidgetItem* node) {
@@ -85,7 +94,10 @@ void ObjectTree::Fill() {
 QTreeWidgetItem* ObjectTree::AddNode(QTreeWidgetItem* parent, const std::string& caption, int slot,
                                      TableList* entry) {
     auto* node = parent == nullptr ? new QTreeWidgetItem(&tree_) : new QTreeWidgetItem(parent);
-    node->setText(0, ToQt(caption));
+    const QString name = ToQt(caption);
+    const QString shown = ShownText(name);
+    node->setText(0, shown);
+    if (shown != name) node->setData(0, kNameRole, name);
     node->setIcon(0, TreeIcon(slot));
     node->setData(0, kSlotRole, slot);
     if (entry != nullptr) node->setData(0, kEntryRole, QVariant::fromValue(quintptr(entry)));

@@ -42,6 +42,8 @@ TableList* EntryOf(const QTreeWidgetItem* node);
 // The image slot a node was given, or -1.
 int ImageSlotOf(const QTreeWidgetItem* node);
 int NodeKind(const QTreeWidgetItem* node);
+// The name a node stands for; its caption may show it with escapes.
+QString NodeName(const QTreeWidgetItem* node);
 // Position of a node in a depth-first walk of the whole tree (0-based), -1 for null.
 int NodePosition(QTreeWidget& tree, const QTreeWidgetItem* node);
 // The node at a depth-first position, or null when there is none.

@@ -5,6 +5,7 @@
 #include <Qsci/qscilexersql.h>
 
 #include <QFontDatabase>
+#include <algorithm>
 
 #include "access/text_util.h"
 #include "ui/qt_text.h"
@@ -15,7 +16,10 @@ namespace {
 
 constexpr int kTextPoints = 10;
 constexpr int kGutterPoints = 8;
+// The least gutter width; it grows as the line numbers get longer.
 constexpr int kGutterWidth = 45;
+// Room beside the widest number.
+constexpr int kGutterPadding = 10;
 constexpr int kEdgeColumn = 128;
 // Characters typed before the list of completions offers itself.
 constexpr int kCompletionThreshold = 2;
@@ -40,6 +44,7 @@ CommandEditor::CommandEditor(QWidget* parent)
     gutter.setPointSize(kGutterPoints);
     setMarginsFont(gutter);
     setMarginWidth(1, 0);
+    connect(this, &QsciScintilla::linesChanged, this, &CommandEditor::FitGutter);
     // The horizontal scroll bar shows only once a line is wider than the editor.
     SendScintilla(SCI_SETSCROLLWIDTH, 1);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
@@ -90,9 +95,21 @@ std::vector<std::string> CommandEditor::Lines() const {
 void CommandEditor::SetLines(const std::vector<std::string>& lines) {
     ++programChanges_;
     setText(ToQt(JoinLines(lines, "\n")));
+    // A view scrolled sideways in the old text would cut the start off every new line.
+    SendScintilla(SCI_SETXOFFSET, 0);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     markerDeleteAll();
     --programChanges_;
+}
+
+void CommandEditor::FitGutter() {
+    // Nines are as wide as any digit in the fixed-width gutter font; one more keeps the width
+    // from changing at each new digit count.
+    const QByteArray widest(QString::number(lines()).size() + 1, '9');
+    const long digitsWidth = SendScintilla(
+        SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), widest.constData());
+    const int width = std::max(kGutterWidth, static_cast<int>(digitsWidth) + kGutterPadding);
+    if (width != marginWidth(0)) setMarginWidth(0, width);
 }
 
 void CommandEditor::ClearAll() {
@@ -109,6 +126,7 @@ void CommandEditor::ReplaceLines(const std::vector<std::string>& lines) {
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(joined.size()), joined.c_str());
     endUndoAction();
     SendScintilla(SCI_GOTOPOS, 0UL);
+    SendScintilla(SCI_SETXOFFSET, 0);
     --programChanges_;
 }
 

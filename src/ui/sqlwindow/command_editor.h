@@ -40,6 +40,8 @@ class CommandEditor : public QsciScintilla {
   private:
     // The keywords and the database's names as they are now.
     void PrepareCompletion();
+    // Widens the line-number gutter so that the largest number shows whole.
+    void FitGutter();
 
     QsciLexerSQL* lexer_;
     QsciAPIs* apis_;

@@ -19,6 +19,7 @@
 #include "services/result_layout.h"
 #include "services/settings.h"
 #include "services/statement_range.h"
+#include "ui/child_placement.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/command_editor.h"
@@ -323,6 +324,11 @@ void SqlWindow::BindHotKeys() {
     hotKeys_->Bind(Qt::Key_F8, [this] { convertResults(); });
     hotKeys_->BindChord(Qt::Key_Return, Qt::ControlModifier, [this] { runStatement(); });
     hotKeys_->BindChord(Qt::Key_F3, Qt::ShiftModifier, [this] { showQueryPlan(); });
+    // The keyboard's way between the panes; Tab stays a tab in the command editor.
+    hotKeys_->BindChord(Qt::Key_Down, Qt::AltModifier,
+                        [this] { res_->setFocus(Qt::OtherFocusReason); });
+    hotKeys_->BindChord(Qt::Key_Up, Qt::AltModifier,
+                        [this] { cmd_->setFocus(Qt::OtherFocusReason); });
     hotKeys_->Watch(*cmd_);
     hotKeys_->Watch(*res_);
     run_->Watch(*cmd_);
@@ -335,6 +341,7 @@ SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
     area.addSubWindow(window);
     // Convert works on the results shown, so it is open in every window from the start.
     (void)convertEnabled;
+    PlaceNewChild(area, *window);
     window->SetConvertEnabled(true);
     window->Command().SetLines(SplitLines(text));
     window->show();
@@ -367,6 +374,7 @@ SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, const std::string&
                             const std::string& result) {
     auto* window = new SqlWindow(data);
     area.addSubWindow(window);
+    PlaceNewChild(area, *window);
     window->SetResultHighlighting(true);
     window->Command().SetLines(SplitLines(command));
     window->SetResultText(result);

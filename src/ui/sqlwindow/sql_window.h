@@ -101,8 +101,9 @@ class SqlWindow : public QMdiSubWindow {
         "  No result to convert: Convert needs the rows of a SELECT * FROM a table, or an "
         "object's definition";
     static constexpr const char* kHints =
-        "  F2 - MENU      F3 run SQL  |  F4 load SQL  |  F5 save SQL  |  F6 clear command(s)  |  "
-        "F7 clear results  |  F8 Convert Results to SQL commands  |  Shift+F3 query plan";
+        "  F2 - MENU      F3 run SQL  |  Alt+Down/Alt+Up results/command  |  F4 load SQL  |  "
+        "F5 save SQL  |  F6 clear command(s)  |  F7 clear results  |  "
+        "F8 Convert Results to SQL commands  |  Shift+F3 query plan";
 
   protected:
     void resizeEvent(QResizeEvent* event) override;

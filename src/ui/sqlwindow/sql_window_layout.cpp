@@ -14,6 +14,7 @@
 #include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/command_run.h"
+#include "ui/sqlwindow/menu_keys.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui/sqlwindow/sql_window_events.h"
@@ -175,6 +176,7 @@ SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     connect(&CommandActivity::Instance(), &CommandActivity::runningChanged, this,
             &SqlWindow::FollowOtherRuns);
     CreatePopupMenu();
+    ShowMenuKeys(*popupMenu_);
     BindHotKeys();
     FollowOtherRuns();
     static int made = 0;
