@@ -9,7 +9,7 @@
 #include "services/ini_file.h"
 #include "services/settings.h"
 #include "ui/main/close_on_signal.h"
-#include "ui/main/main_notify_event.h"
+#include "ui/main/qt_main_notifier.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_error_reporter.h"
 #include "ui/qt_text.h"
@@ -122,8 +122,8 @@ class StartAndCloseTest : public QObject {
         QVERIFY(window->close());
         QCOMPARE(TreeOf(*window).topLevelItemCount(), 0);
         const int offers = fixture.connectOffers;
-        QCoreApplication::postEvent(window.get(), new MainNotifyEvent(MN_REFRESH, kChangeCreate));
-        QCoreApplication::sendPostedEvents(window.get(), MainNotifyEvent::kType);
+        QtMainNotifier(*window).SchemaChanged(SchemaChange::Create);
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
         QCOMPARE(TreeOf(*window).topLevelItemCount(), 0);
         QVERIFY(!fixture.data.db.Connected());
         QCOMPARE(fixture.connectOffers, offers);
