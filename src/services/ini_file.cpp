@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "access/text_util.h"
 #include "access/utf8.h"
+#include "services/file_read.h"
 #include "services/file_replace.h"
 
 namespace tabellon {
-namespace {
-
-constexpr std::size_t kMaxValueCharacters = 2047;
+namespace ini {
 
 // Lines keep their text as read until they are changed, so that a rewrite leaves every line
 // it did not change as it was.
@@ -37,6 +36,16 @@ struct Document {
     std::string lineEnd = "\n";  // the style of the file's first line end
 };
 
+}  // namespace ini
+
+namespace {
+
+using ini::Document;
+using ini::Line;
+using ini::Section;
+
+constexpr std::size_t kMaxValueCharacters = 2047;
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
@@ -51,13 +60,14 @@ std::string_view TrimBlanks(std::string_view text) {
     throw FileWriteError(path, reason);
 }
 
-// "[name]" with optional blanks around it.
+// "[name]" with optional blanks around it. The name is everything between the brackets, blanks
+// included, so that a section written with a blank at either end is found again.
 std::optional<std::string> SectionHeader(std::string_view line) {
     line = TrimBlanks(line);
     if (line.empty() || line.front() != '[') return std::nullopt;
     const auto close = line.find(']');
     if (close == std::string_view::npos) return std::nullopt;
-    return std::string(TrimBlanks(line.substr(1, close - 1)));
+    return std::string(line.substr(1, close - 1));
 }
 
 // A quoted key: "..." with inner quotes doubled, directly followed by "=".
@@ -129,16 +139,21 @@ std::vector<std::string_view> SplitFileLines(std::string_view text, std::string&
 
 // Sections that appear twice are merged into the first, so that every reader and writer sees
 // one section per name.
+// Sections are found through an index by folded name, so that a file of many sections is read
+// in one linear pass.
 Document Parse(const std::string& text) {
     Document doc;
-    Section* current = nullptr;
+    std::unordered_map<std::string, std::size_t> index;
+    std::size_t current = 0;
+    bool inSection = false;
     for (std::string_view raw : SplitFileLines(text, doc.lineEnd)) {
         if (auto name = SectionHeader(raw)) {
-            current = FindSection(doc, *name);
-            if (!current)
-                current = &doc.sections.emplace_back(Section{*name, std::string(raw), {}});
-        } else if (current) {
-            current->lines.push_back(ParseLine(raw));
+            const auto [found, added] = index.try_emplace(AsciiLower(*name), doc.sections.size());
+            if (added) doc.sections.push_back(Section{*name, std::string(raw), {}});
+            current = found->second;
+            inSection = true;
+        } else if (inSection) {
+            doc.sections[current].lines.push_back(ParseLine(raw));
         } else {
             doc.preamble.emplace_back(raw);
         }
@@ -176,23 +191,21 @@ std::string Serialize(const Document& doc) {
     return text;
 }
 
-// nullopt when the file exists but cannot be read.
-std::optional<std::string> ReadFileText(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return std::string();
-    if (status.type() == std::filesystem::file_type::directory) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
+// The file's text, empty for a missing file; nothing, with the reason, for a file that exists
+// but cannot be read or is no regular file.
+struct FileText {
+    std::optional<std::string> text;
+    std::string problem;
+};
 
-Document LoadForReading(const std::string& path) {
-    auto text = ReadFileText(path);
-    return text ? Parse(*text) : Document{};
+FileText ReadFileText(const std::string& path) {
+    try {
+        return {ReadRegularFile(path), {}};
+    } catch (const FileReadError& error) {
+        if (error.Missing()) return {std::string(), {}};
+        const std::string message = error.what();
+        return {std::nullopt, message.substr(std::min(path.size() + 2, message.size()))};
+    }
 }
 
 // Keys and values are written on one line each: a line break cannot be stored.
@@ -284,30 +297,70 @@ bool SetValue(Document& doc, std::string_view section, std::string_view key, std
 // is not written over: its contents would be lost.
 template <typename Change>
 void Update(const std::string& path, Change change) {
-    auto text = ReadFileText(path);
-    if (!text) FailWrite(path, "the file cannot be read");
-    Document doc = Parse(*text);
+    const FileText file = ReadFileText(path);
+    if (!file.text) FailWrite(path, "the file cannot be read: " + file.problem);
+    Document doc = Parse(*file.text);
     if (change(doc)) ReplaceFileContents(path, Serialize(doc));
+}
+
+bool ExactKeys(const std::vector<std::string>& caseSensitive, std::string_view section) {
+    return std::any_of(caseSensitive.begin(), caseSensitive.end(),
+                       [&](const std::string& name) { return AsciiEqualNoCase(name, section); });
+}
+
+const Section* FindSection(const Document& doc, std::string_view name) {
+    return FindSection(const_cast<Document&>(doc), name);
 }
 
 }  // namespace
 
-bool IniFile::ExactKeys(std::string_view section) const {
-    return std::any_of(caseSensitive_.begin(), caseSensitive_.end(),
-                       [&](const std::string& name) { return AsciiEqualNoCase(name, section); });
+IniValues IniFile::Load() const {
+    IniValues values;
+    values.caseSensitive_ = caseSensitive_;
+    FileText file = ReadFileText(path_);
+    if (!file.text) values.problem_ = path_ + ": " + file.problem;
+    values.doc_ = std::make_shared<const Document>(Parse(file.text.value_or(std::string())));
+    return values;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const {
-    Document doc = LoadForReading(path_);
-    Section* found = FindSection(doc, section);
-    Line* line = found ? FindKey(*found, key, ExactKeys(section)) : nullptr;
+std::string IniValues::ReadString(std::string_view section, std::string_view key,
+                                  std::string_view defaultValue) const {
+    const Section* found = FindSection(*doc_, section);
+    const Line* line =
+        found ? FindKey(const_cast<Section&>(*found), key, ExactKeys(caseSensitive_, section))
+              : nullptr;
     return std::string(
         Utf8Prefix(line ? std::string_view(line->value) : defaultValue, kMaxValueCharacters));
 }
 
-int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+int IniValues::ReadInteger(std::string_view section, std::string_view key,
+                           int defaultValue) const {
     return ParseInteger(ReadString(section, key, "")).value_or(defaultValue);
+}
+
+// Duplicates are found through a set of the names seen, so that a section of many keys is
+// listed in one pass.
+std::vector<std::string> IniValues::ReadSection(std::string_view section) const {
+    const Section* found = FindSection(*doc_, section);
+    if (!found) return {};
+    const bool exact = ExactKeys(caseSensitive_, section);
+    std::vector<std::string> keys;
+    std::unordered_set<std::string> seen;
+    for (const auto& line : found->lines) {
+        if (line.isKey && seen.insert(exact ? line.key : AsciiLower(line.key)).second) {
+            keys.push_back(line.key);
+        }
+    }
+    return keys;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    return Load().ReadString(section, key, defaultValue);
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+    return Load().ReadInteger(section, key, defaultValue);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -325,7 +378,7 @@ void IniFile::WriteValues(const std::vector<Setting>& settings) {
                 continue;
             }
             changed |= SetValue(doc, setting.section, setting.key, setting.value,
-                                ExactKeys(setting.section));
+                                ExactKeys(caseSensitive_, setting.section));
         }
         return changed;
     });
@@ -337,16 +390,7 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
 }
 
 std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
-    Document doc = LoadForReading(path_);
-    Section* found = FindSection(doc, section);
-    if (!found) return {};
-    const bool exact = ExactKeys(section);
-    std::vector<std::string> keys;
-    for (const auto& line : found->lines) {
-        const auto same = [&](const std::string& key) { return KeyMatches(key, line.key, exact); };
-        if (line.isKey && std::none_of(keys.begin(), keys.end(), same)) keys.push_back(line.key);
-    }
-    return keys;
+    return Load().ReadSection(section);
 }
 
 void IniFile::EraseSection(std::string_view section) {

@@ -47,8 +47,8 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     BuildHeader();
     BuildFields();
     BuildBottom();
-    QWidget* const order[] = {databaseEdit,   mustExistCheck, driverEdit,
-                              collationCombo, connectButton,  cancelButton};
+    QWidget* const order[] = {databaseEdit,   mustExistCheck, trustedCheck, readOnlyCheck,
+                              driverEdit,     collationCombo, connectButton, cancelButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     setFixedSize(472, 293);
 
@@ -69,6 +69,10 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     databaseEdit->SetFileName(ToQt(data_.DatabaseFile));
     driverEdit->SetFileName(ToQt(data_.DriverLibrary));
     collationCombo->setCurrentText(ToQt(data_.UserCollate));
+    ShowMode(data_.Trusted, data_.ReadOnly);
+    CheckReadOnlyDriver();
+    connect(driverEdit->Edit(), &QLineEdit::editingFinished, this,
+            &ConnectDialog::CheckReadOnlyDriver);
     FillRecent();
 }
 
@@ -118,9 +122,13 @@ void ConnectDialog::connectDatabase() {
     data_.DriverLibrary = ToStd(driverEdit->FileName());
     data_.UserCollate = ToStd(collationCombo->currentText());
     data_.db.MustExist = !mustExistCheck->isChecked();
+    data_.Trusted = trustedCheck->isChecked();
+    data_.ReadOnly = readOnlyCheck->isChecked();
     if (!IsBlank(databaseEdit->FileName()) && data_.Disconnect() && data_.Connect()) {
         // The database is open: a settings file that cannot take it must not hold the user here.
-        WriteSettingsFile([this] { AddRecent(iniPath_, data_.DatabaseFile); });
+        WriteSettingsFile([this] {
+            AddRecent(iniPath_, data_.DatabaseFile, {data_.Trusted, data_.ReadOnly});
+        });
         done(kConnectOk);
         return;
     }
@@ -136,6 +144,7 @@ void ConnectDialog::openRecent(QAction* item) {
         clearRecent();
     } else if (!item->isSeparator()) {
         databaseEdit->SetFileName(item->data().toString());
+        ShowRecentMode(ToStd(item->data().toString()));
         // The check mark follows the database field, as when the menu was built.
         for (QAction* other : recentMenu->actions()) {
             if (other->isCheckable()) other->setChecked(other->data() == item->data());

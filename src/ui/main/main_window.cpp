@@ -29,6 +29,7 @@
 #include "ui/main/transaction_guard.h"
 #include "ui/main/window_arrange.h"
 #include "ui/qt_text.h"
+#include "ui/save_target.h"
 #include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/completion_words.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -91,7 +92,7 @@ void MainWindow::ApplySettings() {
     WindowSizes sizes;
     sizes.Width = screen.width() - screen.width() / 10;
     sizes.Height = screen.height() - screen.height() / 10;
-    ReadSettings(iniPath_, exeDir_, data_, sizes);
+    settingsProblem_ = ReadSettings(iniPath_, exeDir_, data_, sizes);
     // The minimum and maximum sizes of window and panel bound what the file says; sizes saved
     // on a larger screen shrink to this one's free area, so that menus and tree stay in reach.
     const QRect available = primary.availableGeometry();
@@ -146,6 +147,10 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::ConnectAndFill() {
+    if (!settingsProblem_.empty()) {
+        dialogs_.ShowError("The settings file was not read; the defaults are used.\n" +
+                           std::exchange(settingsProblem_, {}));
+    }
     if (!ReadyToLeaveDatabase()) return;
     if (ConnectStartDatabase() || dialogs_.Connect()) FillTree();
 }
@@ -402,7 +407,12 @@ void MainWindow::refreshDatabase() {
 void MainWindow::Export(int dialect) {
     // A failed write reaches the user as the application's error box, never as a crash.
     try {
-        ExportMetadata(data_, dialect, dialogs_.ChooseExportFile);
+        // An existing file is replaced only when the user agrees, the open database never.
+        ExportMetadata(data_, dialect, [this](const std::string& startDir) {
+            std::string path = dialogs_.ChooseExportFile(startDir);
+            return path.empty() || MayWriteFile(this, path, dialogs_.ShowError) ? path
+                                                                                : std::string();
+        });
     } catch (const std::exception& error) {
         dialogs_.ShowError(error.what());
     }

@@ -126,6 +126,8 @@ class MainWindow : public QMainWindow {
     MainDialogs dialogs_;
     std::string startDatabase_;
     WindowSizes readSizes_;
+    // Why the settings file was not read, shown once the window is up.
+    std::string settingsProblem_;
     bool activated_ = false;
     bool shown_ = false;
     bool filling_ = false;

@@ -10,6 +10,7 @@
 #include "services/settings.h"
 #include "services/sql_file.h"
 #include "ui/qt_text.h"
+#include "ui/save_target.h"
 
 namespace tabellon {
 namespace {
@@ -61,6 +62,10 @@ void SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines) {
     const std::string path = SqlWindowDialogs().ChooseSaveFile(parent, SaveDir);
     if (path.empty()) return;
     SaveDir = FolderOf(path);
+    const auto showError = [parent](const std::string& message) {
+        SqlWindowDialogs().ShowFileError(parent, message);
+    };
+    if (!MayWriteFile(parent, path, showError)) return;
     try {
         WriteScript(path, lines);
     } catch (const FileWriteError& error) {

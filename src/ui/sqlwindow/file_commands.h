@@ -24,7 +24,8 @@ SqlFileDialogs& SqlWindowDialogs();
 // when the user cancelled or the file could not be read (which has been reported).
 std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent);
 // Asks for a file starting in SaveDir and writes the lines, each ended by CR LF, through a new
-// file moved over the old one; SaveDir becomes the file's folder. A failure is reported and
+// file moved over the old one; SaveDir becomes the file's folder. An existing file is replaced
+// only when the user agrees, the open database never (MayWriteFile). A failure is reported and
 // leaves any previous file as it was.
 void SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines);
 
