@@ -1,5 +1,9 @@
 #include "access/connection_safety.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "access/db_connection.h"
 #include "access/driver_library.h"
 
@@ -42,6 +46,35 @@ std::string WithTrustHint(std::string_view message) {
     return text +
            "\r\nThe database is not trusted. If you trust it, connect to it again with "
            "\"trusted\" ticked in the connect dialog.";
+}
+
+bool ReadOnlyShelf(const std::string& path) {
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    if (::access(folder.c_str(), W_OK) == 0) return false;
+    for (const char* companion : {"-wal", "-journal"}) {
+        if (::access((path + companion).c_str(), F_OK) == 0) return false;
+    }
+    return ::access(path.c_str(), R_OK) == 0;
+}
+
+std::string ImmutableUri(const std::string& path) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '/' || c == '-' || c == '.' ||
+                           c == '_' || c == '~';
+        if (plain) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xF];
+        }
+    }
+    return uri + "?immutable=1";
 }
 
 std::string ReadOnlyUnavailable(const std::string& driverPath) {

@@ -23,6 +23,13 @@ void SwitchOffUnsafeFeatures(DbConnection& db);
 // trusting it lifts.
 std::string WithTrustHint(std::string_view message);
 
+// A database in a folder that takes no new file, with no journal or WAL file beside it: nobody
+// can be writing it (a writer needs such a file), and the engine, which would need a WAL
+// database's companions, may read it as unchanging.
+bool ReadOnlyShelf(const std::string& path);
+// The engine's URI for reading the file as unchanging.
+std::string ImmutableUri(const std::string& path);
+
 // A read-only connect with a driver that has no sqlite3_open_v2.
 extern const char* const kNoReadOnlyOpen;
 // Why the driver library cannot open a database read only; empty when it can.

@@ -145,6 +145,10 @@ int DbConnection::OpenHandle(const std::string& path) {
     const std::lock_guard lock(handleMutex_);
     handle_ = nullptr;
     if (!ReadOnly) return Api().open(path.c_str(), &handle_);
+    if (ReadOnlyShelf(path)) {
+        return Api().open_v2(ImmutableUri(path).c_str(), &handle_,
+                             kSqliteOpenReadOnly | kSqliteOpenUri, nullptr);
+    }
     return Api().open_v2(path.c_str(), &handle_, kSqliteOpenReadOnly, nullptr);
 }
 

@@ -32,6 +32,7 @@ enum EngineColumnType : int {
 constexpr int kSqliteUtf8 = 1;
 // sqlite3_open_v2 flags and sqlite3_db_config options.
 constexpr int kSqliteOpenReadOnly = 0x1;
+constexpr int kSqliteOpenUri = 0x40;
 constexpr int kDbConfigEnableFts3Tokenizer = 1004;
 constexpr int kDbConfigEnableLoadExtension = 1005;
 constexpr int kDbConfigDefensive = 1010;
