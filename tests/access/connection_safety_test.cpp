@@ -8,7 +8,6 @@
 #include <string>
 
 #include "access/db_connection.h"
-#include "access/db_query.h"
 #include "access/errors.h"
 #include "access/open_database_files.h"
 #include "access_test_support.h"
@@ -21,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ConnectionTest;
+using testing::ValueOf;
 
 // The engine's message for a text, empty when it ran.
 std::string FailureOf(DbConnection& db, const std::string& sql) {
@@ -30,14 +30,6 @@ std::string FailureOf(DbConnection& db, const std::string& sql) {
         return error.what();
     }
     return {};
-}
-
-std::string FirstValue(DbConnection& db, const std::string& sql) {
-    DbQuery query;
-    query.Connection = &db;
-    query.SetSQLText(sql);
-    query.Open();
-    return query.RecordCount() > 0 ? query.Fields(0).AsString() : "<no row>";
 }
 
 struct timespec ModificationTime(const std::string& path) {
@@ -64,12 +56,12 @@ TEST_F(ConnectionTest, AnUntrustedSchemaIsRefusedWithTheWayToTrustIt) {
 
     db.Trusted = true;
     db.Open();
-    EXPECT_EQ(FirstValue(db, "SELECT count(*) FROM columns_of_t"), "2");
+    EXPECT_EQ(ValueOf(db, "SELECT count(*) FROM columns_of_t"), "2");
     // The same pragma typed by the user is no use of the schema and always runs.
     db.Trusted = false;
     db.Close();
     db.Open();
-    EXPECT_EQ(FirstValue(db, "SELECT count(*) FROM pragma_table_info('t')"), "2");
+    EXPECT_EQ(ValueOf(db, "SELECT count(*) FROM pragma_table_info('t')"), "2");
 }
 
 // Texts a loaded script may hold: each is refused by the engine with its message, and the
@@ -92,7 +84,7 @@ TEST_F(ConnectionTest, HostileTextsAreRefusedWithoutACrash) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FailureOf(db, c.text), c.message);
     }
-    EXPECT_EQ(FirstValue(db, "SELECT count(*) FROM sqlite_master WHERE sql='CREATE TABLE t (a)'"),
+    EXPECT_EQ(ValueOf(db, "SELECT count(*) FROM sqlite_master WHERE sql='CREATE TABLE t (a)'"),
               "1");
 }
 
@@ -110,7 +102,7 @@ TEST_F(ConnectionTest, ReadOnlyWritesNothingAndHoldsNoWriteLock) {
     db.Open();
     EXPECT_EQ(FailureOf(db, "CREATE TABLE u (b)"), "attempt to write a readonly database");
     EXPECT_EQ(FailureOf(db, "INSERT INTO t VALUES (2)"), "attempt to write a readonly database");
-    EXPECT_EQ(FirstValue(db, "SELECT count(*) FROM t"), "1");
+    EXPECT_EQ(ValueOf(db, "SELECT count(*) FROM t"), "1");
     EXPECT_TRUE(testing::OthersMayWrite(path));
     db.Close();
     EXPECT_EQ(testing::ReadBytes(path), bytes);
@@ -135,7 +127,7 @@ TEST_F(ConnectionTest, ReadOnlyOpensAWalDatabaseInAReadOnlyFolder) {
 
     try {
         db.Open();
-        FirstValue(db, "SELECT a FROM t");
+        ValueOf(db, "SELECT a FROM t");
         ADD_FAILURE() << "a WAL database opened for writing in a read-only folder";
     } catch (const DbError& error) {
         EXPECT_EQ(std::string(error.what()), "unable to open database file");
@@ -143,7 +135,7 @@ TEST_F(ConnectionTest, ReadOnlyOpensAWalDatabaseInAReadOnlyFolder) {
     db.Close();
     db.ReadOnly = true;
     db.Open();
-    EXPECT_EQ(FirstValue(db, "SELECT a FROM t"), "7");
+    EXPECT_EQ(ValueOf(db, "SELECT a FROM t"), "7");
 }
 
 // The driver without sqlite3_open_v2 cannot open read only: the connect fails and says so,
