@@ -340,17 +340,24 @@ int IniValues::ReadInteger(std::string_view section, std::string_view key,
 
 // Duplicates are found through a set of the names seen, so that a section of many keys is
 // listed in one pass.
-std::vector<std::string> IniValues::ReadSection(std::string_view section) const {
+std::vector<std::pair<std::string, std::string>> IniValues::ReadEntries(
+    std::string_view section) const {
     const Section* found = FindSection(*doc_, section);
     if (!found) return {};
     const bool exact = ExactKeys(caseSensitive_, section);
-    std::vector<std::string> keys;
+    std::vector<std::pair<std::string, std::string>> entries;
     std::unordered_set<std::string> seen;
     for (const auto& line : found->lines) {
         if (line.isKey && seen.insert(exact ? line.key : AsciiLower(line.key)).second) {
-            keys.push_back(line.key);
+            entries.emplace_back(line.key, Utf8Prefix(line.value, kMaxValueCharacters));
         }
     }
+    return entries;
+}
+
+std::vector<std::string> IniValues::ReadSection(std::string_view section) const {
+    std::vector<std::string> keys;
+    for (auto& entry : ReadEntries(section)) keys.push_back(std::move(entry.first));
     return keys;
 }
 

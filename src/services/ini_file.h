@@ -21,6 +21,9 @@ class IniValues {
                            std::string_view defaultValue) const;
     int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
     std::vector<std::string> ReadSection(std::string_view section) const;
+    // The keys of a section with their values, in file order; a repeated key counts once, with
+    // its first value, as ReadString reads it.
+    std::vector<std::pair<std::string, std::string>> ReadEntries(std::string_view section) const;
     // "<path>: <reason>" when the file was refused; empty when it was read or is missing.
     const std::string& Problem() const { return problem_; }
 

@@ -133,6 +133,15 @@ RecentMode ReadRecentMode(const std::string& iniPath, const std::string& databas
     return ParseMode(OpenSettings(iniPath).ReadString(kRecentMode, databaseFile, ""));
 }
 
+std::unordered_map<std::string, RecentMode> ReadRecentModes(const std::string& iniPath) {
+    std::unordered_map<std::string, RecentMode> modes;
+    for (const auto& [path, text] : OpenSettings(iniPath).Load().ReadEntries(kRecentMode)) {
+        const RecentMode mode = ParseMode(text);
+        if (mode != RecentMode{}) modes.emplace(path, mode);
+    }
+    return modes;
+}
+
 void AddRecent(const std::string& iniPath, const std::string& databaseFile, RecentMode mode) {
     std::vector<IniFile::Setting> values{{kRecent, databaseFile, "0"}};
     // A database opened the usual way needs no line of its own, unless one is to be undone.

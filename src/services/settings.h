@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tabellon {
@@ -57,6 +58,8 @@ struct RecentMode {
 void AddRecent(const std::string& iniPath, const std::string& databaseFile, RecentMode mode = {});
 // How the database was last opened from the recent list.
 RecentMode ReadRecentMode(const std::string& iniPath, const std::string& databaseFile);
+// Every recent database opened otherwise than the usual way, with how, in one reading.
+std::unordered_map<std::string, RecentMode> ReadRecentModes(const std::string& iniPath);
 // The recent paths in file order.
 std::vector<std::string> ReadRecent(const std::string& iniPath);
 // Reads the recent paths in file order and rewrites the section numbered 1, 2, 3... in one write;

@@ -74,6 +74,8 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     connect(driverEdit->Edit(), &QLineEdit::editingFinished, this,
             &ConnectDialog::CheckReadOnlyDriver);
     FillRecent();
+    connect(databaseEdit->Edit(), &QLineEdit::textChanged, this,
+            [this] { ShowRecentMode(ToStd(databaseEdit->FileName())); });
 }
 
 // Escape, the close box and Cancel all end with the cancel result.
@@ -100,6 +102,7 @@ void ConnectDialog::FillRecent() {
         old->deleteLater();
     }
     const std::vector<std::string> paths = ReadRecent(iniPath_);
+    modes_ = ReadRecentModes(iniPath_);
     const QString shown = databaseEdit->FileName();
     for (const std::string& path : paths) {
         if (!QFileInfo::exists(ToQt(path)) || QFileInfo(ToQt(path)).isDir()) continue;
@@ -144,7 +147,6 @@ void ConnectDialog::openRecent(QAction* item) {
         clearRecent();
     } else if (!item->isSeparator()) {
         databaseEdit->SetFileName(item->data().toString());
-        ShowRecentMode(ToStd(item->data().toString()));
         // The check mark follows the database field, as when the menu was built.
         for (QAction* other : recentMenu->actions()) {
             if (other->isCheckable()) other->setChecked(other->data() == item->data());

@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <unordered_map>
+
+#include "services/settings.h"
 
 class QAction;
 class QCheckBox;
@@ -51,8 +54,8 @@ class ConnectDialog : public QDialog {
     void showRecentMenu();
     void openRecent(QAction* item);
     void clearRecent();
-    // The trust and read-only choices: their controls, the mode remembered for a recent path,
-    // and whether the driver can open read only.
+    // The trust and read-only choices: their controls, the mode remembered for a path (shown
+    // whenever the database field changes), and whether the driver can open read only.
     void BuildModeChoices(QWidget* body, QLayout* row);
     void ShowMode(bool trusted, bool readOnly);
     void ShowRecentMode(const std::string& path);
@@ -68,6 +71,7 @@ class ConnectDialog : public QDialog {
     QCheckBox* mustExistCheck;
     QCheckBox* trustedCheck;
     QCheckBox* readOnlyCheck;
+    std::unordered_map<std::string, RecentMode> modes_;
     FileNameEdit* driverEdit;
     QComboBox* collationCombo;
     QPushButton* connectButton;

@@ -36,8 +36,10 @@ void ConnectDialog::ShowMode(bool trusted, bool readOnly) {
     readOnlyCheck->setChecked(readOnly && readOnlyCheck->isEnabled());
 }
 
+// Trust belongs to a file: another path shows the choices made for it, none for a new one.
 void ConnectDialog::ShowRecentMode(const std::string& path) {
-    const RecentMode mode = ReadRecentMode(iniPath_, path);
+    const auto found = modes_.find(path);
+    const RecentMode mode = found != modes_.end() ? found->second : RecentMode{};
     ShowMode(mode.trusted, mode.readOnly);
 }
 

@@ -1,0 +1,250 @@
+// A database from anywhere, through the windows: the trust and read-only choices of the connect
+// dialog, and the save commands' question and refusal.
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+
+#include "engine_shell.h"
+#include "file_bytes.h"
+#include "services/settings.h"
+#include "ui/connect/connect_dialog.h"
+#include "ui/connect/file_name_edit.h"
+#include "ui/qt_text.h"
+#include "ui/sqlwindow/command_editor.h"
+#include "ui/sqlwindow/file_commands.h"
+#include "ui/sqlwindow/results_view.h"
+#include "ui/sqlwindow/sql_window.h"
+#include "ui_test_support.h"
+
+using namespace tabellon;
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+struct timespec ModificationTime(const std::string& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mtim;
+}
+
+// While it lives, answers each question box with the button, after noting its name and text;
+// a box that never comes leaves nothing behind to answer a later test's.
+class QuestionAnswerer {
+  public:
+    explicit QuestionAnswerer(QMessageBox::StandardButton button) {
+        QObject::connect(&poll_, &QTimer::timeout, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible()) return;
+            asked << box->objectName() + ": " + box->text();
+            QTest::mouseClick(box->button(button), Qt::LeftButton);
+        });
+        poll_.start(10);
+    }
+    QStringList asked;
+
+  private:
+    QTimer poll_;
+};
+
+}  // namespace
+
+class UntrustedFilesTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<UiFixture> fixture;
+    std::unique_ptr<QMdiArea> area;
+    std::string saveAnswer;
+    std::vector<std::string> fileErrors;
+    std::string database;
+
+    // The connect dialog with the database typed into its field and the named choices clicked;
+    // answers whether Connect closed it.
+    bool ConnectThroughDialog(const std::string& path, const QStringList& clicks) {
+        ConnectDialog dialog(nullptr, fixture->data, fixture->IniPath());
+        dialog.show();
+        if (!QTest::qWaitForWindowExposed(&dialog)) return false;
+        QLineEdit* field = dialog.findChild<FileNameEdit*>("df")->Edit();
+        field->clear();
+        QTest::keyClicks(field, ToQt(path));
+        for (const QString& name : clicks) {
+            QTest::mouseClick(dialog.findChild<QCheckBox*>(name), Qt::LeftButton);
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        return dialog.result() == kConnectOk;
+    }
+    // Opens an SQL window on a command, which runs it; answers the result lines.
+    std::string Run(const std::string& command) {
+        SqlWindow* window = OpenSqlWindow(*area, fixture->data, false, command);
+        if (!QTest::qWaitForWindowExposed(window)) return "<no window>";
+        return Joined(window->Results().Lines());
+    }
+    SqlWindow* OpenWith(const std::string& text) {
+        SqlWindow* window = OpenSqlWindow(*area, fixture->data, false, text);
+        return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    }
+    static void Save(SqlWindow& window) {
+        QTest::mouseClick(window.findChild<QToolButton*>("bsave"), Qt::LeftButton);
+    }
+
+  private slots:
+    void init() {
+        fixture = std::make_unique<UiFixture>();
+        database = fixture->MakeDatabase(
+            "download.db3",
+            "CREATE TABLE t (a, b); INSERT INTO t VALUES (1, 2);"
+            "CREATE VIEW columns_of_t AS SELECT name FROM pragma_table_info('t');");
+        fixture->data.DatabaseFile = database;
+        area = std::make_unique<QMdiArea>();
+        area->resize(1000, 800);
+        area->show();
+        QVERIFY(QTest::qWaitForWindowExposed(area.get()));
+        fileErrors.clear();
+        SqlWindowDialogs().ChooseSaveFile = [this](QWidget*, const std::string&) {
+            return saveAnswer;
+        };
+        SqlWindowDialogs().ShowFileError = [this](QWidget*, const std::string& message) {
+            fileErrors.push_back(message);
+        };
+    }
+    void cleanup() {
+        area.reset();
+        fixture->data.EndTransaction(TransactionChoice::RollBack);
+        fixture->data.Disconnect();
+        fixture.reset();
+        SaveDir.clear();
+    }
+
+    // The view is refused while the database is not trusted, with the way to trust it; ticked
+    // "trusted", it runs, and the choice comes back with the recent entry.
+    void aHostileViewRunsOnlyOnceTheDatabaseIsTrusted() {
+        QVERIFY(ConnectThroughDialog(database, {}));
+        const std::string refused = Run("SELECT name FROM columns_of_t");
+        QVERIFY2(refused.starts_with("ERROR: unsafe use of virtual table \"pragma_table_info\""),
+                 refused.c_str());
+        QVERIFY2(refused.find("\"trusted\" ticked in the connect dialog") != std::string::npos,
+                 refused.c_str());
+        QVERIFY(!ReadRecentMode(fixture->IniPath(), database).trusted);
+
+        QVERIFY(ConnectThroughDialog(database, {"trustedCheck"}));
+        const std::string trusted = Run("SELECT name FROM columns_of_t");
+        QVERIFY2(trusted.find("ERROR") == std::string::npos, trusted.c_str());
+        QVERIFY2(trusted.find("\nb") != std::string::npos, trusted.c_str());
+        QVERIFY(ReadRecentMode(fixture->IniPath(), database).trusted);
+
+        // Another database chosen from the recent menu shows its own choice.
+        const std::string other = fixture->MakeDatabase("other.db3", "CREATE TABLE o (a);");
+        QVERIFY(ConnectThroughDialog(other, {}));
+        ConnectDialog dialog(nullptr, fixture->data, fixture->IniPath());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* trustedCheck = dialog.findChild<QCheckBox*>("trustedCheck");
+        QVERIFY(!trustedCheck->isChecked());
+        QTest::mouseClick(dialog.findChild<QToolButton*>("SpeedRecent"), Qt::LeftButton);
+        QMenu* recent = dialog.findChild<QMenu*>("recent");
+        QVERIFY(QTest::qWaitForWindowExposed(recent));
+        // The first entry is the database connected first.
+        QTest::keyClick(recent, Qt::Key_Down);
+        QTest::keyClick(recent, Qt::Key_Return);
+        QCOMPARE(dialog.findChild<FileNameEdit*>("df")->FileName(), ToQt(database));
+        QVERIFY(trustedCheck->isChecked());
+    }
+
+    // Read only: CREATE TABLE answers the engine's refusal, and the file keeps its bytes and
+    // time; a driver without the means shows the choice disabled, with the reason.
+    void theReadOnlyChoiceWritesNothing() {
+        const std::string bytes = testing::ReadBytes(database);
+        const struct timespec time = ModificationTime(database);
+        QVERIFY(ConnectThroughDialog(database, {"readOnlyCheck"}));
+        const std::string refused = Run("CREATE TABLE u (c)");
+        QVERIFY2(refused == "ERROR: attempt to write a readonly database\n", refused.c_str());
+        QVERIFY(testing::OthersMayWrite(database));
+        fixture->data.Disconnect();
+        QCOMPARE(testing::ReadBytes(database), bytes);
+        QCOMPARE(ModificationTime(database).tv_nsec, time.tv_nsec);
+        QCOMPARE(ModificationTime(database).tv_sec, time.tv_sec);
+        QVERIFY(ReadRecentMode(fixture->IniPath(), database).readOnly);
+
+        fixture->data.DriverLibrary = FAKE_SQLITE_NULL_MESSAGE_PATH;
+        ConnectDialog dialog(nullptr, fixture->data, fixture->IniPath());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* readOnly = dialog.findChild<QCheckBox*>("readOnlyCheck");
+        QVERIFY(!readOnly->isEnabled());
+        QVERIFY(!readOnly->isChecked());
+        QVERIFY2(readOnly->toolTip().contains("sqlite3_open_v2"), qPrintable(readOnly->toolTip()));
+        // Back to a driver that can: the choice is offered again.
+        QLineEdit* driver = dialog.findChild<FileNameEdit*>("dll")->Edit();
+        QCOMPARE(Focus(*driver), driver);
+        driver->clear();
+        QTest::keyClicks(driver, "libsqlite3.so.0");
+        QTest::keyClick(driver, Qt::Key_Tab);
+        QVERIFY(readOnly->isEnabled());
+    }
+
+    // Saving a script onto the open database (measured: the file was replaced while a
+    // transaction was open) is refused unasked, by its path or a link; the database keeps its
+    // contents and its lock.
+    void savingOntoTheOpenDatabaseIsRefused() {
+        const std::string link = fixture->Path("script.sql");
+        std::filesystem::create_symlink(database, link);
+        SqlWindow* window = OpenWith("BEGIN; INSERT INTO t VALUES (3, 4);");
+        QVERIFY(window);
+        QVERIFY(fixture->data.TransactionOpen());
+        QVERIFY(!testing::OthersMayWrite(database));
+        for (const std::string& target : {database, link}) {
+            saveAnswer = target;
+            const QuestionAnswerer answer(QMessageBox::Yes);
+            Save(*window);
+            QVERIFY2(answer.asked.isEmpty(), qPrintable(answer.asked.join(", ")));
+            QCOMPARE(fileErrors.size(), std::size_t{1});
+            QVERIFY2(fileErrors[0].starts_with("Unable to write to " + target + ": "),
+                     fileErrors[0].c_str());
+            fileErrors.clear();
+            QVERIFY(!testing::OthersMayWrite(database));
+        }
+        QVERIFY(fixture->data.EndTransaction(TransactionChoice::Commit));
+        fixture->data.Disconnect();
+        QCOMPARE(testing::RunEngineShell(database, "SELECT a FROM t"), std::string("1\n3\n"));
+    }
+
+    // An existing file is replaced only when the user agrees.
+    void savingOntoAnExistingFileAsksFirst() {
+        const std::string target = fixture->Path("kept.sql");
+        testing::WriteBytes(target, "old");
+        SqlWindow* window = OpenWith("SELECT 1;");
+        QVERIFY(window);
+        saveAnswer = target;
+        const QStringList question = {"replaceQuestion: " + ToQt(target) +
+                                      " already exists.\nDo you want to replace it?"};
+        {
+            const QuestionAnswerer answer(QMessageBox::No);
+            Save(*window);
+            QCOMPARE(answer.asked, question);
+        }
+        QCOMPARE(testing::ReadBytes(target), std::string("old"));
+        const QuestionAnswerer answer(QMessageBox::Yes);
+        Save(*window);
+        QCOMPARE(answer.asked, question);
+        QCOMPARE(testing::ReadBytes(target), std::string("SELECT 1;\r\n"));
+        QVERIFY(fileErrors.empty());
+    }
+};
+
+QTEST_MAIN(UntrustedFilesTest)
+#include "untrusted_files_test.moc"
