@@ -7,12 +7,12 @@
 #include <iostream>
 #include <system_error>
 
+#include "access/connection_safety.h"
 #include "access/db_inline_sql.h"
 #include "access/db_pragma.h"
 #include "access/db_statement.h"
 #include "access/errors.h"
 #include "access/file_util.h"
-#include "access/connection_safety.h"
 #include "access/float_to_str.h"
 #include "access/open_database_files.h"
 #include "access/text_util.h"

@@ -21,7 +21,7 @@ struct Line {
     bool isKey = false;
     std::string key;
     std::string value;
-    std::string raw;  // the line as read; empty for a key line made or changed here
+    std::string raw;  // the line as read; empty for a key line written as this file writes it
 };
 
 struct Section {
@@ -95,20 +95,36 @@ bool IsComment(std::string_view text) {
     return !text.empty() && (text.front() == ';' || text.front() == '#');
 }
 
+bool NeedsQuotes(std::string_view key) {
+    return key.empty() || key.find('=') != std::string_view::npos || key.front() == '"' ||
+           key.front() == '[' || key.front() == ';' || key.front() == '#' || IsBlank(key.front()) ||
+           IsBlank(key.back());
+}
+
+// A key line written as this file writes it ("key=value", no quotes, no blanks around the key)
+// keeps no copy of its text: it is written back from key and value, byte for byte the same.
+// That halves what a file of many keys holds in memory.
 Line ParseLine(std::string_view text) {
     Line line;
-    line.raw = std::string(text);
-    if (IsComment(text)) return line;
+    if (IsComment(text)) {
+        line.raw = std::string(text);
+        return line;
+    }
     if (!text.empty() && text.front() == '"' && ParseQuotedKey(text, line)) {
         line.isKey = true;
+        line.raw = std::string(text);
         return line;
     }
     const auto equals = text.find('=');
-    if (equals != std::string_view::npos) {
-        line.isKey = true;
-        line.key = std::string(TrimBlanks(text.substr(0, equals)));
-        line.value = std::string(text.substr(equals + 1));
+    if (equals == std::string_view::npos) {
+        line.raw = std::string(text);
+        return line;
     }
+    line.isKey = true;
+    const std::string_view key = TrimBlanks(text.substr(0, equals));
+    line.key = std::string(key);
+    line.value = std::string(text.substr(equals + 1));
+    if (key.size() != equals || NeedsQuotes(key)) line.raw = std::string(text);
     return line;
 }
 
@@ -159,12 +175,6 @@ Document Parse(const std::string& text) {
         }
     }
     return doc;
-}
-
-bool NeedsQuotes(std::string_view key) {
-    return key.empty() || key.find('=') != std::string_view::npos || key.front() == '"' ||
-           key.front() == '[' || key.front() == ';' || key.front() == '#' || IsBlank(key.front()) ||
-           IsBlank(key.back());
 }
 
 std::string FormatKey(std::string_view key) {
@@ -333,8 +343,7 @@ std::string IniValues::ReadString(std::string_view section, std::string_view key
         Utf8Prefix(line ? std::string_view(line->value) : defaultValue, kMaxValueCharacters));
 }
 
-int IniValues::ReadInteger(std::string_view section, std::string_view key,
-                           int defaultValue) const {
+int IniValues::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
     return ParseInteger(ReadString(section, key, "")).value_or(defaultValue);
 }
 
@@ -346,11 +355,14 @@ std::vector<std::pair<std::string, std::string>> IniValues::ReadEntries(
     if (!found) return {};
     const bool exact = ExactKeys(caseSensitive_, section);
     std::vector<std::pair<std::string, std::string>> entries;
-    std::unordered_set<std::string> seen;
+    // Keys compared with case are looked up in place; folded ones need their folded copy.
+    std::unordered_set<std::string_view> seenExact;
+    std::unordered_set<std::string> seenFolded;
     for (const auto& line : found->lines) {
-        if (line.isKey && seen.insert(exact ? line.key : AsciiLower(line.key)).second) {
-            entries.emplace_back(line.key, Utf8Prefix(line.value, kMaxValueCharacters));
-        }
+        if (!line.isKey) continue;
+        const bool first = exact ? seenExact.insert(line.key).second
+                                 : seenFolded.insert(AsciiLower(line.key)).second;
+        if (first) entries.emplace_back(line.key, Utf8Prefix(line.value, kMaxValueCharacters));
     }
     return entries;
 }

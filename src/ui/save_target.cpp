@@ -18,9 +18,10 @@ bool MayWriteFile(QWidget* parent, const std::string& path,
     // A dangling link counts as existing too: writing it would create the file it names.
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return true;
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Replace file"),
-                         ToQt(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                         QMessageBox::Yes | QMessageBox::No, parent);
+    QMessageBox question(
+        QMessageBox::Question, QStringLiteral("Replace file"),
+        ToQt(path) + QStringLiteral(" already exists.\nDo you want to replace it?"),
+        QMessageBox::Yes | QMessageBox::No, parent);
     question.setObjectName(QStringLiteral("replaceQuestion"));
     question.setDefaultButton(QMessageBox::No);
     return question.exec() == QMessageBox::Yes;

@@ -43,7 +43,8 @@ struct timespec ModificationTime(const std::string& path) {
 TEST_F(ConnectionTest, AnUntrustedSchemaIsRefusedWithTheWayToTrustIt) {
     db.Open();
     db.ExecStatements(
-        "CREATE TABLE t (a, b); CREATE VIEW columns_of_t AS SELECT name FROM pragma_table_info('t')");
+        "CREATE TABLE t (a, b); CREATE VIEW columns_of_t AS SELECT name FROM "
+        "pragma_table_info('t')");
     db.Close();
 
     db.Open();

@@ -123,7 +123,8 @@ TEST_F(HostileSettingsTest, APipeOrADeviceIsRefusedAndTheDefaultsUsed) {
         std::function<void(const std::string&)> make;
     } cases[] = {
         {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
-        {"link to /dev/zero", [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
+        {"link to /dev/zero",
+         [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
         {"folder", [](const std::string& path) { fs::create_directory(path); }},
     };
     for (const auto& c : cases) {
@@ -152,8 +153,9 @@ TEST_F(HostileSettingsTest, SectionNamesAreReadBackAsWritten) {
     // "s" and "S" are one section, as names match without letter case.
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        const std::string expected =
-            std::string(name) == "s" || std::string(name) == "S" ? "in S" : std::string("in ") + name;
+        const std::string expected = std::string(name) == "s" || std::string(name) == "S"
+                                         ? "in S"
+                                         : std::string("in ") + name;
         EXPECT_EQ(values.ReadString(name, "k", "missing"), expected);
     }
 }

@@ -47,8 +47,8 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     BuildHeader();
     BuildFields();
     BuildBottom();
-    QWidget* const order[] = {databaseEdit,   mustExistCheck, trustedCheck, readOnlyCheck,
-                              driverEdit,     collationCombo, connectButton, cancelButton};
+    QWidget* const order[] = {databaseEdit, mustExistCheck, trustedCheck,  readOnlyCheck,
+                              driverEdit,   collationCombo, connectButton, cancelButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     setFixedSize(472, 293);
 
@@ -101,7 +101,10 @@ void ConnectDialog::FillRecent() {
         recentMenu->removeAction(old);
         old->deleteLater();
     }
-    const std::vector<std::string> paths = ReadRecent(iniPath_);
+    // Renumbering reads the list anyway; a file that cannot take it is read once more.
+    std::vector<std::string> paths;
+    WriteSettingsFile([this, &paths] { paths = RenumberRecent(iniPath_); });
+    if (paths.empty()) paths = ReadRecent(iniPath_);
     modes_ = ReadRecentModes(iniPath_);
     const QString shown = databaseEdit->FileName();
     for (const std::string& path : paths) {
@@ -113,7 +116,6 @@ void ConnectDialog::FillRecent() {
         item->setCheckable(true);
         item->setChecked(ToQt(path) == shown);
     }
-    WriteSettingsFile([this] { RenumberRecent(iniPath_); });
     recentMenu->addSeparator();
     QAction* clear = recentMenu->addAction(QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("Clear1"));

@@ -12,8 +12,9 @@
 namespace tabellon {
 namespace {
 
-const char* const kReadOnlyHint = "Opens the file read only: nothing is written to it and no "
-                                  "write lock is taken, also in a read-only folder";
+const char* const kReadOnlyHint =
+    "Opens the file read only: nothing is written to it and no "
+    "write lock is taken, also in a read-only folder";
 
 }  // namespace
 
