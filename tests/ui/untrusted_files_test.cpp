@@ -20,9 +20,11 @@
 #include "services/settings.h"
 #include "ui/connect/connect_dialog.h"
 #include "ui/connect/file_name_edit.h"
+#include "ui/main/qt_error_reporter.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/file_commands.h"
+#include "ui/sqlwindow/integrity_check.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui_test_support.h"
@@ -243,6 +245,66 @@ class UntrustedFilesTest : public QObject {
         QCOMPARE(answer.asked, question);
         QCOMPARE(testing::ReadBytes(target), std::string("SELECT 1;\r\n"));
         QVERIFY(fileErrors.empty());
+    }
+
+    // A damaged file: the command's error offers the integrity check, whose answer opens in an
+    // SQL window.
+    void aDamagedFileOffersTheIntegrityCheck() {
+        const std::string damaged = fixture->MakeDatabase(
+            "damaged.db3",
+            "CREATE TABLE t (a); WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+            "WHERE n < 2000) INSERT INTO t SELECT randomblob(100) FROM c;");
+        std::string bytes = testing::ReadBytes(damaged);
+        QVERIFY(bytes.size() > 4 * 4096);
+        bytes.replace(3 * 4096, 64, 64, '\xFF');  // page 4, a page of the table
+        testing::WriteBytes(damaged, bytes);
+        fixture->data.DatabaseFile = damaged;
+
+        const QuestionAnswerer answer(QMessageBox::Yes);
+        const std::string refused = Run("SELECT count(*) FROM t");
+        QVERIFY2(refused.starts_with("ERROR: database disk image is malformed"), refused.c_str());
+        QTRY_COMPARE(area->subWindowList().size(), 2);
+        QCOMPARE(answer.asked, QStringList{"integrityQuestion: The database file is damaged "
+                                           "(database disk image is malformed).\nCheck its "
+                                           "integrity now?"});
+        auto* check = qobject_cast<SqlWindow*>(area->subWindowList().last());
+        QVERIFY(check);
+        QCOMPARE(check->Command().Lines(), std::vector<std::string>{kIntegrityCheck});
+        // The engine ends this check with the damage as an error, after the lines it found.
+        const std::string report = Joined(check->Results().Lines());
+        QVERIFY2(report.starts_with("*** in database main ***\nPage 4: btreeInitPage() returns "
+                                    "error code 11\n"),
+                 report.c_str());
+        QVERIFY2(report.find("ERROR: database disk image is malformed") != std::string::npos,
+                 report.c_str());
+    }
+
+    // The "DB error" box offers the check for a damaged file only.
+    void theErrorBoxOffersTheCheckForADamagedFile() {
+        QtErrorReporter reporter;
+        int checks = 0;
+        reporter.CheckIntegrity = [&checks] { ++checks; };
+        const struct {
+            const char* message;
+            bool offered;
+        } cases[] = {
+            {"database disk image is malformed\r\n/data/a.db3", true},
+            {"no such table: t", false},
+        };
+        for (const auto& c : cases) {
+            bool offered = false;
+            WhenModal([&offered](QWidget* box) {
+                auto* check = box->findChild<QPushButton*>("checkIntegrity");
+                offered = check != nullptr;
+                QTest::mouseClick(check != nullptr
+                                      ? check
+                                      : static_cast<QMessageBox*>(box)->button(QMessageBox::Ok),
+                                  Qt::LeftButton);
+            });
+            reporter.ShowDbError(c.message);
+            QCOMPARE(offered, c.offered);
+        }
+        QCOMPARE(checks, 1);
     }
 };
 

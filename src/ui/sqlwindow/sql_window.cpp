@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 
 #include "access/text_util.h"
@@ -21,6 +22,7 @@
 #include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/file_commands.h"
 #include "ui/sqlwindow/hot_keys.h"
+#include "ui/sqlwindow/integrity_check.h"
 #include "ui/sqlwindow/results_view.h"
 
 namespace tabellon {
@@ -150,6 +152,12 @@ void SqlWindow::RunText(const std::string& text) {
     run_->Start(text, std::move(lines), [this](CommandRunner::Outcome outcome) {
         *resultLines_ = std::move(outcome.lines);
         res_->LinesChanged();
+        // Asked once the run has ended completely, from the event loop.
+        if (TellsOfDamage(*resultLines_) && mdiArea() != nullptr) {
+            QTimer::singleShot(0, this, [this] {
+                if (mdiArea() != nullptr) OfferIntegrityCheck(this, *mdiArea(), data_);
+            });
+        }
     });
 }
 
