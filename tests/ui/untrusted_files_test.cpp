@@ -20,6 +20,7 @@
 #include "services/settings.h"
 #include "ui/connect/connect_dialog.h"
 #include "ui/connect/file_name_edit.h"
+#include "ui/main/main_window.h"
 #include "ui/main/qt_error_reporter.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
@@ -305,6 +306,23 @@ class UntrustedFilesTest : public QObject {
             QCOMPARE(offered, c.offered);
         }
         QCOMPARE(checks, 1);
+    }
+
+    // A settings file that is a pipe blocked the program before any window: the window comes
+    // up with the defaults, says why once, and closing does not put a file in the pipe's place.
+    void aSettingsPipeIsReportedAndTheDefaultsUsed() {
+        QCOMPARE(::mkfifo(fixture->IniPath().c_str(), 0600), 0);
+        auto window = fixture->MakeWindow();
+        window->show();
+        window->activateWindow();
+        QTRY_COMPARE(fixture->connectOffers, 1);
+        QCOMPARE(fixture->applicationErrors.size(), std::size_t{1});
+        const std::string& shown = fixture->applicationErrors[0];
+        QVERIFY2(shown.find(fixture->IniPath() + ": it is not a regular file") != std::string::npos,
+                 shown.c_str());
+        QVERIFY(window->close());
+        QCOMPARE(fixture->applicationErrors.size(), std::size_t{2});
+        QVERIFY(std::filesystem::is_fifo(fixture->IniPath()));
     }
 };
 
