@@ -32,12 +32,6 @@ std::string FailureOf(DbConnection& db, const std::string& sql) {
     return {};
 }
 
-struct timespec ModificationTime(const std::string& path) {
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mtim;
-}
-
 // A view over a table-valued pragma is what a downloaded file may hold; the engine refuses it
 // on an untrusted connection, and the message says how to trust the database.
 TEST_F(ConnectionTest, AnUntrustedSchemaIsRefusedWithTheWayToTrustIt) {
@@ -97,7 +91,7 @@ TEST_F(ConnectionTest, ReadOnlyWritesNothingAndHoldsNoWriteLock) {
     db.Close();
     const std::string path = db.Database();
     const std::string bytes = testing::ReadBytes(path);
-    const struct timespec time = ModificationTime(path);
+    const struct timespec time = testing::ModificationTime(path);
 
     db.ReadOnly = true;
     db.Open();
@@ -107,8 +101,8 @@ TEST_F(ConnectionTest, ReadOnlyWritesNothingAndHoldsNoWriteLock) {
     EXPECT_TRUE(testing::OthersMayWrite(path));
     db.Close();
     EXPECT_EQ(testing::ReadBytes(path), bytes);
-    EXPECT_EQ(ModificationTime(path).tv_sec, time.tv_sec);
-    EXPECT_EQ(ModificationTime(path).tv_nsec, time.tv_nsec);
+    EXPECT_EQ(testing::ModificationTime(path).tv_sec, time.tv_sec);
+    EXPECT_EQ(testing::ModificationTime(path).tv_nsec, time.tv_nsec);
 }
 
 // A WAL database in a folder that takes no new file (a CD, a share) has no room for its

@@ -40,12 +40,6 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-struct timespec ModificationTime(const std::string& path) {
-    struct stat info {};
-    ::stat(path.c_str(), &info);
-    return info.st_mtim;
-}
-
 // While it lives, answers each question box with the button, after noting its name and text;
 // a box that never comes leaves nothing behind to answer a later test's.
 class QuestionAnswerer {
@@ -172,15 +166,15 @@ class UntrustedFilesTest : public QObject {
     // time; a driver without the means shows the choice disabled, with the reason.
     void theReadOnlyChoiceWritesNothing() {
         const std::string bytes = testing::ReadBytes(database);
-        const struct timespec time = ModificationTime(database);
+        const struct timespec time = testing::ModificationTime(database);
         QVERIFY(ConnectThroughDialog(database, {"readOnlyCheck"}));
         const std::string refused = Run("CREATE TABLE u (c)");
         QVERIFY2(refused == "ERROR: attempt to write a readonly database\n", refused.c_str());
         QVERIFY(testing::OthersMayWrite(database));
         fixture->data.Disconnect();
         QCOMPARE(testing::ReadBytes(database), bytes);
-        QCOMPARE(ModificationTime(database).tv_nsec, time.tv_nsec);
-        QCOMPARE(ModificationTime(database).tv_sec, time.tv_sec);
+        QCOMPARE(testing::ModificationTime(database).tv_nsec, time.tv_nsec);
+        QCOMPARE(testing::ModificationTime(database).tv_sec, time.tv_sec);
         QVERIFY(ReadRecentMode(fixture->IniPath(), database).readOnly);
 
         fixture->data.DriverLibrary = FAKE_SQLITE_NULL_MESSAGE_PATH;
