@@ -318,6 +318,36 @@ class UntrustedFilesTest : public QObject {
         QCOMPARE(fixture->applicationErrors.size(), std::size_t{2});
         QVERIFY(std::filesystem::is_fifo(fixture->IniPath()));
     }
+
+    // The export's file chosen as the open database, with a transaction open: refused unasked,
+    // and the database keeps its contents and its lock.
+    void exportingOntoTheOpenDatabaseIsRefused() {
+        auto window = fixture->MakeWindow();
+        fixture->data.DatabaseFile = database;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->FillTree();
+        QTreeWidgetItem* node = FindNode(TreeOf(*window), "Tables/t");
+        QVERIFY(node != nullptr);
+        // The tree reads the view's columns: refused as any use of the view, with the way out.
+        QCOMPARE(fixture->reporter.messages.size(), std::size_t{1});
+        QVERIFY(fixture->reporter.messages[0].find("\"trusted\" ticked") != std::string::npos);
+        ClickNode(TreeOf(*window), *node);
+        QVERIFY(fixture->data.Connect());
+        fixture->data.db.ExecStatements("BEGIN; INSERT INTO t VALUES (5, 6)");
+        QVERIFY(!testing::OthersMayWrite(database));
+        fixture->exportPath = database;
+        const QuestionAnswerer answer(QMessageBox::Yes);
+        ChooseFromMenuBar(*window, {"File", "Exportmetadata1", "SQLite1"});
+        QVERIFY2(answer.asked.isEmpty(), qPrintable(answer.asked.join(", ")));
+        QCOMPARE(fixture->applicationErrors.size(), std::size_t{1});
+        QVERIFY2(fixture->applicationErrors[0].starts_with("Unable to write to " + database),
+                 fixture->applicationErrors[0].c_str());
+        QVERIFY(!testing::OthersMayWrite(database));
+        QVERIFY(fixture->data.EndTransaction(TransactionChoice::Commit));
+        fixture->data.Disconnect();
+        QCOMPARE(testing::RunEngineShell(database, "SELECT a FROM t"), std::string("1\n5\n"));
+    }
 };
 
 QTEST_MAIN(UntrustedFilesTest)
