@@ -41,20 +41,6 @@ void PlainStepLoop(benchmark::State& state, DbConnection* db) {
     }
 }
 
-// One timed run of a benchmark body outside the framework, in seconds.
-template <typename Body>
-double TimeOnce(Body body) {
-    const auto start = std::chrono::steady_clock::now();
-    body();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The two loops in turns, A B A B, so that whatever else the machine does falls on both alike;
 // the median of the pairs' ratios is the figure, one slow pair cannot move it.
 void PrintInterleavedFetchRatio(DbConnection& db, int pairs) {

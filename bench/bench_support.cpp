@@ -1,5 +1,6 @@
 #include "bench_support.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "access/db_connection.h"
@@ -23,6 +24,13 @@ std::string MakeBenchTable(const std::filesystem::path& folder, int rows) {
         std::to_string(rows) + ") select n from c);");
     db.Close();
     return file.string();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {

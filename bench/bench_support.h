@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,6 +20,16 @@ constexpr int kBenchRows = 200000;
 // Creates (once per folder and row count) a database holding table t(i integer, s text, r real,
 // v varchar(20), d date, b blob) with that many rows and answers its path.
 std::string MakeBenchTable(const std::filesystem::path& folder, int rows = kBenchRows);
+
+// One timed run of a body outside the framework, in seconds.
+template <typename Body>
+double TimeOnce(Body body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values);
 
 // Console output plus, at the end, the time of each measured benchmark divided by the time of
 // its reference, both taken in the same run.

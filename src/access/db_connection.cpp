@@ -8,12 +8,14 @@
 #include <iostream>
 #include <system_error>
 
+#include "access/connection_safety.h"
 #include "access/db_inline_sql.h"
 #include "access/db_pragma.h"
 #include "access/db_statement.h"
 #include "access/errors.h"
 #include "access/file_util.h"
 #include "access/float_to_str.h"
+#include "access/open_database_files.h"
 #include "access/text_util.h"
 
 namespace tabellon {
@@ -67,6 +69,7 @@ DbConnection::~DbConnection() {
     PragmaSettings = nullptr;
     InlineSQL = nullptr;
     if (CurrentDB == this) CurrentDB = nullptr;
+    RemoveOpenDatabase(this);
     // An owner that forgot to close would otherwise leave the file open and locked.
     if (handle_ != nullptr && library_.Loaded()) Api().close(handle_);
 }
@@ -126,22 +129,34 @@ void DbConnection::Connect() {
     connected_ = true;
     version_ = Api().libversion();
     if (BeforeConnect) BeforeConnect(*this);
-    int opened;
-    {
-        const std::lock_guard lock(handleMutex_);
-        handle_ = nullptr;
-        opened = Api().open(path.c_str(), &handle_);
+    if (ReadOnly && Api().open_v2 == nullptr) {
+        Disconnect();
+        throw EDatabaseError(kNoReadOnlyOpen);
     }
-    if (opened != kSqliteOk || handle_ == nullptr) {
+    if (OpenHandle(path) != kSqliteOk || handle_ == nullptr) {
         const std::string message = EngineMessage();
         Disconnect();
         throw EDatabaseError(message);
     }
+    if (!inMemory) AddOpenDatabase(this, path);
+    // Before anything of the file or of a user's text runs.
+    SwitchOffUnsafeFeatures(*this);
     ExecStatements("PRAGMA full_column_names=off");
     ExecStatements("PRAGMA short_column_names=off");
     RejectForeignFile();
     if (AfterConnect) AfterConnect(*this);
     if (PragmaSettings != nullptr) ExecPragma();
+}
+
+int DbConnection::OpenHandle(const std::string& path) {
+    const std::lock_guard lock(handleMutex_);
+    handle_ = nullptr;
+    if (!ReadOnly) return Api().open(path.c_str(), &handle_);
+    if (ReadOnlyShelf(path)) {
+        return Api().open_v2(ImmutableUri(path).c_str(), &handle_,
+                             kSqliteOpenReadOnly | kSqliteOpenUri, nullptr);
+    }
+    return Api().open_v2(path.c_str(), &handle_, kSqliteOpenReadOnly, nullptr);
 }
 
 void DbConnection::Disconnect() {
@@ -155,6 +170,7 @@ void DbConnection::Disconnect() {
         library_.Release();
         if (AfterDisconnect) AfterDisconnect(*this);
     }
+    RemoveOpenDatabase(this);
     connected_ = false;
 }
 
@@ -229,7 +245,8 @@ int DbConnection::ExecStatements(std::string_view sql) {
 
 std::string DbConnection::EngineMessage() const {
     const char* message = library_.Loaded() ? Api().errmsg(handle_) : nullptr;
-    return message != nullptr ? message : "";
+    if (message == nullptr) return "";
+    return Trusted ? std::string(message) : WithTrustHint(message);
 }
 
 void DbConnection::RaiseEngineError() {

@@ -41,6 +41,12 @@ class DbConnection {
     // How long a statement, preparing and stepping together, waits for a database that
     // another connection holds before the engine answers busy.
     std::chrono::milliseconds BusyTimeout{5000};
+    // Opens the file read only: nothing is written and no write lock is taken. Needs a driver
+    // with sqlite3_open_v2 (CanOpenReadOnly).
+    bool ReadOnly = false;
+    // A database the user trusts may run what its schema holds (views and triggers over
+    // functions with side effects, table-valued pragmas); others may not.
+    bool Trusted = false;
 
     const std::string& Database() const { return database_; }
     // Stores the value without leading and trailing blanks and control characters.
@@ -61,7 +67,8 @@ class DbConnection {
     // Runs every statement of the text, discarding rows; stops at the first failure with the
     // engine's message. Needs a connected connection.
     int ExecStatements(std::string_view sql);
-    // The engine's message about the last failure; empty when the engine gives none.
+    // The engine's message about the last failure; empty when the engine gives none. A refusal
+    // that trusting the database would lift says how to trust it.
     std::string EngineMessage() const;
     [[noreturn]] void RaiseEngineError();
     // Makes the statement running on this connection stop with "interrupted". Safe to call
@@ -101,6 +108,7 @@ class DbConnection {
     void Connect();
     void Disconnect();
     void RejectForeignFile();
+    int OpenHandle(const std::string& path);
     void RunTransactionStatement(const char* sql);
 
     std::string database_;

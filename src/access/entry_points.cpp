@@ -66,6 +66,9 @@ const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints] = {
     TABELLON_OPTIONAL(value_bytes),
     TABELLON_OPTIONAL(value_blob),
     TABELLON_OPTIONAL(column_origin_name),
+    TABELLON_OPTIONAL(db_config),
+    TABELLON_OPTIONAL(open_v2),
+    TABELLON_OPTIONAL(enable_load_extension),
 };
 
 #undef TABELLON_REQUIRED

@@ -30,6 +30,12 @@ enum EngineColumnType : int {
     kSqliteNull = 5,
 };
 constexpr int kSqliteUtf8 = 1;
+// sqlite3_open_v2 flags and sqlite3_db_config options.
+constexpr int kSqliteOpenReadOnly = 0x1;
+constexpr int kSqliteOpenUri = 0x40;
+constexpr int kDbConfigEnableFts3Tokenizer = 1004;
+constexpr int kDbConfigEnableLoadExtension = 1005;
+constexpr int kDbConfigDefensive = 1010;
 
 using CollationCompare = int (*)(void* userData, int length1, const void* text1, int length2,
                                  const void* text2);
@@ -98,6 +104,12 @@ struct EntryPointTable {
     // The table column a result column reads, as the table declares its name; null for an
     // expression, or where the library was built without column metadata.
     const char* (*column_origin_name)(sqlite3_stmt*, int column);
+    // Connection switches (variadic in the engine): what a hostile file or text could use is
+    // turned off through them.
+    int (*db_config)(sqlite3*, int option, ...);
+    // Opening with flags, read only among them.
+    int (*open_v2)(const char* path, sqlite3** handle, int flags, const char* vfs);
+    int (*enable_load_extension)(sqlite3*, int on);
 };
 
 // One entry point: its exported name, whether a library must have it, and how its address is
@@ -109,7 +121,7 @@ struct EntryPoint {
 };
 
 constexpr int kRequiredEntryPoints = 37;
-constexpr int kOptionalEntryPoints = 8;
+constexpr int kOptionalEntryPoints = 11;
 extern const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints];
 
 }  // namespace tabellon

@@ -19,6 +19,7 @@
 #include "ui/main/qt_locale_services.h"
 #include "ui/main/qt_main_notifier.h"
 #include "ui/qt_text.h"
+#include "ui/sqlwindow/integrity_check.h"
 
 namespace {
 
@@ -114,6 +115,7 @@ int main(int argc, char* argv[]) {
     MainWindow window(module, paths.SettingsFile, paths.DefaultsDir);
     window.SetStateFolder(paths.StateDir);
     if (!database.empty()) window.SetStartDatabase(database);
+    reporter.CheckIntegrity = [&window, &module] { OpenIntegrityReport(window.Area(), module); };
     QtMainNotifier notifier(window);
     module.SetNotifier(&notifier);
     window.show();
@@ -121,6 +123,7 @@ int main(int argc, char* argv[]) {
     // activation is what offers the connect dialog.
     window.activateWindow();
     const int result = Application::exec();
+    reporter.CheckIntegrity = nullptr;
 
     module.SetNotifier(nullptr);
     dm = nullptr;

@@ -96,6 +96,8 @@ bool DataModule::Connect() {
     try {
         db.SetDriverDLL(DriverLibrary);
         db.SetDatabase(DatabaseFile);
+        db.Trusted = Trusted;
+        db.ReadOnly = ReadOnly;
         db.Open();
         if (!TrimText(UserCollate).empty()) db.RegisterCollation(UserCollate, UserCollation);
     } catch (const DbError& error) {

@@ -47,6 +47,9 @@ class DataModule {
     std::string DatabaseFile;
     std::string DriverLibrary;
     std::string UserCollate;
+    // How the next connect opens the file (see DbConnection::Trusted and ReadOnly).
+    bool Trusted = false;
+    bool ReadOnly = false;
 
     // Bytes one command's result may hold, its rows and its text together; 0 for no limit. A
     // larger result ends with the rows that fitted and a line saying it was cut.

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "access/open_database_files.h"
+
 namespace tabellon {
 namespace {
 
@@ -141,6 +143,7 @@ void Replace(const std::string& target, std::string_view bytes) {
 }  // namespace
 
 void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    if (IsOpenDatabaseFile(path)) throw FileWriteError(path, kOpenDatabaseReason);
     try {
         Replace(ResolvedPath(path), bytes);
     } catch (const SystemFailure& failure) {

@@ -18,7 +18,7 @@ class FileWriteError : public std::runtime_error {
 // The new contents go to a new file beside the target, synced, and renamed over it only when
 // complete, so a failure leaves the previous contents as they were; the target keeps its
 // permission bits (and, where allowed, its owner), and a symbolic link keeps pointing to it.
-// A target the user may not write is refused. When the folder cannot take a new file but the
+// A target the user may not write is refused, and so is the open database (or a link to it). When the folder cannot take a new file but the
 // target exists and may be written, the target is written in place. A failure raises
 // FileWriteError with the path as given.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);

@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "access/text_util.h"
 #include "access/utf8.h"
+#include "services/file_read.h"
 #include "services/file_replace.h"
 
 namespace tabellon {
-namespace {
-
-constexpr std::size_t kMaxValueCharacters = 2047;
+namespace ini {
 
 // Lines keep their text as read until they are changed, so that a rewrite leaves every line
 // it did not change as it was.
@@ -22,7 +21,7 @@ struct Line {
     bool isKey = false;
     std::string key;
     std::string value;
-    std::string raw;  // the line as read; empty for a key line made or changed here
+    std::string raw;  // the line as read; empty for a key line written as this file writes it
 };
 
 struct Section {
@@ -36,6 +35,16 @@ struct Document {
     std::vector<Section> sections;
     std::string lineEnd = "\n";  // the style of the file's first line end
 };
+
+}  // namespace ini
+
+namespace {
+
+using ini::Document;
+using ini::Line;
+using ini::Section;
+
+constexpr std::size_t kMaxValueCharacters = 2047;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -51,13 +60,14 @@ std::string_view TrimBlanks(std::string_view text) {
     throw FileWriteError(path, reason);
 }
 
-// "[name]" with optional blanks around it.
+// "[name]" with optional blanks around it. The name is everything between the brackets, blanks
+// included, so that a section written with a blank at either end is found again.
 std::optional<std::string> SectionHeader(std::string_view line) {
     line = TrimBlanks(line);
     if (line.empty() || line.front() != '[') return std::nullopt;
     const auto close = line.find(']');
     if (close == std::string_view::npos) return std::nullopt;
-    return std::string(TrimBlanks(line.substr(1, close - 1)));
+    return std::string(line.substr(1, close - 1));
 }
 
 // A quoted key: "..." with inner quotes doubled, directly followed by "=".
@@ -85,20 +95,36 @@ bool IsComment(std::string_view text) {
     return !text.empty() && (text.front() == ';' || text.front() == '#');
 }
 
+bool NeedsQuotes(std::string_view key) {
+    return key.empty() || key.find('=') != std::string_view::npos || key.front() == '"' ||
+           key.front() == '[' || key.front() == ';' || key.front() == '#' || IsBlank(key.front()) ||
+           IsBlank(key.back());
+}
+
+// A key line written as this file writes it ("key=value", no quotes, no blanks around the key)
+// keeps no copy of its text: it is written back from key and value, byte for byte the same.
+// That halves what a file of many keys holds in memory.
 Line ParseLine(std::string_view text) {
     Line line;
-    line.raw = std::string(text);
-    if (IsComment(text)) return line;
+    if (IsComment(text)) {
+        line.raw = std::string(text);
+        return line;
+    }
     if (!text.empty() && text.front() == '"' && ParseQuotedKey(text, line)) {
         line.isKey = true;
+        line.raw = std::string(text);
         return line;
     }
     const auto equals = text.find('=');
-    if (equals != std::string_view::npos) {
-        line.isKey = true;
-        line.key = std::string(TrimBlanks(text.substr(0, equals)));
-        line.value = std::string(text.substr(equals + 1));
+    if (equals == std::string_view::npos) {
+        line.raw = std::string(text);
+        return line;
     }
+    line.isKey = true;
+    const std::string_view key = TrimBlanks(text.substr(0, equals));
+    line.key = std::string(key);
+    line.value = std::string(text.substr(equals + 1));
+    if (key.size() != equals || NeedsQuotes(key)) line.raw = std::string(text);
     return line;
 }
 
@@ -129,27 +155,26 @@ std::vector<std::string_view> SplitFileLines(std::string_view text, std::string&
 
 // Sections that appear twice are merged into the first, so that every reader and writer sees
 // one section per name.
+// Sections are found through an index by folded name, so that a file of many sections is read
+// in one linear pass.
 Document Parse(const std::string& text) {
     Document doc;
-    Section* current = nullptr;
+    std::unordered_map<std::string, std::size_t> index;
+    std::size_t current = 0;
+    bool inSection = false;
     for (std::string_view raw : SplitFileLines(text, doc.lineEnd)) {
         if (auto name = SectionHeader(raw)) {
-            current = FindSection(doc, *name);
-            if (!current)
-                current = &doc.sections.emplace_back(Section{*name, std::string(raw), {}});
-        } else if (current) {
-            current->lines.push_back(ParseLine(raw));
+            const auto [found, added] = index.try_emplace(AsciiLower(*name), doc.sections.size());
+            if (added) doc.sections.push_back(Section{*name, std::string(raw), {}});
+            current = found->second;
+            inSection = true;
+        } else if (inSection) {
+            doc.sections[current].lines.push_back(ParseLine(raw));
         } else {
             doc.preamble.emplace_back(raw);
         }
     }
     return doc;
-}
-
-bool NeedsQuotes(std::string_view key) {
-    return key.empty() || key.find('=') != std::string_view::npos || key.front() == '"' ||
-           key.front() == '[' || key.front() == ';' || key.front() == '#' || IsBlank(key.front()) ||
-           IsBlank(key.back());
 }
 
 std::string FormatKey(std::string_view key) {
@@ -176,23 +201,21 @@ std::string Serialize(const Document& doc) {
     return text;
 }
 
-// nullopt when the file exists but cannot be read.
-std::optional<std::string> ReadFileText(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return std::string();
-    if (status.type() == std::filesystem::file_type::directory) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
+// The file's text, empty for a missing file; nothing, with the reason, for a file that exists
+// but cannot be read or is no regular file.
+struct FileText {
+    std::optional<std::string> text;
+    std::string problem;
+};
 
-Document LoadForReading(const std::string& path) {
-    auto text = ReadFileText(path);
-    return text ? Parse(*text) : Document{};
+FileText ReadFileText(const std::string& path) {
+    try {
+        return {ReadRegularFile(path), {}};
+    } catch (const FileReadError& error) {
+        if (error.Missing()) return {std::string(), {}};
+        const std::string message = error.what();
+        return {std::nullopt, message.substr(std::min(path.size() + 2, message.size()))};
+    }
 }
 
 // Keys and values are written on one line each: a line break cannot be stored.
@@ -284,30 +307,79 @@ bool SetValue(Document& doc, std::string_view section, std::string_view key, std
 // is not written over: its contents would be lost.
 template <typename Change>
 void Update(const std::string& path, Change change) {
-    auto text = ReadFileText(path);
-    if (!text) FailWrite(path, "the file cannot be read");
-    Document doc = Parse(*text);
+    const FileText file = ReadFileText(path);
+    if (!file.text) FailWrite(path, "the file cannot be read: " + file.problem);
+    Document doc = Parse(*file.text);
     if (change(doc)) ReplaceFileContents(path, Serialize(doc));
+}
+
+bool ExactKeys(const std::vector<std::string>& caseSensitive, std::string_view section) {
+    return std::any_of(caseSensitive.begin(), caseSensitive.end(),
+                       [&](const std::string& name) { return AsciiEqualNoCase(name, section); });
+}
+
+const Section* FindSection(const Document& doc, std::string_view name) {
+    return FindSection(const_cast<Document&>(doc), name);
 }
 
 }  // namespace
 
-bool IniFile::ExactKeys(std::string_view section) const {
-    return std::any_of(caseSensitive_.begin(), caseSensitive_.end(),
-                       [&](const std::string& name) { return AsciiEqualNoCase(name, section); });
+IniValues IniFile::Load() const {
+    IniValues values;
+    values.caseSensitive_ = caseSensitive_;
+    FileText file = ReadFileText(path_);
+    if (!file.text) values.problem_ = path_ + ": " + file.problem;
+    values.doc_ = std::make_shared<const Document>(Parse(file.text.value_or(std::string())));
+    return values;
 }
 
-std::string IniFile::ReadString(std::string_view section, std::string_view key,
-                                std::string_view defaultValue) const {
-    Document doc = LoadForReading(path_);
-    Section* found = FindSection(doc, section);
-    Line* line = found ? FindKey(*found, key, ExactKeys(section)) : nullptr;
+std::string IniValues::ReadString(std::string_view section, std::string_view key,
+                                  std::string_view defaultValue) const {
+    const Section* found = FindSection(*doc_, section);
+    const Line* line =
+        found ? FindKey(const_cast<Section&>(*found), key, ExactKeys(caseSensitive_, section))
+              : nullptr;
     return std::string(
         Utf8Prefix(line ? std::string_view(line->value) : defaultValue, kMaxValueCharacters));
 }
 
-int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+int IniValues::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
     return ParseInteger(ReadString(section, key, "")).value_or(defaultValue);
+}
+
+// Duplicates are found through a set of the names seen, so that a section of many keys is
+// listed in one pass.
+std::vector<std::pair<std::string, std::string>> IniValues::ReadEntries(
+    std::string_view section) const {
+    const Section* found = FindSection(*doc_, section);
+    if (!found) return {};
+    const bool exact = ExactKeys(caseSensitive_, section);
+    std::vector<std::pair<std::string, std::string>> entries;
+    // Keys compared with case are looked up in place; folded ones need their folded copy.
+    std::unordered_set<std::string_view> seenExact;
+    std::unordered_set<std::string> seenFolded;
+    for (const auto& line : found->lines) {
+        if (!line.isKey) continue;
+        const bool first = exact ? seenExact.insert(line.key).second
+                                 : seenFolded.insert(AsciiLower(line.key)).second;
+        if (first) entries.emplace_back(line.key, Utf8Prefix(line.value, kMaxValueCharacters));
+    }
+    return entries;
+}
+
+std::vector<std::string> IniValues::ReadSection(std::string_view section) const {
+    std::vector<std::string> keys;
+    for (auto& entry : ReadEntries(section)) keys.push_back(std::move(entry.first));
+    return keys;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key,
+                                std::string_view defaultValue) const {
+    return Load().ReadString(section, key, defaultValue);
+}
+
+int IniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const {
+    return Load().ReadInteger(section, key, defaultValue);
 }
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -325,7 +397,7 @@ void IniFile::WriteValues(const std::vector<Setting>& settings) {
                 continue;
             }
             changed |= SetValue(doc, setting.section, setting.key, setting.value,
-                                ExactKeys(setting.section));
+                                ExactKeys(caseSensitive_, setting.section));
         }
         return changed;
     });
@@ -337,16 +409,7 @@ void IniFile::WriteInteger(std::string_view section, std::string_view key, int v
 }
 
 std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
-    Document doc = LoadForReading(path_);
-    Section* found = FindSection(doc, section);
-    if (!found) return {};
-    const bool exact = ExactKeys(section);
-    std::vector<std::string> keys;
-    for (const auto& line : found->lines) {
-        const auto same = [&](const std::string& key) { return KeyMatches(key, line.key, exact); };
-        if (line.isKey && std::none_of(keys.begin(), keys.end(), same)) keys.push_back(line.key);
-    }
-    return keys;
+    return Load().ReadSection(section);
 }
 
 void IniFile::EraseSection(std::string_view section) {

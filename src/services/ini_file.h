@@ -1,11 +1,38 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace tabellon {
+
+namespace ini {
+struct Document;
+}
+
+// The values of a settings file as read once, for readers of many values: each reading is then
+// a lookup, however large the file. A file that exists but cannot be read, or is no regular file
+// (a pipe, a device, the open database), reads as empty, and Problem() says why.
+class IniValues {
+  public:
+    std::string ReadString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+    int ReadInteger(std::string_view section, std::string_view key, int defaultValue) const;
+    std::vector<std::string> ReadSection(std::string_view section) const;
+    // The keys of a section with their values, in file order; a repeated key counts once, with
+    // its first value, as ReadString reads it.
+    std::vector<std::pair<std::string, std::string>> ReadEntries(std::string_view section) const;
+    // "<path>: <reason>" when the file was refused; empty when it was read or is missing.
+    const std::string& Problem() const { return problem_; }
+
+  private:
+    friend class IniFile;
+    std::shared_ptr<const ini::Document> doc_;
+    std::vector<std::string> caseSensitive_;
+    std::string problem_;
+};
 
 // A small ini-file reader and writer that keeps the order of sections and keys. Every call opens
 // the file, does its work and releases it; nothing is cached between calls.
@@ -31,6 +58,9 @@ class IniFile {
 
     const std::string& Path() const { return path_; }
 
+    // Reads the file once; the readers below each read it anew.
+    IniValues Load() const;
+
     // A missing file, section or key reads as the default. Values are read up to 2047 characters.
     std::string ReadString(std::string_view section, std::string_view key,
                            std::string_view defaultValue) const;
@@ -51,8 +81,6 @@ class IniFile {
     void ReplaceSection(std::string_view section, const Entries& entries);
 
   private:
-    bool ExactKeys(std::string_view section) const;
-
     std::string path_;
     std::vector<std::string> caseSensitive_;
 };

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "access/file_util.h"
+#include "access/text_util.h"
 #include "services/data_module.h"
 #include "services/ini_file.h"
 
@@ -21,6 +22,10 @@ constexpr const char* kServer = "SERVER";
 constexpr const char* kSize = "SIZE";
 constexpr const char* kDir = "DIR";
 constexpr const char* kRecent = "RECENT";
+// Per recent path: "trusted", "readonly", both separated by a comma, or empty.
+constexpr const char* kRecentMode = "RECENTMODE";
+constexpr const char* kTrustedWord = "trusted";
+constexpr const char* kReadOnlyWord = "readonly";
 constexpr const char* kMemory = "MEMORY";
 constexpr const char* kResults = "RESULTS";
 constexpr const char* kDriverName = "libsqlite3.so.0";
@@ -28,7 +33,26 @@ constexpr const char* kSampleName = "sample.db3";
 
 // RECENT keys are file paths, which Linux compares with letter case.
 IniFile OpenSettings(const std::string& iniPath) {
-    return IniFile(iniPath, {kRecent});
+    return IniFile(iniPath, {kRecent, kRecentMode});
+}
+
+std::string ModeText(RecentMode mode) {
+    std::string text = mode.trusted ? kTrustedWord : "";
+    if (mode.readOnly) text += std::string(text.empty() ? "" : ",") + kReadOnlyWord;
+    return text;
+}
+
+RecentMode ParseMode(const std::string& text) {
+    RecentMode mode;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        const std::size_t end = std::min(text.find(',', begin), text.size());
+        const std::string word(TrimText(std::string_view(text).substr(begin, end - begin)));
+        mode.trusted |= AsciiEqualNoCase(word, kTrustedWord);
+        mode.readOnly |= AsciiEqualNoCase(word, kReadOnlyWord);
+        begin = end + 1;
+    }
+    return mode;
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -66,9 +90,9 @@ std::string DefaultDatabasePath(const std::string& exeDir) {
     return FileExists(beside) ? beside : std::string();
 }
 
-void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
-                  WindowSizes& sizes) {
-    const IniFile ini = OpenSettings(iniPath);
+std::string ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
+                         WindowSizes& sizes) {
+    const IniValues ini = OpenSettings(iniPath).Load();
     data.DatabaseFile = ini.ReadString(kServer, "DATABASE", "");
     if (IsBlankText(data.DatabaseFile)) data.DatabaseFile = DefaultDatabasePath(exeDir);
     data.DriverLibrary = ini.ReadString(kServer, "DRIVER", DefaultDriverPath(exeDir));
@@ -85,6 +109,10 @@ void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataMod
     data.MemoryBudget = megabytes > 0 ? static_cast<std::size_t>(megabytes) << 20
                                       : DefaultMemoryBudget();
     data.FitColumns = ini.ReadInteger(kResults, "FITCOLUMNS", 0) != 0;
+    const RecentMode mode = ParseMode(ini.ReadString(kRecentMode, data.DatabaseFile, ""));
+    data.Trusted = mode.trusted;
+    data.ReadOnly = mode.readOnly;
+    return ini.Problem();
 }
 
 void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes) {
@@ -108,8 +136,26 @@ void WriteSettings(const std::string& iniPath, const DataModule& data, const Win
     ini.WriteValues(values);
 }
 
-void AddRecent(const std::string& iniPath, const std::string& databaseFile) {
-    OpenSettings(iniPath).WriteInteger(kRecent, databaseFile, 0);
+RecentMode ReadRecentMode(const std::string& iniPath, const std::string& databaseFile) {
+    return ParseMode(OpenSettings(iniPath).ReadString(kRecentMode, databaseFile, ""));
+}
+
+std::unordered_map<std::string, RecentMode> ReadRecentModes(const std::string& iniPath) {
+    std::unordered_map<std::string, RecentMode> modes;
+    for (const auto& [path, text] : OpenSettings(iniPath).Load().ReadEntries(kRecentMode)) {
+        const RecentMode mode = ParseMode(text);
+        if (mode != RecentMode{}) modes.emplace(path, mode);
+    }
+    return modes;
+}
+
+void AddRecent(const std::string& iniPath, const std::string& databaseFile, RecentMode mode) {
+    std::vector<IniFile::Setting> values{{kRecent, databaseFile, "0"}};
+    // A database opened the usual way needs no line of its own, unless one is to be undone.
+    if (mode != RecentMode{} || ReadRecentMode(iniPath, databaseFile) != RecentMode{}) {
+        values.push_back({kRecentMode, databaseFile, ModeText(mode)});
+    }
+    OpenSettings(iniPath).WriteValues(values);
 }
 
 std::vector<std::string> ReadRecent(const std::string& iniPath) {
@@ -128,7 +174,9 @@ std::vector<std::string> RenumberRecent(const std::string& iniPath) {
 }
 
 void ClearRecent(const std::string& iniPath) {
-    OpenSettings(iniPath).EraseSection(kRecent);
+    IniFile ini = OpenSettings(iniPath);
+    ini.EraseSection(kRecent);
+    ini.EraseSection(kRecentMode);
 }
 
 }  // namespace tabellon

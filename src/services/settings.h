@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tabellon {
@@ -39,17 +40,33 @@ std::string DefaultDatabasePath(const std::string& exeDir);
 // machine's default when absent or not above 0), the given sizes (their values are the
 // defaults), whether result columns fit their data (RESULTS/FITCOLUMNS, off when absent) and the
 // run-wide values. exeDir gives the default paths.
-void ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
-                  WindowSizes& sizes);
+// The file is read once. One that cannot be read or is no regular file (a pipe, a device) is
+// not waited for: everything keeps its default, and the answer says why ("<iniPath>: <reason>");
+// it is empty otherwise. The trust and read-only choices are those remembered for the database.
+std::string ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
+                         WindowSizes& sizes);
 void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes);
 
-// Records a connected database at the end of the recent list (an existing path keeps its place).
-void AddRecent(const std::string& iniPath, const std::string& databaseFile);
+// How a recent database was last opened; both off unless the user chose otherwise.
+struct RecentMode {
+    bool trusted = false;
+    bool readOnly = false;
+    bool operator==(const RecentMode&) const = default;
+};
+
+// Records a connected database at the end of the recent list (an existing path keeps its place)
+// together with how it was opened, in one write.
+void AddRecent(const std::string& iniPath, const std::string& databaseFile, RecentMode mode = {});
+// How the database was last opened from the recent list.
+RecentMode ReadRecentMode(const std::string& iniPath, const std::string& databaseFile);
+// Every recent database opened otherwise than the usual way, with how, in one reading.
+std::unordered_map<std::string, RecentMode> ReadRecentModes(const std::string& iniPath);
 // The recent paths in file order.
 std::vector<std::string> ReadRecent(const std::string& iniPath);
 // Reads the recent paths in file order and rewrites the section numbered 1, 2, 3... in one write;
 // answers the paths, also those whose file no longer exists.
 std::vector<std::string> RenumberRecent(const std::string& iniPath);
+// Forgets the recent databases and how they were opened.
 void ClearRecent(const std::string& iniPath);
 
 }  // namespace tabellon

@@ -6,11 +6,21 @@
 #include <string>
 
 #include "access/db_connection.h"
+#include "access/db_query.h"
 #include "access/field.h"
 #include "scope_guards.h"
 #include "temp_folder.h"
 
 namespace tabellon::testing {
+
+// The single value of a one-row, one-column SELECT.
+inline std::string ValueOf(DbConnection& db, const std::string& sql) {
+    DbQuery query;
+    query.Connection = &db;
+    query.SetSQLText(sql);
+    query.Open();
+    return query.RecordCount() > 0 ? query.Fields(0).AsString() : "<no row>";
+}
 
 // A connection to a database file in a fresh folder, through the system's engine.
 class ConnectionTest : public ::testing::Test {

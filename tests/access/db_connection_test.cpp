@@ -22,15 +22,7 @@ namespace tabellon {
 namespace {
 
 using testing::ConnectionTest;
-
-// The single value of a one-row, one-column SELECT.
-std::string ValueOf(DbConnection& db, const std::string& sql) {
-    DbQuery query;
-    query.Connection = &db;
-    query.SetSQLText(sql);
-    query.Open();
-    return query.RecordCount() > 0 ? query.Fields(0).AsString() : "<no row>";
-}
+using testing::ValueOf;
 
 TEST(DbConnection, FreshConnectionDefaults) {
     DbConnection db;

@@ -35,7 +35,11 @@ int sqlite3_prepare(sqlite3*, const char*, int, sqlite3_stmt** statement, const 
     return 1;
 }
 void sqlite3_interrupt(sqlite3*) {}
-int sqlite3_create_function() {
+struct sqlite3_context;
+struct sqlite3_value;
+using Scalar = void (*)(sqlite3_context*, int, sqlite3_value**);
+int sqlite3_create_function(sqlite3*, const char*, int, int, void*, Scalar, Scalar,
+                            void (*)(sqlite3_context*)) {
     return 0;
 }
 #else

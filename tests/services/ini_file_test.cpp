@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -154,7 +156,7 @@ TEST_F(IniFileTest, FailedWritesNameTheFileAndLoseNothing) {
     const std::string folder = (dir_ / "folder.ini").string();
     fs::create_directories(fs::path(folder) / "inside");
     ExpectWriteFailure([&] { IniFile(folder).WriteInteger("SIZE", "WIDTH", 1); }, folder,
-                       "the file cannot be read");
+                       std::string("the file cannot be read: ") + std::strerror(EISDIR));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 

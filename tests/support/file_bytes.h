@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +18,14 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 // Puts bytes into a file directly, past the program's own writer, to set up a test's files.
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// When the file's contents last changed, to the nanosecond the file system keeps; zero when it
+// cannot be read.
+inline struct timespec ModificationTime(const std::filesystem::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mtim;
 }
 
 }  // namespace tabellon::testing

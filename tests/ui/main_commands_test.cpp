@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTest>
@@ -77,8 +78,15 @@ class MainCommandsTest : public QObject {
                             " \r\n"));
         QCOMPARE(QString::fromStdString(SaveDir), fixture->dir.path());
 
-        // The other dialects write their own conversion over the same file, unasked.
+        // The other dialects write their own conversion over the same file once the user agrees.
+        QString asked;
+        WhenModal([&asked](QWidget* question) {
+            asked = question->objectName();
+            QTest::mouseClick(static_cast<QMessageBox*>(question)->button(QMessageBox::Yes),
+                              Qt::LeftButton);
+        });
         ChooseFromMenuBar(*window, {"File", "Exportmetadata1", "InterbaseFirebirdsyntax1"});
+        QCOMPARE(asked, QStringLiteral("replaceQuestion"));
         const QByteArray firebird = ReadFile(fixture->exportPath);
         QVERIFY(!firebird.isEmpty());
         QVERIFY(!firebird.startsWith("CREATE TABLE customer (id INTEGER PRIMARY KEY"));

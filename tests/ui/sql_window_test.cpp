@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSplitter>
+#include <QMessageBox>
 #include <QTest>
 #include <QToolButton>
 #include <csignal>
@@ -528,6 +529,11 @@ class SqlWindowTest : public QObject {
         rlimit small = previous;
         small.rlim_cur = 8;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        // The file exists: replacing it is agreed to.
+        WhenModal([](QWidget* question) {
+            QTest::mouseClick(static_cast<QMessageBox*>(question)->button(QMessageBox::Yes),
+                              Qt::LeftButton);
+        });
         QTest::mouseClick(Button(*window, "bsave"), Qt::LeftButton);
         setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, oldHandler);

@@ -47,8 +47,8 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     BuildHeader();
     BuildFields();
     BuildBottom();
-    QWidget* const order[] = {databaseEdit,   mustExistCheck, driverEdit,
-                              collationCombo, connectButton,  cancelButton};
+    QWidget* const order[] = {databaseEdit, mustExistCheck, trustedCheck,  readOnlyCheck,
+                              driverEdit,   collationCombo, connectButton, cancelButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     setFixedSize(472, 293);
 
@@ -69,7 +69,13 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     databaseEdit->SetFileName(ToQt(data_.DatabaseFile));
     driverEdit->SetFileName(ToQt(data_.DriverLibrary));
     collationCombo->setCurrentText(ToQt(data_.UserCollate));
+    ShowMode(data_.Trusted, data_.ReadOnly);
+    CheckReadOnlyDriver();
+    connect(driverEdit->Edit(), &QLineEdit::editingFinished, this,
+            &ConnectDialog::CheckReadOnlyDriver);
     FillRecent();
+    connect(databaseEdit->Edit(), &QLineEdit::textChanged, this,
+            [this] { ShowRecentMode(ToStd(databaseEdit->FileName())); });
 }
 
 // Escape, the close box and Cancel all end with the cancel result.
@@ -95,7 +101,11 @@ void ConnectDialog::FillRecent() {
         recentMenu->removeAction(old);
         old->deleteLater();
     }
-    const std::vector<std::string> paths = ReadRecent(iniPath_);
+    // Renumbering reads the list anyway; a file that cannot take it is read once more.
+    std::vector<std::string> paths;
+    WriteSettingsFile([this, &paths] { paths = RenumberRecent(iniPath_); });
+    if (paths.empty()) paths = ReadRecent(iniPath_);
+    modes_ = ReadRecentModes(iniPath_);
     const QString shown = databaseEdit->FileName();
     for (const std::string& path : paths) {
         if (!QFileInfo::exists(ToQt(path)) || QFileInfo(ToQt(path)).isDir()) continue;
@@ -106,7 +116,6 @@ void ConnectDialog::FillRecent() {
         item->setCheckable(true);
         item->setChecked(ToQt(path) == shown);
     }
-    WriteSettingsFile([this] { RenumberRecent(iniPath_); });
     recentMenu->addSeparator();
     QAction* clear = recentMenu->addAction(QStringLiteral("Clear"));
     clear->setObjectName(QStringLiteral("Clear1"));
@@ -118,9 +127,13 @@ void ConnectDialog::connectDatabase() {
     data_.DriverLibrary = ToStd(driverEdit->FileName());
     data_.UserCollate = ToStd(collationCombo->currentText());
     data_.db.MustExist = !mustExistCheck->isChecked();
+    data_.Trusted = trustedCheck->isChecked();
+    data_.ReadOnly = readOnlyCheck->isChecked();
     if (!IsBlank(databaseEdit->FileName()) && data_.Disconnect() && data_.Connect()) {
         // The database is open: a settings file that cannot take it must not hold the user here.
-        WriteSettingsFile([this] { AddRecent(iniPath_, data_.DatabaseFile); });
+        WriteSettingsFile([this] {
+            AddRecent(iniPath_, data_.DatabaseFile, {data_.Trusted, data_.ReadOnly});
+        });
         done(kConnectOk);
         return;
     }

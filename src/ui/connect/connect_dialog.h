@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <unordered_map>
+
+#include "services/settings.h"
 
 class QAction;
 class QCheckBox;
@@ -24,7 +27,8 @@ constexpr int kConnectCancel = 2;
 
 // Where the user chooses database file, driver library and collation and connects; keeps the
 // list of recently connected databases in the settings file. Controls carry their form names as
-// object names (df, CheckBox1, dll, cn, Button1, Button2, SpeedRecent, recent).
+// object names (df, CheckBox1, dll, cn, Button1, Button2, SpeedRecent, recent); the trust and
+// read-only choices are trustedCheck and readOnlyCheck.
 class ConnectDialog : public QDialog {
     Q_OBJECT
   public:
@@ -50,6 +54,12 @@ class ConnectDialog : public QDialog {
     void showRecentMenu();
     void openRecent(QAction* item);
     void clearRecent();
+    // The trust and read-only choices: their controls, the mode remembered for a path (shown
+    // whenever the database field changes), and whether the driver can open read only.
+    void BuildModeChoices(QWidget* body, QLayout* row);
+    void ShowMode(bool trusted, bool readOnly);
+    void ShowRecentMode(const std::string& path);
+    void CheckReadOnlyDriver();
     // Runs a write of the settings file; a failure is shown and the dialog goes on.
     void WriteSettingsFile(const std::function<void()>& write);
 
@@ -59,6 +69,9 @@ class ConnectDialog : public QDialog {
 
     FileNameEdit* databaseEdit;
     QCheckBox* mustExistCheck;
+    QCheckBox* trustedCheck;
+    QCheckBox* readOnlyCheck;
+    std::unordered_map<std::string, RecentMode> modes_;
     FileNameEdit* driverEdit;
     QComboBox* collationCombo;
     QPushButton* connectButton;

@@ -92,7 +92,10 @@ void ConnectDialog::BuildFields() {
 
     mustExistCheck = new QCheckBox(QStringLiteral("c&reate, if file does not exist"), body);
     mustExistCheck->setObjectName(QStringLiteral("CheckBox1"));
-    grid->addWidget(mustExistCheck, 2, 1, Qt::AlignLeft);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(mustExistCheck);
+    BuildModeChoices(body, choices);
+    grid->addLayout(choices, 2, 1, Qt::AlignLeft);
 
     driverEdit = new FileNameEdit(QStringLiteral("Select DLL driver"), QtFileFilter(kDriverFilter),
                                   QFileDialog::ExistingFile, body);

@@ -13,7 +13,7 @@ class DataModule;
 using SaveFileChooser = std::function<std::string(const std::string& startDir)>;
 
 // The save dialog of the export commands: filter "*.sql", suffix "sql" added to a bare name,
-// no prompt before replacing an existing file.
+// no prompt of its own before replacing an existing file (the caller asks, MayWriteFile).
 std::string ChooseScriptFile(QWidget* parent, const std::string& startDir);
 
 // Writes the schema script of the dialect to the file the user chooses and remembers its

@@ -30,6 +30,7 @@
 #include "ui/main/window_arrange.h"
 #include "ui/main/window_keeper.h"
 #include "ui/qt_text.h"
+#include "ui/save_target.h"
 #include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/completion_words.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -107,7 +108,7 @@ void MainWindow::ApplySettings() {
     WindowSizes sizes;
     sizes.Width = screen.width() - screen.width() / 10;
     sizes.Height = screen.height() - screen.height() / 10;
-    ReadSettings(iniPath_, exeDir_, data_, sizes);
+    settingsProblem_ = ReadSettings(iniPath_, exeDir_, data_, sizes);
     // The minimum and maximum sizes of window and panel bound what the file says; sizes saved
     // on a larger screen shrink to this one's free area, so that menus and tree stay in reach.
     const QRect available = primary.availableGeometry();
@@ -157,6 +158,10 @@ bool MainWindow::event(QEvent* event) {
 }
 
 void MainWindow::ConnectAndFill() {
+    if (!settingsProblem_.empty()) {
+        dialogs_.ShowError("The settings file was not read; the defaults are used.\n" +
+                           std::exchange(settingsProblem_, {}));
+    }
     if (!ReadyToLeaveDatabase()) return;
     if (!ConnectStartDatabase()) {
         // The window may have closed while the error box of the start database showed (a
@@ -406,9 +411,12 @@ void MainWindow::refreshDatabase() {
 void MainWindow::Export(int dialect) {
     // A failed write reaches the user as the application's error box, never as a crash.
     try {
+        // An existing file is replaced only when the user agrees, the open database never.
         std::string written;
         const SaveFileChooser choose = [this, &written](const std::string& startDir) {
-            return written = dialogs_.ChooseExportFile(startDir);
+            std::string path = dialogs_.ChooseExportFile(startDir);
+            if (!path.empty() && !MayWriteFile(this, path, dialogs_.ShowError)) path.clear();
+            return written = path;
         };
         if (ExportMetadata(data_, dialect, choose)) ShowExportDone(*statusBar(), written);
     } catch (const std::exception& error) {

@@ -140,6 +140,8 @@ class MainWindow : public QMainWindow {
     std::string startDatabase_;
     WindowSizes readSizes_;
     MainWindowState state_;
+    // Why the settings file was not read, shown once the window is up.
+    std::string settingsProblem_;
 
     QMdiArea* mdi_ = nullptr;
     QSplitter* leftPanelSplitter_ = nullptr;

@@ -10,6 +10,7 @@
 #include "services/settings.h"
 #include "services/sql_file.h"
 #include "ui/qt_text.h"
+#include "ui/save_target.h"
 
 namespace tabellon {
 namespace {
@@ -71,6 +72,10 @@ std::string SaveCommandFile(QWidget* parent, const std::vector<std::string>& lin
     const std::string path = SqlWindowDialogs().ChooseSaveFile(parent, SaveDir);
     if (path.empty()) return {};
     SaveDir = FolderOf(path);
+    const auto showError = [parent](const std::string& message) {
+        SqlWindowDialogs().ShowFileError(parent, message);
+    };
+    if (!MayWriteFile(parent, path, showError)) return {};
     return WriteCommandFile(parent, path, lines) ? path : std::string();
 }
 

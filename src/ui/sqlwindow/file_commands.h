@@ -31,7 +31,8 @@ SqlFileDialogs& SqlWindowDialogs();
 std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent,
                                                         std::string* path = nullptr);
 // Asks for a file starting in SaveDir and writes the lines, each ended by CR LF, through a new
-// file moved over the old one; SaveDir becomes the file's folder. A failure is reported and
+// file moved over the old one; SaveDir becomes the file's folder. An existing file is replaced
+// only when the user agrees, the open database never (MayWriteFile). A failure is reported and
 // leaves any previous file as it was. Answers the path written, empty when nothing was.
 std::string SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines);
 // Writes the lines to the path as SaveCommandFile does, without asking; a failure is reported

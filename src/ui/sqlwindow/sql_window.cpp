@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolButton>
 #include <chrono>
 #include <ctime>
@@ -27,6 +28,7 @@
 #include "ui/sqlwindow/file_commands.h"
 #include "ui/sqlwindow/hot_keys.h"
 #include "ui/sqlwindow/param_dialog.h"
+#include "ui/sqlwindow/integrity_check.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window_events.h"
 #include "ui/sqlwindow/value_pane.h"
@@ -224,6 +226,12 @@ void SqlWindow::RunText(const std::string& text) {
         ShowRunSummary(outcome);
         res_->LinesChanged();
         emit SqlWindowEvents::Instance().ran(ran);
+        // Asked once the run has ended completely, from the event loop.
+        if (TellsOfDamage(*resultLines_) && mdiArea() != nullptr) {
+            QTimer::singleShot(0, this, [this] {
+                if (mdiArea() != nullptr) OfferIntegrityCheck(this, *mdiArea(), data_);
+            });
+        }
     });
 }
 

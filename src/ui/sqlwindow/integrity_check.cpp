@@ -1,0 +1,36 @@
+#include "ui/sqlwindow/integrity_check.h"
+
+#include <QMessageBox>
+#include <algorithm>
+
+#include "access/text_util.h"
+#include "services/integrity_report.h"
+#include "ui/sqlwindow/sql_window.h"
+
+namespace tabellon {
+
+const char* const kIntegrityCheck = "PRAGMA integrity_check";
+
+bool TellsOfDamage(std::string_view message) {
+    return message.find("database disk image is malformed") != std::string_view::npos;
+}
+
+bool TellsOfDamage(const std::vector<std::string>& lines) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const std::string& line) { return TellsOfDamage(line); });
+}
+
+void OfferIntegrityCheck(QWidget* parent, QMdiArea& area, DataModule& data) {
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Damaged database"),
+                         QStringLiteral("The database file is damaged (database disk image is "
+                                        "malformed).\nCheck its integrity now?"),
+                         QMessageBox::Yes | QMessageBox::No, parent);
+    question.setObjectName(QStringLiteral("integrityQuestion"));
+    if (question.exec() == QMessageBox::Yes) OpenIntegrityReport(area, data);
+}
+
+void OpenIntegrityReport(QMdiArea& area, DataModule& data) {
+    OpenResultWindow(area, data, kIntegrityCheck, JoinLines(IntegrityReport(data)));
+}
+
+}  // namespace tabellon
