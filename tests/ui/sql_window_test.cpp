@@ -647,6 +647,12 @@ class SqlWindowTest : public QObject {
             QTest::keyClicks(Focus(window->Command()), "x");
             if (saveFirst) {
                 saveAnswer = ToStd(path);
+                // The file exists: replacing it is agreed to.
+                WhenModal([](QWidget* question) {
+                    QTest::mouseClick(
+                        static_cast<QMessageBox*>(question)->button(QMessageBox::Yes),
+                        Qt::LeftButton);
+                });
                 QTest::keyClick(Focus(window->Command()), Qt::Key_F5);
             } else {
                 QTest::keyClick(Focus(window->Command()), Qt::Key_Backspace);
