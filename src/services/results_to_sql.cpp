@@ -9,8 +9,6 @@
 
 namespace tabellon {
 
-namespace {
-
 std::string HexLiteral(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string literal = "X'";
@@ -20,8 +18,6 @@ std::string HexLiteral(std::string_view bytes) {
     }
     return literal + "'";
 }
-
-}  // namespace
 
 std::string SqlValue(const Field& field) {
     const std::string_view stored = field.Value();
