@@ -400,9 +400,13 @@ void MainWindow::refreshDatabase() {
 }
 
 void MainWindow::Export(int dialect) {
+    ExportWith([&] { ExportMetadata(data_, dialect, dialogs_.ChooseExportFile); });
+}
+
+void MainWindow::ExportWith(const std::function<void()>& write) {
     // A failed write reaches the user as the application's error box, never as a crash.
     try {
-        ExportMetadata(data_, dialect, dialogs_.ChooseExportFile);
+        write();
     } catch (const std::exception& error) {
         dialogs_.ShowError(error.what());
     }
@@ -416,6 +420,12 @@ void MainWindow::exportFirebird() {
 }
 void MainWindow::exportBde() {
     Export(kDialectBde);
+}
+void MainWindow::exportFirebird3() {
+    ExportWith([&] { ExportFirebird3(data_, false, dialogs_.ChooseExportFile); });
+}
+void MainWindow::exportFirebird3WithData() {
+    ExportWith([&] { ExportFirebird3(data_, true, dialogs_.ChooseExportFile); });
 }
 void MainWindow::exitProgram() {
     close();

@@ -71,6 +71,8 @@ class MainWindow : public QMainWindow {
     void exportSqlite();
     void exportFirebird();
     void exportBde();
+    void exportFirebird3();
+    void exportFirebird3WithData();
     void exitProgram();
     void newSqlWindow();
     void showData();
@@ -115,6 +117,7 @@ class MainWindow : public QMainWindow {
     void HandleNotify(MainNotifyEvent& event);
     void RefreshAndReselect();
     void Export(int dialect);
+    void ExportWith(const std::function<void()>& write);
     void TreeRightClick(const QPoint& position);
     void TreePopupByKey();
     // The node the object commands act on and the entry it carries; null when there is none.
