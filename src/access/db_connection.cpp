@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "access/db_inline_sql.h"
+#include "access/db_key.h"
 #include "access/db_pragma.h"
 #include "access/db_statement.h"
 #include "access/errors.h"
@@ -130,6 +131,7 @@ void DbConnection::Connect() {
         Disconnect();
         throw EDatabaseError(message);
     }
+    ApplyEncryptionKey(*this);
     ExecStatements("PRAGMA full_column_names=off");
     ExecStatements("PRAGMA short_column_names=off");
     RejectForeignFile();
@@ -187,7 +189,7 @@ void DbConnection::RejectForeignFile() {
     }
     const int primary = answer & 0xff;
     if (primary != kSqliteNotADb && primary != kSqliteCorrupt) return;
-    const std::string message = EngineMessage();
+    const std::string message = EncryptionKey.empty() ? EngineMessage() : kWrongKeyMessage;
     Disconnect();
     throw EDatabaseError(message);
 }

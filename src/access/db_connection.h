@@ -41,6 +41,9 @@ class DbConnection {
     // How long a statement, preparing and stepping together, waits for a database that
     // another connection holds before the engine answers busy.
     std::chrono::milliseconds BusyTimeout{5000};
+    // The key of an encrypted database, handed to the engine at every connect; empty for a
+    // plain file. Held in memory only, never written anywhere.
+    std::string EncryptionKey;
 
     const std::string& Database() const { return database_; }
     // Stores the value without leading and trailing blanks and control characters.

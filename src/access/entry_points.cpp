@@ -65,6 +65,7 @@ const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints] = {
     TABELLON_OPTIONAL(value_int64),
     TABELLON_OPTIONAL(value_bytes),
     TABELLON_OPTIONAL(value_blob),
+    TABELLON_OPTIONAL(key),
 };
 
 #undef TABELLON_REQUIRED

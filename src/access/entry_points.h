@@ -95,6 +95,9 @@ struct EntryPointTable {
     std::int64_t (*value_int64)(sqlite3_value*);
     int (*value_bytes)(sqlite3_value*);
     const void* (*value_blob)(sqlite3_value*);
+    // Hands the key of an encrypted database to the engine; only libraries with encryption
+    // (SQLCipher) have it.
+    int (*key)(sqlite3*, const void* key, int bytes);
 };
 
 // One entry point: its exported name, whether a library must have it, and how its address is
@@ -106,7 +109,7 @@ struct EntryPoint {
 };
 
 constexpr int kRequiredEntryPoints = 37;
-constexpr int kOptionalEntryPoints = 7;
+constexpr int kOptionalEntryPoints = 8;
 extern const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints];
 
 }  // namespace tabellon
