@@ -16,6 +16,7 @@ namespace tabellon {
 
 class DataModule;
 class FileNameEdit;
+class KeyField;
 class LinkLabel;
 
 // Modal results of the dialog.
@@ -61,6 +62,7 @@ class ConnectDialog : public QDialog {
     QCheckBox* mustExistCheck;
     FileNameEdit* driverEdit;
     QComboBox* collationCombo;
+    KeyField* keyField;
     QPushButton* connectButton;
     QPushButton* cancelButton;
     QToolButton* recentButton;
