@@ -314,11 +314,9 @@ class ScriptWriter {
                 names.push_back(ColumnOf(view.name, column));
             }
             // A query that ends in a line comment needs the ";" on a line of its own.
-            const bool endsInComment = query.rfind("--") != std::string::npos &&
-                                       EndsInLineComment(query);
             script_.emplace_back();
             script_.push_back("CREATE VIEW " + Relation(view.name) + " (" + Joined(names) +
-                              ") AS\r\n" + query + (endsInComment ? "\r\n;" : ";"));
+                              ") AS\r\n" + query + (EndsInLineComment(query) ? "\r\n;" : ";"));
         }
         for (const View& view : schema_.views) Triggers(view.triggers);
     }
