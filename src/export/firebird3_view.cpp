@@ -1,5 +1,7 @@
 #include "export/firebird3_view.h"
 
+#include <utility>
+
 #include "access/sql_scanner.h"
 #include "access/text_util.h"
 #include "export/firebird3_names.h"
@@ -53,6 +55,16 @@ std::size_t QueryStart(std::string_view sql) {
         }
     }
     return std::string_view::npos;
+}
+
+// The engine's functions that Firebird 3 has under another name, with the same arguments.
+std::optional<std::string_view> FirebirdFunction(std::string_view name) {
+    static constexpr std::pair<std::string_view, std::string_view> kRenamed[] = {
+        {"group_concat", "LIST"}, {"ifnull", "COALESCE"}, {"length", "CHAR_LENGTH"}};
+    for (const auto& [engine, firebird] : kRenamed) {
+        if (AsciiEqualNoCase(name, engine)) return firebird;
+    }
+    return std::nullopt;
 }
 
 // The first byte after blanks and line breaks from `at`, or '\0' at the end.
@@ -117,6 +129,9 @@ class QueryWriter {
         const bool keywordHere =
             IsSqlKeyword(word) && !(next == ',' || next == '.' || next == ')' || next == '\0');
         std::optional<std::string> name;
+        if (call) {
+            if (const auto function = FirebirdFunction(word)) name = std::string(*function);
+        }
         if (!number && !call && !keywordHere) name = known_(word);
         if (!name && !number && AsciiEqualNoCase(previousWord_, "AS") && IsFirebirdReserved(word)) {
             name = FirebirdIdentifier(word);

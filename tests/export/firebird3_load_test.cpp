@@ -216,6 +216,9 @@ CREATE VIEW staff AS
   FROM employee e LEFT JOIN employee m ON m.emp_id = e.manager_id
   JOIN "Sales Office" s ON s.office_id = e.office_id;
 CREATE VIEW big_customers AS SELECT customer, revenue FROM customer_sales WHERE revenue > 100;
+CREATE VIEW office_staff AS
+  SELECT s."City Name" AS city, group_concat(e.full_name, ', ') AS names, count(*) AS headcount
+  FROM "Sales Office" s JOIN employee e ON e.office_id = s.office_id GROUP BY s."City Name";
 
 INSERT INTO region VALUES (1, 'Nord'), (2, 'Süd');
 INSERT INTO "Sales Office" VALUES (10, 1, 'Hamburg', '2020-01-15 09:00:00'), (20, 2, 'München', NULL);
@@ -257,6 +260,9 @@ TEST_F(Firebird3LoadTest, LoadsARealisticSchemaWithItsRows) {
                     "FROM STAFF;"),
               (Lines{"Ada O'Neil / - / Hamburg", "Jan Köhler / Ada O'Neil / Hamburg",
                      "Zoë Brandt / Ada O'Neil / München"}));
+    EXPECT_EQ(Query("SELECT CITY || ' ' || HEADCOUNT || ' ' || CHAR_LENGTH(NAMES) AS R "
+                    "FROM OFFICE_STAFF;"),
+              (Lines{"Hamburg 2 22", "München 1 10"}));
     // Values: 64-bit integers at both ends, a blob, a real that needs 17 digits, a line break.
     EXPECT_EQ(Query("SELECT NAME || ' ' || BALANCE AS R FROM CUSTOMER;"),
               (Lines{"ACME Corp -9223372036854775808", "Müller GmbH 9223372036854775807",

@@ -129,6 +129,10 @@ TEST(FirebirdViewQueryTest, WritesSchemaNamesTheFirebirdWayAndKeepsLiteralsAndCo
         // A bare keyword stays a keyword even where a column has its name.
         {"create view v as select \"group\" from orders group by \"group\"",
          "select \"GROUP\" from ORDERS group by \"GROUP\""},
+        // Functions Firebird knows under other names.
+        {"CREATE VIEW v AS SELECT group_concat(status, ', '), IFNULL(date, 'none'), "
+         "length(status) FROM orders",
+         "SELECT LIST(STATUS, ', '), COALESCE(\"DATE\", 'none'), CHAR_LENGTH(STATUS) FROM ORDERS"},
         // Literals are never names, whatever they hold.
         {"CREATE VIEW v AS SELECT 'orders', \"unknown one\" FROM orders",
          "SELECT 'orders', \"unknown one\" FROM ORDERS"},
