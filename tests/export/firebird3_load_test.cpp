@@ -320,6 +320,40 @@ TEST_F(Firebird3LoadTest, LoadsTheSchemaAloneWithForeignKeysInTheirTables) {
     EXPECT_EQ(Query("SELECT COUNT(*) || '' AS R FROM EMPLOYEE;"), (Lines{"0"}));
 }
 
+// Names Firebird cannot take as they are (empty, with trailing blanks, longer than 31 bytes, a
+// reserved word) get a Firebird name of their own, the same in every reference to them.
+TEST_F(Firebird3LoadTest, LoadsNamesFirebirdCannotTakeAsTheyAre) {
+    const std::string longName(40, 'l');
+    Exec("CREATE TABLE \"\" (a INTEGER PRIMARY KEY, \"\" TEXT);"
+         "CREATE TABLE \"x  \" (id INTEGER PRIMARY KEY, \"say \"\"hi\"\"\" TEXT);"
+         "CREATE TABLE x (id INTEGER PRIMARY KEY, ref INTEGER REFERENCES \"x  \"(id));"
+         "CREATE TABLE " + longName + " (id INTEGER PRIMARY KEY, " + longName + " TEXT);"
+         "CREATE TABLE " + longName + "_too (id INTEGER PRIMARY KEY REFERENCES " + longName +
+         ");"
+         "CREATE TABLE user (value TEXT, \"position\" INT);"
+         "CREATE INDEX \"ix  \" ON x (ref);"
+         "CREATE VIEW v AS SELECT x.id, \"x  \".\"say \"\"hi\"\"\" FROM x JOIN \"X  \" "
+         "ON \"x  \".id = x.ref;"
+         "INSERT INTO \"\" VALUES (1, 'empty');"
+         "INSERT INTO \"x  \" VALUES (7, 'hi');"
+         "INSERT INTO x VALUES (1, 7);"
+         "INSERT INTO " + longName + " VALUES (1, 'long');"
+         "INSERT INTO " + longName + "_too VALUES (1);"
+         "INSERT INTO user VALUES ('v', 2);");
+    ASSERT_NO_FATAL_FAILURE(Load(Firebird3Script(data, true)));
+    const std::string cut(31, 'L');
+    const std::string numbered = std::string(29, 'L') + "_2";
+    EXPECT_EQ(Query("SELECT TRIM(RDB$RELATION_NAME) AS R FROM RDB$RELATIONS "
+                    "WHERE RDB$SYSTEM_FLAG = 0;"),
+              (Lines{cut, numbered, "UNNAMED", "USER", "V", "X", "X_2"}));
+    // Text columns are text BLOBs in Firebird; a cast shows their value.
+    EXPECT_EQ(Query("SELECT CAST(ID || ' ' || \"say \"\"hi\"\"\" AS VARCHAR(20)) AS R FROM V;"),
+              (Lines{"1 hi"}));
+    EXPECT_EQ(Query("SELECT CAST(UNNAMED || ' ' || " + cut + " || ' ' || \"VALUE\" AS VARCHAR(40))"
+                    " AS R FROM UNNAMED, " + cut + ", \"USER\";"),
+              (Lines{"empty long v"}));
+}
+
 TEST_F(Firebird3LoadTest, LoadsTheSampleDatabaseWithItsRows) {
     data.DatabaseFile = folder.File("sample.db3");
     std::filesystem::copy_file(TABELLON_SAMPLE_DB, data.DatabaseFile);
