@@ -357,9 +357,17 @@ TEST_F(Firebird3LoadTest, LoadsNamesFirebirdCannotTakeAsTheyAre) {
 TEST_F(Firebird3LoadTest, LoadsTheSampleDatabaseWithItsRows) {
     data.DatabaseFile = folder.File("sample.db3");
     std::filesystem::copy_file(TABELLON_SAMPLE_DB, data.DatabaseFile);
-    const TextLines script = Firebird3Script(data, true);
+    // Made where the user's locale writes a decimal comma: prices and weights keep their point.
+    const TextLines script = [&] {
+        const testing::CommaDecimalLocale german;
+        return Firebird3Script(data, true);
+    }();
     ASSERT_NO_FATAL_FAILURE(Load(script));
     ExpectSameAsSource();
+    EXPECT_EQ(Query("SELECT SUM(QUANTITY * PRICE) || ' ' || "
+                    "IIF(SUM(WEIGHT) = 0.8e0 + 1e0 + 0.6e0 + 0.3e0 + 1e0 + 0.2e0 + 1.2e0, "
+                    "'same', 'differs') AS R FROM ITEMS;"),
+              (Lines{"184.05 same"}));
     // The trigger has no Firebird form and says so; the view answers as in the engine.
     EXPECT_EQ(Query("SELECT CUSTOMER || ' ' || STATUS AS R FROM ORDER_SUMMARY;"),
               (Lines{"Ada Lindqvist open", "Ada Lindqvist shipped", "Bruno Ferri shipped",
