@@ -9,6 +9,9 @@ packages=(
   # The schema diagram's layout.
   libgraphviz-dev
   libsqlite3-0 sqlite3
+  # Judges of the exports and drivers: Firebird's isql with its embedded engine loads the
+  # Firebird 3 script; SQLCipher is a driver the program must handle.
+  firebird3.0-utils firebird3.0-server-core libsqlcipher0
   libgtest-dev libgmock-dev libbenchmark-dev
   # The sanitizer runtime of whichever clang is the default one.
   clang libclang-rt-dev

@@ -10,6 +10,7 @@
 
 #include "access/connection_safety.h"
 #include "access/db_inline_sql.h"
+#include "access/db_key.h"
 #include "access/db_pragma.h"
 #include "access/db_statement.h"
 #include "access/errors.h"
@@ -141,6 +142,7 @@ void DbConnection::Connect() {
     if (!inMemory) AddOpenDatabase(this, path);
     // Before anything of the file or of a user's text runs.
     SwitchOffUnsafeFeatures(*this);
+    ApplyEncryptionKey(*this);
     ExecStatements("PRAGMA full_column_names=off");
     ExecStatements("PRAGMA short_column_names=off");
     RejectForeignFile();
@@ -210,7 +212,7 @@ void DbConnection::RejectForeignFile() {
     }
     const int primary = answer & 0xff;
     if (primary != kSqliteNotADb && primary != kSqliteCorrupt) return;
-    const std::string message = EngineMessage();
+    const std::string message = EncryptionKey.empty() ? EngineMessage() : kWrongKeyMessage;
     Disconnect();
     throw EDatabaseError(message);
 }

@@ -47,6 +47,9 @@ class DbConnection {
     // A database the user trusts may run what its schema holds (views and triggers over
     // functions with side effects, table-valued pragmas); others may not.
     bool Trusted = false;
+    // The key of an encrypted database, handed to the engine at every connect; empty for a
+    // plain file. Held in memory only, never written anywhere.
+    std::string EncryptionKey;
 
     const std::string& Database() const { return database_; }
     // Stores the value without leading and trailing blanks and control characters.

@@ -69,6 +69,7 @@ const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints] = {
     TABELLON_OPTIONAL(db_config),
     TABELLON_OPTIONAL(open_v2),
     TABELLON_OPTIONAL(enable_load_extension),
+    TABELLON_OPTIONAL(key),
 };
 
 #undef TABELLON_REQUIRED

@@ -110,6 +110,9 @@ struct EntryPointTable {
     // Opening with flags, read only among them.
     int (*open_v2)(const char* path, sqlite3** handle, int flags, const char* vfs);
     int (*enable_load_extension)(sqlite3*, int on);
+    // Hands the key of an encrypted database to the engine; only libraries with encryption
+    // (SQLCipher) have it.
+    int (*key)(sqlite3*, const void* key, int bytes);
 };
 
 // One entry point: its exported name, whether a library must have it, and how its address is
@@ -121,7 +124,7 @@ struct EntryPoint {
 };
 
 constexpr int kRequiredEntryPoints = 37;
-constexpr int kOptionalEntryPoints = 11;
+constexpr int kOptionalEntryPoints = 12;
 extern const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints];
 
 }  // namespace tabellon

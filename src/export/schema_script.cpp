@@ -1,6 +1,5 @@
 #include "export/schema_script.h"
 
-#include "access/text_util.h"
 #include "export/bde_converter.h"
 #include "export/firebird_converter.h"
 
@@ -45,7 +44,6 @@ TextLines SchemaNames(DataModule& data) {
 
 void SchemaStatements(const CatalogueSnapshot& catalogue, std::string_view name, int dialect,
                       TextLines& script) {
-    if (TrimText(name).empty()) return;
     const std::vector<const CatalogueObject*> objects = catalogue.OfTable(name);
     if (objects.empty()) return;
     for (const CatalogueObject* object : objects) script.push_back(InDialect(object->sql, dialect));
@@ -53,7 +51,6 @@ void SchemaStatements(const CatalogueSnapshot& catalogue, std::string_view name,
 }
 
 void SchemaStatements(DataModule& data, std::string_view name, int dialect, TextLines& script) {
-    if (TrimText(name).empty()) return;
     SchemaStatements(CatalogueSnapshot::Read(data), name, dialect, script);
 }
 

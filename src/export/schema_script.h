@@ -22,8 +22,9 @@ TextLines SchemaNames(const CatalogueSnapshot& catalogue);
 TextLines SchemaNames(DataModule& data);
 
 // Appends the statements stored for one table or view (its own, its indexes and triggers, in the
-// engine's order) and the closing blank entry. The name is taken exactly as given; a blank name
-// or a name the catalogue does not hold adds nothing.
+// engine's order) and the closing blank entry. The name is taken exactly as given; a name the
+// catalogue does not hold adds nothing. An empty or blank name is a name like any other, since
+// the engine lets a table have one.
 void SchemaStatements(const CatalogueSnapshot& catalogue, std::string_view name, int dialect,
                       TextLines& script);
 void SchemaStatements(DataModule& data, std::string_view name, int dialect, TextLines& script);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "access/sql_scanner.h"
 #include "access/text_util.h"
 
 namespace tabellon {
@@ -105,12 +106,34 @@ std::optional<std::pair<std::size_t, std::size_t>> KeyColumnList(std::string_vie
     return std::nullopt;
 }
 
+// Where the literal or quoted name that ends at `last` begins, read by the one scanner from the
+// start of the text; npos when `last` is not the final byte of one.
+std::size_t QuotedStretchStart(std::string_view text, std::size_t last) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const SqlStretch stretch = SqlStretchAt(text, pos);
+        if (stretch.end > last) {
+            const bool quoted = stretch.kind == SqlStretchKind::StringLiteral ||
+                                stretch.kind == SqlStretchKind::QuotedName;
+            return quoted && stretch.end == last + 1 ? stretch.begin : std::string_view::npos;
+        }
+        pos = stretch.end;
+    }
+    return std::string_view::npos;
+}
+
 // Where a table constraint that ends in the marker begins: at "CONSTRAINT name" directly in
 // front of the marker, else at the marker.
 std::size_t ConstraintStart(std::string_view text, std::size_t markerIndex) {
     // The start of the word that ends in front of `end`, past blanks and line breaks.
+    // A quoted name ([pk a], 'pk a' after the double quotes became apostrophes) is one word,
+    // blanks and all.
     const auto wordBefore = [&](std::size_t end) {
         while (end > 0 && IsSpaceOrBreak(text[end - 1])) --end;
+        if (end > 0) {
+            if (const std::size_t quoted = QuotedStretchStart(text, end - 1); quoted < end) {
+                return quoted;
+            }
+        }
         while (end > 0 && !IsSpaceOrBreak(text[end - 1]) && text[end - 1] != ',' &&
                text[end - 1] != '(') {
             --end;

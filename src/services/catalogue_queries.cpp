@@ -34,6 +34,19 @@ std::string TableInfo(std::string_view table) {
     return "pragma table_info(" + QuoteLiteral(table) + ")";
 }
 
+// Plain pragmas rather than their table-valued forms, which older engines lack.
+std::string ForeignKeys(std::string_view table) {
+    return "pragma foreign_key_list(" + QuoteLiteral(table) + ")";
+}
+
+std::string IndexList(std::string_view table) {
+    return "pragma index_list(" + QuoteLiteral(table) + ")";
+}
+
+std::string IndexColumns(std::string_view index) {
+    return "pragma index_info(" + QuoteLiteral(index) + ")";
+}
+
 std::string SelectAll(std::string_view table) {
     return "select * from " + QuoteIdentifier(table);
 }

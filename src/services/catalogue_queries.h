@@ -22,8 +22,16 @@ std::string ObjectNamed(std::string_view name);
 std::string IndexesOf(std::string_view table);
 // Triggers of a table or view: column name.
 std::string TriggersOf(std::string_view table);
-// Columns of a table or view: columns name, pk.
+// Columns of a table or view: columns name, pk (and cid, type, notnull, dflt_value).
 std::string TableInfo(std::string_view table);
+// Foreign keys of a table: columns id, seq, table, from, to, on_update, on_delete; the rows of
+// one key in order of seq.
+std::string ForeignKeys(std::string_view table);
+// Indexes of a table, the newest first: columns seq, name, unique, origin ("c", "u" or "pk"),
+// partial.
+std::string IndexList(std::string_view table);
+// Columns of an index: columns seqno, name (NULL for an expression).
+std::string IndexColumns(std::string_view index);
 // Every column of a table or view, for names and types.
 std::string SelectAll(std::string_view table);
 

@@ -33,6 +33,8 @@ class CatalogueSnapshot {
     // Every object by type, then by tbl_name in the engine's binary order; objects that tie
     // keep the order in which the engine stores them.
     const std::vector<const CatalogueObject*>& ByTypeAndTable() const { return sorted_; }
+    // Every object in the order the engine stores them (normally the order of creation).
+    const std::vector<CatalogueObject>& Stored() const { return stored_; }
     // The objects whose tbl_name is this name without regard to ASCII case, as the engine
     // matches names (a trigger keeps the letter case it was written with), in stored order.
     std::vector<const CatalogueObject*> OfTable(std::string_view table) const;

@@ -13,8 +13,6 @@
 
 namespace tabellon {
 
-namespace {
-
 std::string HexLiteral(std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string literal = "X'";
@@ -24,6 +22,8 @@ std::string HexLiteral(std::string_view bytes) {
     }
     return literal + "'";
 }
+
+namespace {
 
 // The name to write for a result column in the INSERT's column list. The engine gives a column
 // of "SELECT *" its name as the table declares it, which may itself look quoted ("[a]"), and a

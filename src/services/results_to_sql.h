@@ -12,6 +12,8 @@ namespace tabellon {
 // stored (infinities as 9e999 and -9e999), blobs as X'..' hex literals, texts quoted in full (one
 // holding a zero character as a hex literal cast to text).
 std::string SqlValue(const Field& field);
+// Bytes as an X'..' hex literal, upper-case digits.
+std::string HexLiteral(std::string_view bytes);
 // One column's term of the code snippet, followed by " + ',' +" and CR LF.
 std::string SnippetTerm(const Field& field);
 

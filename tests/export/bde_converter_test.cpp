@@ -71,6 +71,12 @@ const ConversionCase kTableConstraintKeys[] = {
      Lines({"CREATE TABLE t (", " a INTEGER", ",", " PRIMARY KEY(a))", "---"})},
     {"one_line", "CREATE TABLE t (a INTEGER, PRIMARY KEY (a))",
      Lines({"CREATE TABLE t (a INTEGER,", " PRIMARY KEY(a))", "---"})},
+    // A constraint name with a blank in it leaves the table with the key.
+    {"name_in_brackets",
+     Lines({"CREATE TABLE t (", "  a INTEGER,", "  CONSTRAINT [pk a] PRIMARY KEY (a)", ")"}),
+     Lines({"CREATE TABLE t (", " a INTEGER", ",", " PRIMARY KEY(a))", "---"})},
+    {"name_in_double_quotes", "CREATE TABLE t (a INTEGER, CONSTRAINT \"pk a\" PRIMARY KEY (a))",
+     Lines({"CREATE TABLE t (a INTEGER,", " PRIMARY KEY(a))", "---"})},
     {"typeless", Lines({"CREATE TABLE t (", "  id PRIMARY KEY,", "  v TEXT", ")"}),
      Lines({"CREATE TABLE t (", " id ,", " v TEXT", ",", " PRIMARY KEY(id))", "---"})},
 };

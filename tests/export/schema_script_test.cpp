@@ -144,5 +144,30 @@ TEST_F(SchemaScriptTest, ExportsNamesAsTheCatalogueHoldsThemInEveryDialect) {
     EXPECT_TRUE(reporter.messages.empty());
 }
 
+// The engine lets a table be named by an empty or a blank quoted name; such a table and its
+// index are part of the schema like any other.
+TEST_F(SchemaScriptTest, ExportsTablesWithEmptyAndBlankNamesInEveryDialect) {
+    Exec(
+        "CREATE TABLE \"\" (a);"
+        "CREATE INDEX ix ON \"\" (a);"
+        "CREATE TABLE \" \" (b);");
+    struct Case {
+        int dialect;
+        std::vector<std::string> script;
+    } const cases[] = {
+        {kDialectSqlite,
+         {"CREATE TABLE \"\" (a);", "CREATE INDEX ix ON \"\" (a);", " ",
+          "CREATE TABLE \" \" (b);", " "}},
+        {kDialectBde,
+         {Lines({"CREATE TABLE '' (a)", "---"}), Lines({"CREATE INDEX ix ON '' (a)", "---"}), " ",
+          Lines({"CREATE TABLE ' ' (b)", "---"}), " "}},
+        {kDialectFirebird,
+         {"CREATE TABLE '' (A);", "CREATE INDEX IX ON '' (A);", " ", "CREATE TABLE ' ' (B);",
+          " "}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SchemaScript(data, c.dialect), c.script) << c.dialect;
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
 }  // namespace
 }  // namespace tabellon

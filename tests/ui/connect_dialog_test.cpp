@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "access/db_key.h"
 #include "file_bytes.h"
 #include "services/data_module.h"
 #include "services/ini_file.h"
@@ -238,6 +239,55 @@ class ConnectDialogTest : public QObject {
             QCOMPARE(dialog->result(), kConnectCancel);
             QVERIFY(Recent().empty());
         }
+    }
+
+    // With SQLCipher as the driver the dialog asks for the key, hidden as it is typed; the key
+    // opens the file, a wrong one is refused with a clear message, and the settings file and
+    // recent list never hold it.
+    void cipherDriver_asksForTheKeyAndKeepsItOutOfTheSettings() {
+        if (!DriverTakesKey("libsqlcipher.so.0")) QSKIP("libsqlcipher0 is not installed");
+        const QString database = PathOf("secret.db3");
+        const QString secret = QStringLiteral("Geheim 42!");
+        auto dialog = Open();
+        auto* key = dialog->findChild<QLineEdit*>("key");
+        QVERIFY(!key->isVisible());
+        TypeInto(Field(*dialog, "dll"), "libsqlcipher.so.0");
+        QVERIFY(key->isVisible());
+        QCOMPARE(key->echoMode(), QLineEdit::Password);
+        TypeInto(Field(*dialog, "df"), database);
+        QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBox1"), Qt::LeftButton);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), key);
+        QTest::keyClicks(key, secret);
+        ClickButton(*dialog, "Button1");
+        QCOMPARE(dialog->result(), kConnectOk);
+        QVERIFY(data_->db.Connected());
+        data_->db.ExecStatements("CREATE TABLE t (a); INSERT INTO t VALUES ('hidden');");
+        QVERIFY(data_->Disconnect());
+        const std::string bytes = testing::ReadBytes(ToStd(database));
+        QVERIFY(!bytes.starts_with("SQLite format 3"));
+        QCOMPARE(Recent(), (std::vector<std::string>{ToStd(database)}));
+        QVERIFY(testing::ReadBytes(iniPath_).find(ToStd(secret)) == std::string::npos);
+
+        // A wrong key: the dialog stays, says so, and nothing is connected.
+        dialog = Open();
+        QCOMPARE(Field(*dialog, "dll")->text(), QStringLiteral("libsqlcipher.so.0"));
+        TypeInto(Field(*dialog, "df"), database);
+        TypeInto(dialog->findChild<QLineEdit*>("key"), "geheim 42!");
+        ClickButton(*dialog, "Button1");
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!data_->db.Connected());
+        QCOMPARE(reporter_.messages,
+                 (std::vector<std::string>{"wrong key or not a database\r\n" + ToStd(database)}));
+
+        // A plain driver asks for no key and hands none over (with one it would be refused as
+        // lacking sqlite3_key).
+        TypeInto(Field(*dialog, "dll"), "libsqlite3.so.0");
+        QVERIFY(!dialog->findChild<QLineEdit*>("key")->isVisible());
+        reporter_.messages.clear();
+        ClickButton(*dialog, "Button1");
+        QCOMPARE(reporter_.messages,
+                 (std::vector<std::string>{"file is not a database\r\n" + ToStd(database)}));
     }
 
     void recentMenu_picksClearsAndOpensOnTheDialog() {

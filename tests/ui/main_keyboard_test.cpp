@@ -72,7 +72,7 @@ class MainKeyboardTest : public QObject {
             const char* menu;
             const char* keys;
         } cases[] = {
-            {"File", "oex"}, {"Exportmetadata1", "sip"}, {"SQL", "ndobi"},
+            {"File", "oex"}, {"Exportmetadata1", "sip3d"}, {"SQL", "ndobi"},
             {"Window", "ctarhnpo"}, {"Help", "as"}, {"popup", "doc"},
         };
         QCOMPARE(AccessKeys(window->menuBar()->actions()), QStringLiteral("fswh"));

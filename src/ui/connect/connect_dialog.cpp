@@ -19,6 +19,7 @@
 #include "services/data_module.h"
 #include "services/settings.h"
 #include "ui/connect/file_name_edit.h"
+#include "ui/connect/key_field.h"
 #include "ui/connect/link_label.h"
 #include "ui/qt_text.h"
 
@@ -50,6 +51,7 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     QWidget* const order[] = {databaseEdit, mustExistCheck, trustedCheck,  readOnlyCheck,
                               driverEdit,   collationCombo, connectButton, cancelButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+    setTabOrder(collationCombo, keyField->Edit());
     setFixedSize(472, 293);
 
     recentMenu = new QMenu(this);
@@ -123,6 +125,8 @@ void ConnectDialog::FillRecent() {
 
 void ConnectDialog::connectDatabase() {
     const std::string previous = data_.DatabaseFile;
+    const std::string previousKey = data_.db.EncryptionKey;
+    data_.db.EncryptionKey = keyField->Key();
     data_.DatabaseFile = ToStd(databaseEdit->FileName());
     data_.DriverLibrary = ToStd(driverEdit->FileName());
     data_.UserCollate = ToStd(collationCombo->currentText());
@@ -138,6 +142,7 @@ void ConnectDialog::connectDatabase() {
         return;
     }
     data_.DatabaseFile = previous;
+    data_.db.EncryptionKey = previousKey;
 }
 
 void ConnectDialog::showRecentMenu() {

@@ -19,6 +19,7 @@ namespace tabellon {
 
 class DataModule;
 class FileNameEdit;
+class KeyField;
 class LinkLabel;
 
 // Modal results of the dialog.
@@ -74,6 +75,7 @@ class ConnectDialog : public QDialog {
     std::unordered_map<std::string, RecentMode> modes_;
     FileNameEdit* driverEdit;
     QComboBox* collationCombo;
+    KeyField* keyField;
     QPushButton* connectButton;
     QPushButton* cancelButton;
     QToolButton* recentButton;

@@ -14,6 +14,7 @@
 
 #include "ui/connect/connect_dialog.h"
 #include "ui/connect/file_name_edit.h"
+#include "ui/connect/key_field.h"
 #include "ui/connect/link_label.h"
 #include "ui/resources/icons.h"
 
@@ -112,6 +113,7 @@ void ConnectDialog::BuildFields() {
     grid->addWidget(FieldLabel("&User collate:", collationCombo, body), 4, 0);
     grid->addWidget(collationCombo, 4, 1, Qt::AlignLeft);
     grid->setRowStretch(5, 1);
+    keyField = new KeyField(*driverEdit, *grid, 5, body);
 
     webLink = new LinkLabel(QString::fromUtf8(kWebAddress), true, body);
     webLink->setObjectName(QStringLiteral("webLink"));

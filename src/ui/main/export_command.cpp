@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <filesystem>
 
+#include "export/firebird3_script.h"
 #include "export/schema_script.h"
 #include "export/script_file.h"
 #include "services/settings.h"
@@ -19,12 +20,24 @@ std::string ChooseScriptFile(QWidget* parent, const std::string& startDir) {
     return ToStd(dialog.selectedFiles().constFirst());
 }
 
-bool ExportMetadata(DataModule& data, int dialect, const SaveFileChooser& choose) {
+namespace {
+
+bool ExportScript(const std::function<TextLines()>& make, const SaveFileChooser& choose) {
     const std::string path = choose(SaveDir);
     if (path.empty()) return false;
     SaveDir = std::filesystem::path(path).parent_path().string();
-    WriteScript(path, SchemaScript(data, dialect));
+    WriteScript(path, make());
     return true;
+}
+
+}  // namespace
+
+bool ExportMetadata(DataModule& data, int dialect, const SaveFileChooser& choose) {
+    return ExportScript([&] { return SchemaScript(data, dialect); }, choose);
+}
+
+bool ExportFirebird3(DataModule& data, bool withData, const SaveFileChooser& choose) {
+    return ExportScript([&] { return Firebird3Script(data, withData); }, choose);
 }
 
 }  // namespace tabellon

@@ -21,4 +21,7 @@ std::string ChooseScriptFile(QWidget* parent, const std::string& startDir);
 // has been released.
 bool ExportMetadata(DataModule& data, int dialect, const SaveFileChooser& choose);
 
+// The same for the Firebird 3 script, with the rows as INSERTs when `withData`.
+bool ExportFirebird3(DataModule& data, bool withData, const SaveFileChooser& choose);
+
 }  // namespace tabellon

@@ -91,6 +91,11 @@ void MainActions::CreateFileMenu(MainWindow& window) {
                  &MainWindow::exportFirebird);
     exportBdeEntry = AddEntry(*exportMenu, "ParadoxBDEsyntax1", "&Paradox BDE syntax", window,
                               &MainWindow::exportBde);
+    exportMenu->addSeparator();
+    AddEntry(*exportMenu, "Firebird3script1", "Firebird &3 script", window,
+             &MainWindow::exportFirebird3);
+    AddEntry(*exportMenu, "Firebird3scriptwithdata1", "Firebird 3 script with &data", window,
+             &MainWindow::exportFirebird3WithData);
     file.addSeparator();
     exitEntry = AddEntry(file, "Exit1", "E&xit", window, &MainWindow::exitProgram);
 }

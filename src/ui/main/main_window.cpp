@@ -409,6 +409,11 @@ void MainWindow::refreshDatabase() {
 }
 
 void MainWindow::Export(int dialect) {
+    ExportWith(
+        [&](const SaveFileChooser& choose) { return ExportMetadata(data_, dialect, choose); });
+}
+
+void MainWindow::ExportWith(const std::function<bool(const SaveFileChooser&)>& write) {
     // A failed write reaches the user as the application's error box, never as a crash.
     try {
         // An existing file is replaced only when the user agrees, the open database never.
@@ -418,7 +423,7 @@ void MainWindow::Export(int dialect) {
             if (!path.empty() && !MayWriteFile(this, path, dialogs_.ShowError)) path.clear();
             return written = path;
         };
-        if (ExportMetadata(data_, dialect, choose)) ShowExportDone(*statusBar(), written);
+        if (write(choose)) ShowExportDone(*statusBar(), written);
     } catch (const std::exception& error) {
         dialogs_.ShowError(error.what());
     }
@@ -432,6 +437,13 @@ void MainWindow::exportFirebird() {
 }
 void MainWindow::exportBde() {
     Export(kDialectBde);
+}
+void MainWindow::exportFirebird3() {
+    ExportWith(
+        [&](const SaveFileChooser& choose) { return ExportFirebird3(data_, false, choose); });
+}
+void MainWindow::exportFirebird3WithData() {
+    ExportWith([&](const SaveFileChooser& choose) { return ExportFirebird3(data_, true, choose); });
 }
 void MainWindow::exitProgram() {
     close();

@@ -82,6 +82,8 @@ class MainWindow : public QMainWindow {
     void exportSqlite();
     void exportFirebird();
     void exportBde();
+    void exportFirebird3();
+    void exportFirebird3WithData();
     void exitProgram();
     void newSqlWindow();
     void showData();
@@ -128,6 +130,7 @@ class MainWindow : public QMainWindow {
     void RunFollowups(MainWindowState::Followups followups);
     void RefreshAndReselect();
     void Export(int dialect);
+    void ExportWith(const std::function<bool(const SaveFileChooser&)>& write);
     void TreeRightClick(const QPoint& position);
     void TreePopupByKey();
     // The node the object commands act on and the entry it carries; null when there is none.
