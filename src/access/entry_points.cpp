@@ -65,6 +65,10 @@ const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints] = {
     TABELLON_OPTIONAL(value_int64),
     TABELLON_OPTIONAL(value_bytes),
     TABELLON_OPTIONAL(value_blob),
+    TABELLON_OPTIONAL(bind_text),
+    TABELLON_OPTIONAL(bind_int64),
+    TABELLON_OPTIONAL(bind_double),
+    TABELLON_OPTIONAL(bind_null),
 };
 
 #undef TABELLON_REQUIRED

@@ -95,6 +95,12 @@ struct EntryPointTable {
     std::int64_t (*value_int64)(sqlite3_value*);
     int (*value_bytes)(sqlite3_value*);
     const void* (*value_blob)(sqlite3_value*);
+    // Parameter binders by value kind, for the statements a file import runs once per row.
+    int (*bind_text)(sqlite3_stmt*, int index, const char* text, int bytes,
+                     DestructorFunction release);
+    int (*bind_int64)(sqlite3_stmt*, int index, std::int64_t value);
+    int (*bind_double)(sqlite3_stmt*, int index, double value);
+    int (*bind_null)(sqlite3_stmt*, int index);
 };
 
 // One entry point: its exported name, whether a library must have it, and how its address is
@@ -106,7 +112,7 @@ struct EntryPoint {
 };
 
 constexpr int kRequiredEntryPoints = 37;
-constexpr int kOptionalEntryPoints = 7;
+constexpr int kOptionalEntryPoints = 11;
 extern const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints];
 
 }  // namespace tabellon

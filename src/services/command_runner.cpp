@@ -15,17 +15,27 @@ CommandRunner::~CommandRunner() {
 }
 
 bool CommandRunner::Start(std::string text, TextLines results) {
+    return StartJob(
+        [text = std::move(text)](DataModule& data, TextLines& lines, const WorkControl&) {
+            return data.RunCommand(text, lines);
+        },
+        std::move(results), true);
+}
+
+bool CommandRunner::StartJob(Job job, TextLines results, bool interruptEngine) {
     {
         const std::lock_guard lock(mutex_);
         if (state_ != State::Idle || data_.Busy()) return false;
         state_ = State::Running;
     }
     rowsFetched_.store(0);
+    cancelRequested_.store(false);
+    interruptEngine_ = interruptEngine;
     collected_ = Collected();
     outcome_ = Outcome();
     outcome_.lines = std::move(results);
     data_.query.RowsFetched = &rowsFetched_;
-    worker_ = std::thread(&CommandRunner::Work, this, std::move(text));
+    worker_ = std::thread(&CommandRunner::Work, this, std::move(job));
     // The module is the worker's before this returns, so that a caller right after Start is
     // already refused; the worker waits for that before it touches the module.
     data_.Claim(worker_.get_id(), &collected_, &collected_);
@@ -33,11 +43,11 @@ bool CommandRunner::Start(std::string text, TextLines results) {
     return true;
 }
 
-void CommandRunner::Work(std::string text) {
+void CommandRunner::Work(Job job) {
     claimed_.acquire();
     int result = 1;
     try {
-        result = data_.RunCommand(text, outcome_.lines);
+        result = job(data_, outcome_.lines, WorkControl{&rowsFetched_, &cancelRequested_});
     } catch (const std::exception& error) {
         // Running out of memory ends the command, not the program.
         data_.CloseQuery();
@@ -56,11 +66,16 @@ void CommandRunner::Cancel() {
         if (state_ != State::Running && state_ != State::Cancelling) return;
         state_ = State::Cancelling;
     }
-    data_.db.Interrupt();
+    cancelRequested_.store(true);
+    InterruptEngine();
+}
+
+void CommandRunner::InterruptEngine() {
+    if (interruptEngine_) data_.db.Interrupt();
 }
 
 void CommandRunner::Poll() {
-    if (GetState() == State::Cancelling) data_.db.Interrupt();
+    if (GetState() == State::Cancelling) InterruptEngine();
 }
 
 CommandRunner::State CommandRunner::GetState() const {
@@ -78,7 +93,7 @@ bool CommandRunner::WaitFor(std::chrono::milliseconds timeout) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             if (state_ == State::Cancelling) {
                 lock.unlock();
-                data_.db.Interrupt();
+                InterruptEngine();
                 lock.lock();
             }
         }
