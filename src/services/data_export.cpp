@@ -178,12 +178,19 @@ void AppendValidUtf8(std::string& out, std::string_view text) {
 std::int64_t ExportQuery(DbConnection& db, std::string_view sql, ExportFormat format,
                          const std::string& path, const WorkControl& control) {
     const EntryPointTable& api = db.Api();
+    // The first statement of the text that gives rows; the others are not run.
     const std::string text(sql);
     DbStatement statement(db);
-    if (!statement.Prepare(text.c_str(), nullptr)) throw DbAccessError("There is no query to export");
-    sqlite3_stmt* handle = statement.Handle();
-    const int columns = api.column_count(handle);
+    const char* cursor = text.c_str();
+    int columns = 0;
+    while (*cursor != '\0' && columns == 0) {
+        const char* tail = nullptr;
+        if (!statement.Prepare(cursor, &tail)) break;
+        columns = api.column_count(statement.Handle());
+        cursor = tail;
+    }
     if (columns == 0) throw DbAccessError("The command returns no rows to export");
+    sqlite3_stmt* handle = statement.Handle();
 
     // Column names as each row writes them: for JSON the quoted key and its colon.
     std::vector<std::string> keys;

@@ -14,7 +14,8 @@ class DbConnection;
 enum class ExportFormat { Csv, Json };
 
 // Writes the rows of one query to a file, a piece at a time through the safe file writer, so
-// that a table of any size is never held whole and the file appears only once complete.
+// that a table of any size is never held whole and the file appears only once complete. The
+// first statement of `sql` that gives rows is the one exported.
 // CSV: RFC 4180, a header of column names, CR LF line ends, UTF-8; NULL is an empty field and
 // an empty text a quoted empty field. JSON: an array of objects keyed by column name; integers
 // and reals are numbers (reals with the digits that read back the same value, infinities as

@@ -91,6 +91,10 @@ void MainActions::CreateFileMenu(MainWindow& window) {
                  &MainWindow::exportFirebird);
     exportBdeEntry = AddEntry(*exportMenu, "ParadoxBDEsyntax1", "&Paradox BDE syntax", window,
                               &MainWindow::exportBde);
+    importDelimitedEntry = AddEntry(file, "ImportDelimited1", "&Import CSV/TSV file...", window,
+                                    &MainWindow::importDelimited);
+    exportDatabaseEntry = AddEntry(file, "ExportDatabaseSql1", "Export database as S&QL...",
+                                   window, &MainWindow::exportDatabaseSql);
     file.addSeparator();
     exitEntry = AddEntry(file, "Exit1", "E&xit", window, &MainWindow::exitProgram);
 }
@@ -162,6 +166,13 @@ void MainActions::CreatePopup(MainWindow& window) {
     codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create  DDE SQL &command",
                                      window, &MainWindow::createCodeSnippet);
     codeSnippetPopupEntry->setIcon(ToolIcon(kToolHelp));
+    treePopup->addSeparator();
+    importPopupEntry = AddEntry(*treePopup, "ImportIntoTable1", "&Import CSV/TSV into table...",
+                                window, &MainWindow::importIntoTable);
+    exportCsvPopupEntry = AddEntry(*treePopup, "ExportTableCsv1", "Export table as CS&V...", window,
+                                   &MainWindow::exportTableCsv);
+    exportJsonPopupEntry = AddEntry(*treePopup, "ExportTableJson1", "Export table as &JSON...",
+                                    window, &MainWindow::exportTableJson);
     QObject::connect(treePopup, &QMenu::aboutToShow, &window, &MainWindow::syncPopupEntries);
 }
 

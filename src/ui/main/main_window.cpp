@@ -323,7 +323,10 @@ void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
     a.exportMenu->setEnabled(idle && kind > kKindNone);
     a.codeSnippetButton->setEnabled(idle && kind == kKindTable);
     for (QAction* action : {a.newWindowButton, a.newWindowEntry}) action->setEnabled(opened);
-    for (QAction* action : {a.builderButton, a.builderEntry}) action->setEnabled(idle && opened);
+    for (QAction* action : {a.builderButton, a.builderEntry, a.importDelimitedEntry,
+                            a.exportDatabaseEntry}) {
+        action->setEnabled(idle && opened);
+    }
     for (QAction* action : {a.connectButton, a.openDatabaseEntry}) action->setEnabled(idle);
     // A pop-up left open would still offer the commands as they were.
     if (!idle) actions_->treePopup->close();
@@ -338,6 +341,9 @@ void MainWindow::syncPopupEntries() {
     a.showDataPopupEntry->setEnabled(a.showDataButton->isEnabled());
     a.showDefinitionPopupEntry->setEnabled(a.showDefinitionButton->isEnabled());
     a.codeSnippetPopupEntry->setEnabled(a.codeSnippetButton->isEnabled());
+    for (QAction* action : {a.importPopupEntry, a.exportCsvPopupEntry, a.exportJsonPopupEntry}) {
+        action->setEnabled(a.codeSnippetButton->isEnabled());
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -143,6 +143,7 @@ void SqlWindow::RunText(const std::string& text) {
     // button, and the hint bar says why. The results stay as they were.
     if (heldBack_ || data_.Busy()) return;
     res_->SetSqlHighlighting(false);
+    resultsCommand_ = text;
     // The lines go to the runner and come back: the text is held once, also while it grows.
     TextLines lines = std::move(*resultLines_);
     resultLines_->clear();

@@ -58,6 +58,9 @@ class SqlWindow : public QMdiSubWindow {
     void loadCommands();
     void saveCommands();
     void convertResults();
+    // Runs the query of the results again into a file (results_export.cpp).
+    void exportResultsCsv();
+    void exportResultsJson();
     void applyTemplate(SqlTemplate which);
     void copySelection();
     void pasteClipboard();
@@ -104,6 +107,8 @@ class SqlWindow : public QMdiSubWindow {
     void FollowOtherRuns();
 
     DataModule& data_;
+    // The text whose results the view shows, for exporting them.
+    std::string resultsCommand_;
     CommandRun* run_ = nullptr;
     std::shared_ptr<std::vector<std::string>> resultLines_;
     CommandEditor* cmd_ = nullptr;
