@@ -15,7 +15,7 @@
 namespace tabellon {
 namespace {
 
-constexpr std::size_t kPieceBytes = 1 << 20;
+constexpr std::size_t kPieceBytes = 256 << 10;
 
 // Line breaks (CR LF, LF, lone CR) in a field's text before `end`.
 std::int64_t LineBreaksBefore(std::string_view text, std::size_t end) {

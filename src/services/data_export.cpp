@@ -14,7 +14,7 @@ namespace tabellon {
 namespace {
 
 // The file is written in pieces of about this size.
-constexpr std::size_t kPieceBytes = 1 << 20;
+constexpr std::size_t kPieceBytes = 256 << 10;
 constexpr std::int64_t kReportEvery = 1024;
 
 bool CsvNeedsQuotes(std::string_view text) {

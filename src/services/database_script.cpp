@@ -13,7 +13,7 @@
 namespace tabellon {
 namespace {
 
-constexpr std::size_t kPieceBytes = 1 << 20;
+constexpr std::size_t kPieceBytes = 256 << 10;
 constexpr std::int64_t kReportEvery = 1024;
 
 struct SchemaEntry {
