@@ -7,6 +7,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev libqt6svg6 libqscintilla2-qt6-dev
   libsqlite3-0 sqlite3
+  # The data exports' tests read the files back with Python's csv and json modules.
+  python3
   libgtest-dev libgmock-dev libbenchmark-dev
   # The sanitizer runtime of whichever clang is the default one.
   clang libclang-rt-dev

@@ -70,6 +70,8 @@ class MainWindowTest : public QObject {
                             "File/Export metadata/SQLite syntax",
                             "File/Export metadata/Interbase/Firebird syntax",
                             "File/Export metadata/Paradox BDE syntax",
+                            "File/Import CSV/TSV file...",
+                            "File/Export database as SQL...",
                             "File/-",
                             "File/Exit",
                             "SQL/New window",
@@ -107,7 +109,10 @@ class MainWindowTest : public QObject {
         QStringList popup;
         DumpMenu("popup", *window->findChild<QMenu*>("popup"), popup);
         QCOMPARE(popup, QStringList({"popup/Show data", "popup/Show object definition",
-                                     "popup/Create  DDE SQL command"}));
+                                     "popup/Create  DDE SQL command",
+                                     "popup/Import CSV/TSV into table...",
+                                     "popup/Export table as CSV...",
+                                     "popup/Export table as JSON..."}));
     }
 
     void firstRunTakesNinetyPercentOfTheScreenCentred() {

@@ -167,6 +167,7 @@ class SqlWindowTest : public QObject {
         QCOMPARE(captions(*popup),
                  (QStringList{"Run SQL command", "-", "Load SQL command from file",
                               "Save SQL command to file", "-", "Convert Results to SQL commands",
+                              "Export results as CSV...", "Export results as JSON...",
                               "-", "Create TABLE", "Create VIEW", "Create INDEX", "Create TRIGGER",
                               "-", "Copy", "Paste", "-", "Select All"}));
         QCOMPARE(captions(*popup->findChild<QMenu*>("CreateINDEX2")),

@@ -166,7 +166,6 @@ void MainActions::CreatePopup(MainWindow& window) {
     codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create  DDE SQL &command",
                                      window, &MainWindow::createCodeSnippet);
     codeSnippetPopupEntry->setIcon(ToolIcon(kToolHelp));
-    treePopup->addSeparator();
     importPopupEntry = AddEntry(*treePopup, "ImportIntoTable1", "&Import CSV/TSV into table...",
                                 window, &MainWindow::importIntoTable);
     exportCsvPopupEntry = AddEntry(*treePopup, "ExportTableCsv1", "Export table as CS&V...", window,
