@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "file_bytes.h"
@@ -55,6 +56,19 @@ class TransferTest : public QObject {
         QTest::keyClick(Focus(TreeOf(*window)), Qt::Key_Menu);
         QTRY_VERIFY(OpenMenu() != nullptr);
         ChooseByKeys(*OpenMenu(), {entry});
+    }
+    // Runs check on the modal window of that name once it is shown; others (a progress window
+    // of a read that takes a while) are let be.
+    static void WhenModalNamed(const QString& name, std::function<void(QWidget*)> check) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, name, check] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal->objectName() != name) return;
+            poll->stop();
+            poll->deleteLater();
+            check(modal);
+        });
+        poll->start(10);
     }
     static QStringList Headers(QTableWidget& table) {
         QStringList labels;
@@ -165,9 +179,9 @@ class TransferTest : public QObject {
         std::string bytes = "n,text\n";
         for (int i = 0; i < 300000; ++i) bytes += std::to_string(i) + ",some text here\n";
         WriteBytes(openAnswer, bytes);
-        CommandRun::Grace = std::chrono::milliseconds(0);
         bool progressSeen = false;
-        WhenModal([this, &progressSeen](QWidget* modal) {
+        WhenModalNamed("importDialog", [this, &progressSeen](QWidget* modal) {
+            CommandRun::Grace = std::chrono::milliseconds(0);
             WhenModal([&progressSeen](QWidget* progress) {
                 QCOMPARE(progress->objectName(), QStringLiteral("transferProgress"));
                 auto* cancel = progress->findChild<QPushButton*>("cancelButton");
@@ -182,6 +196,32 @@ class TransferTest : public QObject {
         QTRY_VERIFY(dialogChecked);
         QTRY_VERIFY(progressSeen);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(Shell("SELECT name FROM sqlite_master"), std::string("t\n"));
+        QVERIFY(errors.empty());
+    }
+
+    void longReadOfTheFileShowsProgressAndMayBeCancelled() {
+        ShowDatabase("CREATE TABLE t (a)");
+        openAnswer = fixture->Path("long.csv");
+        std::string bytes = "n,text\n";
+        for (int i = 0; i < 600000; ++i) bytes += std::to_string(i) + ",some text here\n";
+        WriteBytes(openAnswer, bytes);
+        CommandRun::Grace = std::chrono::milliseconds(0);
+        WhenModalNamed("transferProgress", [this](QWidget* progress) {
+            auto* cancel = progress->findChild<QPushButton*>("cancelButton");
+            QTRY_VERIFY(cancel->isVisible());
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            WhenModalNamed("importDialog", [this](QWidget* modal) {
+                QCOMPARE(modal->findChild<QLabel*>("surveyMessage")->text(),
+                         QStringLiteral("Reading the file was cancelled"));
+                QVERIFY(!modal->findChild<QPushButton*>("importButton")->isEnabled());
+                QTest::mouseClick(modal->findChild<QPushButton*>("cancelImportButton"),
+                                  Qt::LeftButton);
+                dialogChecked = true;
+            });
+        });
+        ChooseFromMenuBar(*window, {"File", "ImportDelimited1"});
+        QTRY_VERIFY(dialogChecked);
         QCOMPARE(Shell("SELECT name FROM sqlite_master"), std::string("t\n"));
         QVERIFY(errors.empty());
     }

@@ -1,6 +1,5 @@
 #include "ui/transfer/import_dialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -15,6 +14,7 @@
 
 #include "access/text_util.h"
 #include "ui/qt_text.h"
+#include "ui/transfer/transfer_commands.h"
 
 namespace tabellon {
 namespace {
@@ -34,9 +34,9 @@ void Select(QComboBox& box, int value) {
 
 }  // namespace
 
-ImportDialog::ImportDialog(QWidget* parent, std::string file, std::vector<std::string> tables,
-                           const std::string& table)
-    : QDialog(parent), file_(std::move(file)), tables_(std::move(tables)) {
+ImportDialog::ImportDialog(QWidget* parent, DataModule& data, std::string file,
+                           std::vector<std::string> tables, const std::string& table)
+    : QDialog(parent), data_(data), file_(std::move(file)), tables_(std::move(tables)) {
     setObjectName(QStringLiteral("importDialog"));
     setWindowTitle(QStringLiteral("Import %1").arg(QFileInfo(ToQt(file_)).fileName()));
     delimiter_ = Choices(*this, "delimiterBox",
@@ -126,17 +126,32 @@ bool ImportDialog::NewTable() const {
 }
 
 // The whole file is read once here, so that the types shown hold for every record and a
-// record that does not fit is named before anything is imported.
+// record that does not fit is named before anything is imported. A long read shows its progress
+// and can be cancelled, as an import can.
 void ImportDialog::Survey() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     survey_.reset();
     message_->clear();
-    try {
-        survey_ = SurveyCsv(file_, Dialect(), Encoding(), kPreviewRecords);
-    } catch (const CsvError& error) {
-        message_->setText(ToQt(error.what()));
+    auto result = std::make_shared<std::optional<CsvSurvey>>();
+    const CommandRunner::Outcome outcome = RunTransfer(
+        this, data_, QStringLiteral("Reading %1").arg(QFileInfo(ToQt(file_)).fileName()),
+        [result, file = file_, dialect = Dialect(), encoding = Encoding()](
+            DataModule&, TextLines& lines, const WorkControl& control) {
+            try {
+                *result = SurveyCsv(file, dialect, encoding, kPreviewRecords, control);
+                return 0;
+            } catch (const WorkCancelled&) {
+                lines.push_back("Reading the file was cancelled");
+            } catch (const std::exception& error) {
+                lines.push_back(error.what());
+            }
+            return 1;
+        },
+        true);
+    if (outcome.result == 0) {
+        survey_ = std::move(*result);
+    } else if (!outcome.lines.empty()) {
+        message_->setText(ToQt(outcome.lines.front()));
     }
-    QApplication::restoreOverrideCursor();
     preview_->clear();
     preview_->setRowCount(0);
     preview_->setColumnCount(0);

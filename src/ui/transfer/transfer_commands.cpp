@@ -170,7 +170,7 @@ std::string ImportDelimitedFile(QWidget* parent, DataModule& data, const std::st
     const std::string path = TransferDialogsInstance().ChooseOpenFile(
         parent, QStringLiteral("Delimited text (*.csv *.tsv *.txt);;All files (*)"));
     if (path.empty()) return {};
-    ImportDialog dialog(parent, path, tables, table);
+    ImportDialog dialog(parent, data, path, tables, table);
     if (dialog.exec() != QDialog::Accepted) return {};
     const CsvImportPlan plan = dialog.Plan();
     const CommandRunner::Outcome outcome = RunTransfer(
