@@ -1,6 +1,12 @@
 #include "bench_support.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 
 #include "access/db_connection.h"
@@ -31,6 +37,43 @@ double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+ChildRun RunChild(const std::vector<std::string>& command, bool keepOutput,
+                  const std::string& outputPath) {
+    int pipeEnds[2] = {-1, -1};
+    if (keepOutput && pipe(pipeEnds) != 0) return {};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = keepOutput ? pipeEnds[1]
+                        : outputPath.empty()
+                            ? open("/dev/null", O_WRONLY)
+                            : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, STDOUT_FILENO);
+        if (keepOutput) close(pipeEnds[0]);
+        std::vector<char*> args;
+        for (const std::string& part : command) args.push_back(const_cast<char*>(part.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    ChildRun run;
+    if (keepOutput) {
+        close(pipeEnds[1]);
+        char buffer[256];
+        ssize_t got;
+        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, got);
+        close(pipeEnds[0]);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    run.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {

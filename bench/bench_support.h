@@ -31,6 +31,19 @@ double TimeOnce(Body body) {
 
 double Median(std::vector<double> values);
 
+// A program run as a process of its own, so that its peak memory is its own.
+struct ChildRun {
+    double seconds = 0;       // the whole process, start to end
+    double peakMiB = 0;       // its largest resident size
+    std::string output;       // what it wrote to stdout when kept
+    bool ok = false;
+};
+
+// Runs a program and waits for it; its stdout goes to a pipe (kept), to the file `outputPath`,
+// or to /dev/null.
+ChildRun RunChild(const std::vector<std::string>& command, bool keepOutput,
+                  const std::string& outputPath = "");
+
 // Console output plus, at the end, the time of each measured benchmark divided by the time of
 // its reference, both taken in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {

@@ -75,47 +75,6 @@ int ShowDataChild(int argc, char** argv, const std::string& database) {
     return 0;
 }
 
-struct ChildRun {
-    double seconds = 0;       // the whole process, start to end
-    double peakMiB = 0;       // its largest resident size
-    std::string output;       // what it wrote to stdout (for the shell: nothing, /dev/null)
-    bool ok = false;
-};
-
-// Runs a program and waits for it; its stdout goes to a pipe or to /dev/null.
-ChildRun RunChild(const std::vector<std::string>& command, bool keepOutput) {
-    int pipeEnds[2] = {-1, -1};
-    if (keepOutput && pipe(pipeEnds) != 0) return {};
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = keepOutput ? pipeEnds[1] : open("/dev/null", O_WRONLY);
-        dup2(out, STDOUT_FILENO);
-        if (keepOutput) close(pipeEnds[0]);
-        std::vector<char*> args;
-        for (const std::string& part : command) args.push_back(const_cast<char*>(part.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    ChildRun run;
-    if (keepOutput) {
-        close(pipeEnds[1]);
-        char buffer[256];
-        ssize_t got;
-        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, got);
-        close(pipeEnds[0]);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    run.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
 std::string self;
 std::string database;
 double showPeakMiB = 0;

@@ -12,6 +12,8 @@ packages=(
   # Judges of the exports and drivers: Firebird's isql with its embedded engine loads the
   # Firebird 3 script; SQLCipher is a driver the program must handle.
   firebird3.0-utils firebird3.0-server-core libsqlcipher0
+  # The data exports' tests read the files back with Python's csv and json modules.
+  python3
   libgtest-dev libgmock-dev libbenchmark-dev
   # The sanitizer runtime of whichever clang is the default one.
   clang libclang-rt-dev

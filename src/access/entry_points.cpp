@@ -70,6 +70,10 @@ const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints] = {
     TABELLON_OPTIONAL(open_v2),
     TABELLON_OPTIONAL(enable_load_extension),
     TABELLON_OPTIONAL(key),
+    TABELLON_OPTIONAL(bind_text),
+    TABELLON_OPTIONAL(bind_int64),
+    TABELLON_OPTIONAL(bind_double),
+    TABELLON_OPTIONAL(bind_null),
 };
 
 #undef TABELLON_REQUIRED

@@ -113,6 +113,12 @@ struct EntryPointTable {
     // Hands the key of an encrypted database to the engine; only libraries with encryption
     // (SQLCipher) have it.
     int (*key)(sqlite3*, const void* key, int bytes);
+    // Parameter binders by value kind, for the statements a file import runs once per row.
+    int (*bind_text)(sqlite3_stmt*, int index, const char* text, int bytes,
+                     DestructorFunction release);
+    int (*bind_int64)(sqlite3_stmt*, int index, std::int64_t value);
+    int (*bind_double)(sqlite3_stmt*, int index, double value);
+    int (*bind_null)(sqlite3_stmt*, int index);
 };
 
 // One entry point: its exported name, whether a library must have it, and how its address is
@@ -124,7 +130,7 @@ struct EntryPoint {
 };
 
 constexpr int kRequiredEntryPoints = 37;
-constexpr int kOptionalEntryPoints = 12;
+constexpr int kOptionalEntryPoints = 16;
 extern const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints];
 
 }  // namespace tabellon

@@ -33,7 +33,7 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t count) {
     return text.substr(0, pos);
 }
 
-bool IsValidUtf8(std::string_view text) {
+std::size_t FirstInvalidUtf8(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         const auto lead = static_cast<unsigned char>(text[pos]);
@@ -54,17 +54,21 @@ bool IsValidUtf8(std::string_view text) {
             if (lead == 0xF0) low = 0x90;
             if (lead == 0xF4) high = 0x8F;
         } else {
-            return false;
+            return pos;
         }
-        if (pos + length > text.size()) return false;
+        if (pos + length > text.size()) return pos;
         const auto second = static_cast<unsigned char>(text[pos + 1]);
-        if (second < low || second > high) return false;
+        if (second < low || second > high) return pos;
         for (std::size_t i = 2; i < length; ++i) {
-            if (!IsContinuation(static_cast<unsigned char>(text[pos + i]))) return false;
+            if (!IsContinuation(static_cast<unsigned char>(text[pos + i]))) return pos;
         }
         pos += length;
     }
-    return true;
+    return text.size();
+}
+
+bool IsValidUtf8(std::string_view text) {
+    return FirstInvalidUtf8(text) == text.size();
 }
 
 }  // namespace tabellon

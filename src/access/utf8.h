@@ -18,5 +18,7 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t count);
 // The text is well-formed UTF-8: no stray continuation bytes, no overlong or cut sequences, no
 // surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
+// Offset of the first byte where the text stops being well-formed; its size when it never does.
+std::size_t FirstInvalidUtf8(std::string_view text);
 
 }  // namespace tabellon

@@ -16,19 +16,36 @@ CommandRunner::~CommandRunner() {
 }
 
 bool CommandRunner::Start(std::string text, TextLines results, ResultLayout layout) {
+    return Launch(
+        [this, text = std::move(text)](DataModule& data, TextLines& lines, const WorkControl&) {
+            data.Layout = &outcome_.layout;
+            const int result = data.RunCommand(text, lines);
+            outcome_.summary = data.LastRun();
+            return result;
+        },
+        std::move(results), true, std::move(layout));
+}
+
+bool CommandRunner::StartJob(Job job, TextLines results, bool interruptEngine) {
+    return Launch(std::move(job), std::move(results), interruptEngine, {});
+}
+
+bool CommandRunner::Launch(Job job, TextLines results, bool interruptEngine, ResultLayout layout) {
     {
         const std::lock_guard lock(mutex_);
         if (state_ != State::Idle || data_.Busy()) return false;
         state_ = State::Running;
     }
     rowsFetched_.store(0);
+    cancelRequested_.store(false);
     data_.cancelRequested_.store(false);
+    interruptEngine_ = interruptEngine;
     collected_ = Collected();
     outcome_ = Outcome();
     outcome_.lines = std::move(results);
     outcome_.layout = std::move(layout);
     data_.query.RowsFetched = &rowsFetched_;
-    worker_ = std::thread(&CommandRunner::Work, this, std::move(text));
+    worker_ = std::thread(&CommandRunner::Work, this, std::move(job));
     // The module is the worker's before this returns, so that a caller right after Start is
     // already refused; the worker waits for that before it touches the module.
     data_.Claim(worker_.get_id(), &collected_, &collected_);
@@ -36,13 +53,11 @@ bool CommandRunner::Start(std::string text, TextLines results, ResultLayout layo
     return true;
 }
 
-void CommandRunner::Work(std::string text) {
+void CommandRunner::Work(Job job) {
     claimed_.acquire();
     int result = 1;
     try {
-        data_.Layout = &outcome_.layout;
-        result = data_.RunCommand(text, outcome_.lines);
-        outcome_.summary = data_.LastRun();
+        result = job(data_, outcome_.lines, WorkControl{&rowsFetched_, &cancelRequested_});
     } catch (const std::exception& error) {
         // Running out of memory ends the command, not the program.
         data_.CloseQuery();
@@ -62,13 +77,19 @@ void CommandRunner::Cancel() {
         if (state_ != State::Running && state_ != State::Cancelling) return;
         state_ = State::Cancelling;
     }
-    // The flag stops a run between its statements, where the engine has nothing to interrupt.
+    // The flags stop a run between its statements and a job between its steps, where the engine
+    // has nothing to interrupt.
+    cancelRequested_.store(true);
     data_.cancelRequested_.store(true);
-    data_.db.Interrupt();
+    InterruptEngine();
+}
+
+void CommandRunner::InterruptEngine() {
+    if (interruptEngine_) data_.db.Interrupt();
 }
 
 void CommandRunner::Poll() {
-    if (GetState() == State::Cancelling) data_.db.Interrupt();
+    if (GetState() == State::Cancelling) InterruptEngine();
 }
 
 CommandRunner::State CommandRunner::GetState() const {
@@ -86,7 +107,7 @@ bool CommandRunner::WaitFor(std::chrono::milliseconds timeout) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             if (state_ == State::Cancelling) {
                 lock.unlock();
-                data_.db.Interrupt();
+                InterruptEngine();
                 lock.lock();
             }
         }
@@ -101,6 +122,7 @@ CommandRunner::Outcome CommandRunner::Finish() {
     }
     worker_.join();
     data_.query.RowsFetched = nullptr;
+    cancelRequested_.store(false);
     data_.cancelRequested_.store(false);
     data_.Release();
     for (const std::string& error : collected_.errors) data_.ShowDbError(error);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/data_module.h"
+#include "services/work_control.h"
 
 namespace tabellon {
 
@@ -33,6 +34,11 @@ class CommandRunner {
         bool cancelled = false;
     };
 
+    // Work other than a command (an import, an export), run the same way: it writes what it has
+    // to say into the lines, tells its progress and learns of a cancel through the control,
+    // and answers 0 when it succeeded.
+    using Job = std::function<int(DataModule& data, TextLines& lines, const WorkControl& control)>;
+
     explicit CommandRunner(DataModule& data) : data_(data) {}
     // A run still going is cancelled and waited for; its outcome is dropped.
     ~CommandRunner();
@@ -42,6 +48,9 @@ class CommandRunner {
     // Starts RunCommand(text, results) on the worker, the layout of the results beside them. False, with nothing started, while this
     // runner has a run not yet finished or another one holds the data module.
     bool Start(std::string text, TextLines results, ResultLayout layout = {});
+    // Starts a job the same way. With `interruptEngine` false a cancel only sets the control's
+    // flag, for work that must still run statements to undo what it did.
+    bool StartJob(Job job, TextLines results, bool interruptEngine);
     // Asks the engine to stop the statement; the results end with "ERROR: interrupted".
     void Cancel();
     // Repeats the interrupt of a cancel that is not answered yet: one that arrives between two
@@ -67,13 +76,17 @@ class CommandRunner {
         std::vector<SchemaChange> changes;
     };
 
-    void Work(std::string text);
+    bool Launch(Job job, TextLines results, bool interruptEngine, ResultLayout layout);
+    void Work(Job job);
+    void InterruptEngine();
 
     DataModule& data_;
     mutable std::mutex mutex_;
     std::condition_variable done_;
     State state_ = State::Idle;
     std::atomic<std::int64_t> rowsFetched_{0};
+    std::atomic<bool> cancelRequested_{false};
+    bool interruptEngine_ = true;
     std::binary_semaphore claimed_{0};
     std::thread worker_;
     Collected collected_;

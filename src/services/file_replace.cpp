@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -101,54 +102,90 @@ bool FolderRefusesNewFiles(int error) {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-// Devices and pipes are written, never replaced by a plain file; so is a file whose folder
-// takes no new file.
-void WriteInPlace(const std::string& target, std::string_view bytes, bool regular) {
-    FileHandle file(::open(target.c_str(), O_WRONLY | O_CLOEXEC | (regular ? 0 : O_TRUNC)));
-    if (file.get() < 0) Fail(errno);
-    WriteAll(file.get(), bytes);
-    if (regular) {
-        if (::ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) Fail(errno);
-        if (::fsync(file.get()) != 0) Fail(errno);
-    }
-    file.Close();
-}
-
-void Replace(const std::string& target, std::string_view bytes) {
-    const std::optional<struct stat> existing = CheckWritable(target);
-    if (existing && !S_ISREG(existing->st_mode)) return WriteInPlace(target, bytes, false);
-    FileHandle file;
-    std::string temporary;
-    if (const int error = CreateTemporary(target, file, temporary); error != 0) {
-        if (existing && FolderRefusesNewFiles(error)) return WriteInPlace(target, bytes, true);
-        Fail(error);
-    }
-    try {
-        if (existing) {
-            if (::fchmod(file.get(), existing->st_mode & 07777) != 0) Fail(errno);
-            // Only a privileged user can give the file back to its owner; others own it anyway.
-            [[maybe_unused]] const int ignored =
-                ::fchown(file.get(), existing->st_uid, existing->st_gid);
-        }
-        WriteAll(file.get(), bytes);
-        if (::fsync(file.get()) != 0) Fail(errno);
-        file.Close();
-        if (::rename(temporary.c_str(), target.c_str()) != 0) Fail(errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
-}
-
 }  // namespace
 
-void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+// How the contents reach the target: through a new file renamed over it, or (devices, pipes, a
+// folder that takes no new file) straight into the target.
+struct ReplacementFile::Sink {
+    FileHandle file;
+    std::string target;
+    std::string temporary;  // empty when writing in place
+    bool regular = true;
+    std::uint64_t written = 0;
+};
+
+ReplacementFile::ReplacementFile(const std::string& path) : path_(path), sink_(new Sink) {
+    // The open database is never replaced: its engine would go on writing into a deleted file.
     if (IsOpenDatabaseFile(path)) throw FileWriteError(path, kOpenDatabaseReason);
     try {
-        Replace(ResolvedPath(path), bytes);
+        Open();
     } catch (const SystemFailure& failure) {
-        throw FileWriteError(path, std::strerror(failure.error));
+        throw FileWriteError(path_, std::strerror(failure.error));
     }
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (!sink_->temporary.empty()) ::unlink(sink_->temporary.c_str());
+}
+
+void ReplacementFile::Open() {
+    Sink& sink = *sink_;
+    sink.target = ResolvedPath(path_);
+    const std::optional<struct stat> existing = CheckWritable(sink.target);
+    if (existing && !S_ISREG(existing->st_mode)) {
+        sink.regular = false;
+        sink.file.Reset(::open(sink.target.c_str(), O_WRONLY | O_CLOEXEC | O_TRUNC));
+        if (sink.file.get() < 0) Fail(errno);
+        return;
+    }
+    if (const int error = CreateTemporary(sink.target, sink.file, sink.temporary); error != 0) {
+        sink.temporary.clear();
+        if (!existing || !FolderRefusesNewFiles(error)) Fail(error);
+        sink.file.Reset(::open(sink.target.c_str(), O_WRONLY | O_CLOEXEC));
+        if (sink.file.get() < 0) Fail(errno);
+        return;
+    }
+    if (existing) {
+        if (::fchmod(sink.file.get(), existing->st_mode & 07777) != 0) Fail(errno);
+        // Only a privileged user can give the file back to its owner; others own it anyway.
+        [[maybe_unused]] const int ignored =
+            ::fchown(sink.file.get(), existing->st_uid, existing->st_gid);
+    }
+}
+
+void ReplacementFile::Write(std::string_view bytes) {
+    try {
+        WriteAll(sink_->file.get(), bytes);
+        sink_->written += bytes.size();
+    } catch (const SystemFailure& failure) {
+        throw FileWriteError(path_, std::strerror(failure.error));
+    }
+}
+
+void ReplacementFile::Commit() {
+    Sink& sink = *sink_;
+    try {
+        if (sink.regular) {
+            if (sink.temporary.empty() &&
+                ::ftruncate(sink.file.get(), static_cast<off_t>(sink.written)) != 0) {
+                Fail(errno);
+            }
+            if (::fsync(sink.file.get()) != 0) Fail(errno);
+        }
+        sink.file.Close();
+        if (!sink.temporary.empty()) {
+            if (::rename(sink.temporary.c_str(), sink.target.c_str()) != 0) Fail(errno);
+            sink.temporary.clear();
+        }
+    } catch (const SystemFailure& failure) {
+        throw FileWriteError(path_, std::strerror(failure.error));
+    }
+}
+
+void ReplaceFileContents(const std::string& path, std::string_view bytes) {
+    ReplacementFile file(path);
+    file.Write(bytes);
+    file.Commit();
 }
 
 }  // namespace tabellon

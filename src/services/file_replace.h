@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,5 +23,28 @@ class FileWriteError : public std::runtime_error {
 // target exists and may be written, the target is written in place. A failure raises
 // FileWriteError with the path as given.
 void ReplaceFileContents(const std::string& path, std::string_view bytes);
+
+// The same replacement written piece by piece, for contents too large to hold at once (an
+// exported table). Nothing reaches the target until Commit; an object destroyed without it
+// leaves the previous contents (except where the target had to be written in place). Failures
+// raise FileWriteError with the path as given.
+class ReplacementFile {
+  public:
+    explicit ReplacementFile(const std::string& path);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    void Write(std::string_view bytes);
+    // Syncs and puts the new contents in place of the old.
+    void Commit();
+
+  private:
+    struct Sink;
+    void Open();
+
+    std::string path_;
+    std::unique_ptr<Sink> sink_;
+};
 
 }  // namespace tabellon

@@ -253,3 +253,41 @@ TEST_F(CommandRunnerTest, ARunnerGoingAwayStopsItsCommandAndFreesTheModule) {
 
 }  // namespace
 }  // namespace tabellon::testing
+
+namespace tabellon::testing {
+namespace {
+
+// A job whose cancel must still run statements (an import undoing itself) is told through the
+// flag alone: the engine is not interrupted, however often the caller polls.
+TEST_F(CommandRunnerTest, JobSeesItsCancelAsAFlagAndMayStillRunStatements) {
+    ASSERT_TRUE(data.Connect());
+    ASSERT_TRUE(runner.StartJob(
+        [](DataModule& module, TextLines& lines, const WorkControl& control) {
+            std::int64_t rounds = 0;
+            try {
+                for (;;) {
+                    control.Report(++rounds);
+                    control.CheckCancel();
+                    std::this_thread::sleep_for(1ms);
+                }
+            } catch (const WorkCancelled&) {
+                module.db.ExecStatements(
+                    "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
+                    "WHERE i < 300000) SELECT count(*) FROM c");
+                lines.push_back("undone");
+            }
+            return 0;
+        },
+        {}, false));
+    WaitForRows(10);
+    runner.Cancel();
+    while (!runner.WaitFor(5ms)) runner.Poll();
+    const CommandRunner::Outcome outcome = runner.Finish();
+    EXPECT_TRUE(outcome.cancelled);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.lines, TextLines{"undone"});
+    EXPECT_TRUE(recorder.messages.empty());
+}
+
+}  // namespace
+}  // namespace tabellon::testing

@@ -72,8 +72,8 @@ class MainKeyboardTest : public QObject {
             const char* menu;
             const char* keys;
         } cases[] = {
-            {"File", "oex"}, {"Exportmetadata1", "sip3d"}, {"SQL", "ndobi"},
-            {"Window", "ctarhnpo"}, {"Help", "as"}, {"popup", "doc"},
+            {"File", "oeiqx"}, {"Exportmetadata1", "sip3d"}, {"SQL", "ndobi"},
+            {"Window", "ctarhnpo"}, {"Help", "as"}, {"popup", "docivj"},
         };
         QCOMPARE(AccessKeys(window->menuBar()->actions()), QStringLiteral("fswh"));
         for (const auto& c : cases) {

@@ -75,6 +75,8 @@ class MainWindowTest : public QObject {
                             "File/Export metadata/-",
                             "File/Export metadata/Firebird 3 script",
                             "File/Export metadata/Firebird 3 script with data",
+                            "File/Import CSV/TSV file...",
+                            "File/Export database as SQL...",
                             "File/-",
                             "File/Exit",
                             "SQL/New window",
@@ -122,7 +124,10 @@ class MainWindowTest : public QObject {
         QStringList popup;
         DumpMenu("popup", *window->findChild<QMenu*>("popup"), popup);
         QCOMPARE(popup, QStringList({"popup/Show data", "popup/Show object definition",
-                                     "popup/Create DDE SQL command"}));
+                                     "popup/Create DDE SQL command",
+                                     "popup/Import CSV/TSV into table...",
+                                     "popup/Export table as CSV...",
+                                     "popup/Export table as JSON..."}));
 
         // Each pop-up entry shows the picture of the tool button of its command.
         const struct {

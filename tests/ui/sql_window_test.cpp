@@ -179,6 +179,7 @@ class SqlWindowTest : public QObject {
                  (QStringList{"Run SQL command", "Open in builder", "Query plan", "-",
                               "Load SQL command from file",
                               "Save SQL command to file", "-", "Convert Results to SQL commands",
+                              "Export results as CSV...", "Export results as JSON...",
                               "-", "Create TABLE", "Create VIEW", "Create INDEX", "Create TRIGGER",
                               "-", "Copy", "Paste", "-", "Select All", "-",
                               "Fit columns to the data"}));

@@ -91,6 +91,10 @@ void MainActions::CreateFileMenu(MainWindow& window) {
                  &MainWindow::exportFirebird);
     exportBdeEntry = AddEntry(*exportMenu, "ParadoxBDEsyntax1", "&Paradox BDE syntax", window,
                               &MainWindow::exportBde);
+    importDelimitedEntry = AddEntry(file, "ImportDelimited1", "&Import CSV/TSV file...", window,
+                                    &MainWindow::importDelimited);
+    exportDatabaseEntry = AddEntry(file, "ExportDatabaseSql1", "Export database as S&QL...",
+                                   window, &MainWindow::exportDatabaseSql);
     exportMenu->addSeparator();
     AddEntry(*exportMenu, "Firebird3script1", "Firebird &3 script", window,
              &MainWindow::exportFirebird3);
@@ -178,6 +182,12 @@ void MainActions::CreatePopup(MainWindow& window) {
     codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create DDE SQL &command",
                                      window, &MainWindow::createCodeSnippet);
     codeSnippetPopupEntry->setIcon(ToolIcon(kToolCodeSnippet));
+    importPopupEntry = AddEntry(*treePopup, "ImportIntoTable1", "&Import CSV/TSV into table...",
+                                window, &MainWindow::importIntoTable);
+    exportCsvPopupEntry = AddEntry(*treePopup, "ExportTableCsv1", "Export table as CS&V...", window,
+                                   &MainWindow::exportTableCsv);
+    exportJsonPopupEntry = AddEntry(*treePopup, "ExportTableJson1", "Export table as &JSON...",
+                                    window, &MainWindow::exportTableJson);
     QObject::connect(treePopup, &QMenu::aboutToShow, &window, &MainWindow::syncPopupEntries);
 }
 

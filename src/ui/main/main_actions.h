@@ -21,6 +21,8 @@ struct MainActions {
     QAction* exportSqliteEntry;
     QAction* exportFirebirdEntry;
     QAction* exportBdeEntry;
+    QAction* importDelimitedEntry;
+    QAction* exportDatabaseEntry;
     QAction* exitEntry;
     // "SQL"
     QAction* newWindowEntry;
@@ -55,6 +57,9 @@ struct MainActions {
     QAction* showDataPopupEntry;
     QAction* showDefinitionPopupEntry;
     QAction* codeSnippetPopupEntry;
+    QAction* importPopupEntry;
+    QAction* exportCsvPopupEntry;
+    QAction* exportJsonPopupEntry;
 
   private:
     void CreateFileMenu(MainWindow& window);

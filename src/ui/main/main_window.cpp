@@ -330,7 +330,7 @@ void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
     a.codeSnippetButton->setEnabled(idle && kind == kKindTable);
     for (QAction* action : {a.newWindowButton, a.newWindowEntry}) action->setEnabled(opened);
     for (QAction* action : {a.builderButton, a.builderEntry, a.schemaDiagramButton,
-                            a.schemaDiagramEntry}) {
+                            a.schemaDiagramEntry, a.importDelimitedEntry, a.exportDatabaseEntry}) {
         action->setEnabled(idle && opened);
     }
     for (QAction* action : {a.connectButton, a.openDatabaseEntry}) action->setEnabled(idle);
@@ -347,6 +347,9 @@ void MainWindow::syncPopupEntries() {
     a.showDataPopupEntry->setEnabled(a.showDataButton->isEnabled());
     a.showDefinitionPopupEntry->setEnabled(a.showDefinitionButton->isEnabled());
     a.codeSnippetPopupEntry->setEnabled(a.codeSnippetButton->isEnabled());
+    for (QAction* action : {a.importPopupEntry, a.exportCsvPopupEntry, a.exportJsonPopupEntry}) {
+        action->setEnabled(a.codeSnippetButton->isEnabled());
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "services/data_export.h"
 #include "services/data_module.h"
 #include "services/settings.h"
 #include "ui/main/export_command.h"
@@ -100,6 +101,12 @@ class MainWindow : public QMainWindow {
     void showAbout();
     void showSqlHelp();
     void syncPopupEntries();
+    // Files in and out (transfer_slots.cpp).
+    void importDelimited();
+    void importIntoTable();
+    void exportTableCsv();
+    void exportTableJson();
+    void exportDatabaseSql();
     void selectionChanged(QTreeWidgetItem* node);
 
   protected:
@@ -135,6 +142,8 @@ class MainWindow : public QMainWindow {
     void TreePopupByKey();
     // The node the object commands act on and the entry it carries; null when there is none.
     const TableList* SelectedEntry(QTreeWidgetItem** node = nullptr) const;
+    void ImportInto(const std::string& table);
+    void ExportTable(ExportFormat format);
 
     DataModule& data_;
     std::string iniPath_;

@@ -45,6 +45,15 @@ bool CommandRun::Start(std::string text, TextLines results, ResultLayout layout,
     if (running_ || !runner_.Start(std::move(text), std::move(results), std::move(layout))) {
         return false;
     }
+    return Started(std::move(done));
+}
+
+bool CommandRun::StartJob(CommandRunner::Job job, bool interruptEngine, Done done) {
+    if (running_ || !runner_.StartJob(std::move(job), {}, interruptEngine)) return false;
+    return Started(std::move(done));
+}
+
+bool CommandRun::Started(Done done) {
     running_ = true;
     done_ = std::move(done);
     if (runner_.WaitFor(Grace)) {
@@ -81,8 +90,7 @@ void CommandRun::Poll() {
     runner_.Poll();
     switch (runner_.GetState()) {
         case CommandRunner::State::Running:
-            status_->setText(QStringLiteral("Running... %1 rows fetched")
-                                 .arg(QLocale::system().toString(
+            status_->setText(progressText_.arg(QLocale::system().toString(
                                      static_cast<qlonglong>(runner_.RowsFetched()))));
             break;
         case CommandRunner::State::Done:

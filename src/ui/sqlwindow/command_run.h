@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -32,6 +33,10 @@ class CommandRun : public QObject {
     // thread once it has ended. False, with nothing started, while another command holds the
     // data module.
     bool Start(std::string text, TextLines results, ResultLayout layout, Done done);
+    // Runs a job of the core (an import, an export) the same way: grace time, bar and Cancel.
+    bool StartJob(CommandRunner::Job job, bool interruptEngine, Done done);
+    // The bar's text while running; %1 stands for the rows done so far.
+    void SetProgressText(QString text) { progressText_ = std::move(text); }
     void Cancel();
     // Cancels the running command and waits until it has ended, as Cancel and the timer would.
     void CancelAndWait();
@@ -46,6 +51,7 @@ class CommandRun : public QObject {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    bool Started(Done done);
     void Poll();
     void End();
 
@@ -55,6 +61,7 @@ class CommandRun : public QObject {
     QPushButton* cancel_ = nullptr;
     QTimer* timer_ = nullptr;
     Done done_;
+    QString progressText_ = QStringLiteral("Running... %1 rows fetched");
     bool running_ = false;
     bool cursorSet_ = false;
     // The run outlived the grace time and was announced to the other windows.

@@ -192,6 +192,7 @@ void SqlWindow::RunText(const std::string& text) {
     }
     res_->SetSqlHighlighting(false);
     hintBar_->setText(QString::fromLatin1(kHints));
+    resultsCommand_ = text;
     // The lines go to the runner and come back: the text is held once, also while it grows.
     TextLines lines = std::move(*resultLines_);
     resultLines_->clear();

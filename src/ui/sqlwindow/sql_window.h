@@ -76,6 +76,9 @@ class SqlWindow : public QMdiSubWindow {
     void saveCommands();
     // Converts the result block under the results' caret, else the last one.
     void convertResults();
+    // Runs the query of the results again into a file (results_export.cpp).
+    void exportResultsCsv();
+    void exportResultsJson();
     void applyTemplate(SqlTemplate which);
     void copySelection();
     void pasteClipboard();
@@ -135,6 +138,8 @@ class SqlWindow : public QMdiSubWindow {
     void FollowOtherRuns();
 
     DataModule& data_;
+    // The text whose results the view shows, for exporting them.
+    std::string resultsCommand_;
     CommandRun* run_ = nullptr;
     std::shared_ptr<std::vector<std::string>> resultLines_;
     // Where the result blocks are and the whole values the lines leave out; beside the lines.

@@ -63,6 +63,10 @@ void SqlWindow::CreatePopupMenu() {
     menu.addSeparator();
     convertAction_ = AddEntry(menu, "CopytoEdit1", "Convert Results to SQL commands", *this,
                               &SqlWindow::convertResults);
+    AddEntry(menu, "ExportResultsCsv1", "Export results as CSV...", *this,
+             &SqlWindow::exportResultsCsv);
+    AddEntry(menu, "ExportResultsJson1", "Export results as JSON...", *this,
+             &SqlWindow::exportResultsJson);
     menu.addSeparator();
     AddTemplates(menu, TemplateMenu(), true, *this);
     menu.addSeparator();
