@@ -126,6 +126,11 @@ class MainCommandsTest : public QObject {
         QByteArray script = ReadFile(fixture->exportPath);
         QVERIFY(script.contains(table));
         QVERIFY(!script.contains("INSERT"));
+        // The file exists now: replacing it is agreed to.
+        WhenModal([](QWidget* question) {
+            QTest::mouseClick(static_cast<QMessageBox*>(question)->button(QMessageBox::Yes),
+                              Qt::LeftButton);
+        });
         ChooseFromMenuBar(*window, {"File", "Exportmetadata1", "Firebird3scriptwithdata1"});
         script = ReadFile(fixture->exportPath);
         QVERIFY(script.contains(table));
