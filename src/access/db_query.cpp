@@ -178,6 +178,7 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
     }
     rows_ = FResult(FieldCount());
     rows_.SetBudget(MemoryBudget);
+    if (RowAllowance) rows_.SetRowAllowance(RowAllowance(*this));
 }
 
 void DbBaseQuery::FetchRows(DbStatement& running, int answer) {

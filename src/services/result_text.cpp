@@ -103,9 +103,19 @@ std::string RuleLine(std::string_view header) {
 
 namespace {
 
-// Memory a results list takes for its lines, as the budget counts it.
-std::size_t LineBytes(const std::string& line) {
-    return sizeof(std::string) + (line.capacity() > 15 ? line.capacity() + 1 : 0);
+// Heap bytes a line of the results list holds beyond its place in the list.
+std::size_t LineHeapBytes(std::size_t capacity) {
+    return capacity > 15 ? capacity + 1 : 0;
+}
+
+// Bytes of a row's line, as the widths before the rows are seen make it: its place in the list
+// and its characters (one byte each in the common case).
+std::size_t EstimatedLineBytes(const DbBaseQuery& query) {
+    std::size_t length = 0;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        length += static_cast<std::size_t>(CellWidth(ColumnWidth(query.Fields(i)))) + 3;
+    }
+    return sizeof(std::string) + LineHeapBytes(length);
 }
 
 std::string CutLine(std::size_t budget, int rows) {
@@ -130,18 +140,23 @@ int DataModule::ResultsToText(TextLines& results) {
     }
     results.push_back(RuleLine(header));
     results.insert(results.end() - 1, std::move(header));
-    // The text counts against the same budget as the rows it is made from.
-    std::size_t held = MemoryBudget == 0 ? 0 : query.Rows().HeldBytes();
+    // The text counts against the same budget as the rows it is made from: the rows were
+    // fetched leaving room for their lines, so both fit together.
+    const std::size_t lineLength = results.back().size();  // the rule: one byte a character
+    results.reserve(results.size() + static_cast<std::size_t>(query.RecordCount()) + 2);
+    std::size_t held = 0;
+    if (MemoryBudget != 0)
+        held = query.Rows().HeldBytes() + results.capacity() * sizeof(std::string);
     bool cut = query.Cut();
     int rows = 0;
     for (query.First(); !query.AtEnd(); query.Next(), ++rows) {
         std::string line;
+        line.reserve(lineLength);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             AppendPadCell(line, query.Fields(i).AsString(), columns[i].width, columns[i].alignment);
         }
         if (MemoryBudget != 0) {
-            held += LineBytes(line);
-            if (results.size() == results.capacity()) held += results.capacity() * sizeof(line);
+            held += LineHeapBytes(line.capacity());
             if (held > MemoryBudget) {
                 cut = true;
                 break;
@@ -172,6 +187,14 @@ int DataModule::RunCommand(std::string_view text, TextLines& results) {
         if (firstLine.starts_with("SELECT ") || firstLine.starts_with("PRAGMA ")) {
             results.clear();
             query.MemoryBudget = MemoryBudget;
+            // Only this reader makes a line of every row.
+            struct Allowance {
+                DbQuery& query;
+                explicit Allowance(DbQuery& q) : query(q) {
+                    query.RowAllowance = EstimatedLineBytes;
+                }
+                ~Allowance() { query.RowAllowance = nullptr; }
+            } allowance(query);
             query.Open();
             if (query.Active()) ResultsToText(results);
             // A cut result ends with its line saying so, not with an OK.
