@@ -9,6 +9,7 @@
 #include "access/db_connection.h"
 #include "access/db_statement.h"
 #include "access/errors.h"
+#include "access/memory_release.h"
 #include "access/text_util.h"
 
 namespace tabellon {
@@ -125,7 +126,9 @@ void DbBaseQuery::Open() {
 void DbBaseQuery::Close() {
     fields_.clear();
     feeds_.clear();
+    const std::size_t held = rows_.HeldBytes();
     rows_ = FResult();
+    ReleaseFreedMemory(held);
     currentRow_ = -1;
     atEnd_ = atStart_ = true;
     active_ = false;
@@ -200,7 +203,8 @@ void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
                 }
             }
             rows_.EndRow(key);
-            if (RowsFetched != nullptr) RowsFetched->store(rows_.Count(), std::memory_order_relaxed);
+            if (RowsFetched != nullptr)
+                RowsFetched->store(rows_.Count(), std::memory_order_relaxed);
         }
     } catch (const std::length_error&) {
         throw DbAccessError("Result row too large to hold in memory");

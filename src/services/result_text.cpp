@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "access/errors.h"
+#include "access/memory_release.h"
 #include "access/text_util.h"
 #include "access/utf8.h"
 #include "services/data_module.h"
@@ -185,7 +186,7 @@ int DataModule::RunCommand(std::string_view text, TextLines& results) {
     try {
         const std::string firstLine = AsciiUpper(query.SQL().front());
         if (firstLine.starts_with("SELECT ") || firstLine.starts_with("PRAGMA ")) {
-            results.clear();
+            DropLines(results);
             query.MemoryBudget = MemoryBudget;
             // Only this reader makes a line of every row.
             struct Allowance {

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "access/memory_release.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/sql_line_colours.h"
 
@@ -66,7 +67,7 @@ void ResultsView::LinesChanged() {
 }
 
 void ResultsView::Clear() {
-    lines_->clear();
+    DropLines(*lines_);
     caret_ = anchor_ = {};
     LinesChanged();
 }

@@ -10,12 +10,13 @@
 #include <QSplitter>
 #include <QToolButton>
 
+#include "access/memory_release.h"
 #include "access/text_util.h"
 #include "services/convert_rules.h"
 #include "services/data_module.h"
 #include "services/settings.h"
-#include "ui/qt_text.h"
 #include "services/statement_range.h"
+#include "ui/qt_text.h"
 #include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/command_run.h"
@@ -46,6 +47,8 @@ SqlWindow::~SqlWindow() {
     disconnect(&CommandActivity::Instance(), nullptr, this, nullptr);
     cmd_->viewport()->removeEventFilter(this);
     res_->viewport()->removeEventFilter(this);
+    // The view paints no more; a big result's memory goes back to the system now.
+    DropLines(*resultLines_);
 }
 
 bool SqlWindow::ConvertEnabled() const {
