@@ -260,6 +260,16 @@ void DbBaseQuery::Last() {
     atStart_ = RecordCount() == 0;
 }
 
+void DbBaseQuery::MoveTo(int position) {
+    if (RecordCount() == 0) {
+        First();
+        return;
+    }
+    currentRow_ = std::clamp(position, 0, RecordCount() - 1);
+    atStart_ = currentRow_ == 0;
+    atEnd_ = false;
+}
+
 bool DbBaseQuery::AtEnd() const {
     return !active_ || atEnd_;
 }

@@ -71,6 +71,8 @@ class DbBaseQuery {
     void Next();
     void Prior();
     void Last();
+    // Makes the row at a position current (clamped to the rows there are).
+    void MoveTo(int position);
     bool AtEnd() const;
     bool AtStart() const;
     int RecordCount() const;
