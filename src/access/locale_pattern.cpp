@@ -99,11 +99,12 @@ LocalePattern::LocalePattern(std::string_view pattern, std::shared_ptr<const Loc
                                   : Part::DayLongName);
                 break;
             case 'h':
-            case 'H':
-                // Only h follows the day period; H always counts to 24.
                 repeat = std::min<std::size_t>(repeat, 2);
                 add(repeat == 1 ? Part::Hour : Part::Hour2);
-                if (c == 'H') pieces_.back().text = "24";
+                break;
+            case 'H':
+                repeat = std::min<std::size_t>(repeat, 2);
+                add(repeat == 1 ? Part::Hour24 : Part::Hour24Two);
                 break;
             case 'm':
                 repeat = std::min<std::size_t>(repeat, 2);
@@ -159,11 +160,10 @@ std::string LocalePattern::Format(const DateTimeParts& value) const {
     std::string text;
     text.reserve(24);
     const bool afternoon = value.hour >= 12;
-    int hour12 = value.hour;
-    if (hour12 > 12) hour12 -= 12;
-    if (hour12 == 0) hour12 = 12;
+    int hour = value.hour;
+    if (twelveHours_ && hour > 12) hour -= 12;
+    if (twelveHours_ && hour == 0) hour = 12;
     for (const Piece& piece : pieces_) {
-        const auto hour = [&] { return twelveHours_ && piece.text.empty() ? hour12 : value.hour; };
         switch (piece.part) {
             case Part::Text:
                 text += piece.text;
@@ -199,10 +199,16 @@ std::string LocalePattern::Format(const DateTimeParts& value) const {
                 AppendNumber(text, value.year, 4);
                 break;
             case Part::Hour:
-                AppendNumber(text, hour(), 1);
+                AppendNumber(text, hour, 1);
                 break;
             case Part::Hour2:
-                AppendNumber(text, hour(), 2);
+                AppendNumber(text, hour, 2);
+                break;
+            case Part::Hour24:
+                AppendNumber(text, value.hour, 1);
+                break;
+            case Part::Hour24Two:
+                AppendNumber(text, value.hour, 2);
                 break;
             case Part::Minute:
                 AppendNumber(text, value.minute, 1);

@@ -49,8 +49,10 @@ class LocalePattern {
         MonthLongName,
         Year2,
         Year4,
-        Hour,
+        Hour,  // counts to 12 when the pattern has a day period
         Hour2,
+        Hour24,
+        Hour24Two,
         Minute,
         Minute2,
         Second,
