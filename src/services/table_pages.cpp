@@ -229,7 +229,13 @@ void TablePages::StartCount() {
     // Until the count is done the scroll range starts from the key range, cheap at both ends.
     std::int64_t estimate = 0;
     if (keyColumns_.empty()) {
-        estimate = Single(pagesDb_, "SELECT max(rowid) - min(rowid) + 1 FROM " + table_);
+        // Each alone, as the engine reads a lone min or max from the end of the tree.
+        const std::int64_t highest = Single(pagesDb_, "SELECT max(rowid) FROM " + table_);
+        const std::int64_t lowest = Single(pagesDb_, "SELECT min(rowid) FROM " + table_);
+        // Sparse keys overstate it, down to what the count finds; a range past any real table
+        // (keys near both ends of 64 bits) is held to one.
+        const double range = static_cast<double>(highest) - static_cast<double>(lowest) + 1;
+        estimate = static_cast<std::int64_t>(std::clamp(range, 0.0, 1e12));
     }
     {
         const std::lock_guard lock(mutex_);

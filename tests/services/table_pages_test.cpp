@@ -97,6 +97,23 @@ TEST_F(TablePagesTest, EveryRowOnceToTheEndWhateverTheKey) {
     }
 }
 
+// Keys at both ends of 64 bits and an empty table: browsed to the end all the same.
+TEST_F(TablePagesTest, ExtremeKeysAndNoRows) {
+    Exec(
+        "create table wide(a integer, b text); create table empty(a integer, b text);"
+        "insert into wide(rowid, a, b) values(-9223372036854775808, 1, 'lowest');"
+        "insert into wide(rowid, a, b) values(0, 2, 'zero');"
+        "insert into wide(rowid, a, b) values(9223372036854775807, 3, 'highest');");
+    auto wide = Browse("wide");
+    EXPECT_EQ(ReadOn(*wide), (std::vector<std::string>{"1|lowest", "2|zero", "3|highest"}));
+    ASSERT_TRUE(wide->WaitForCount(std::chrono::seconds(20)));
+    EXPECT_EQ(wide->RowCount(), 3);
+    auto empty = Browse("empty");
+    EXPECT_EQ(empty->RowAt(0), nullptr);
+    ASSERT_TRUE(empty->WaitForCount(std::chrono::seconds(20)));
+    EXPECT_EQ(empty->RowCount(), 0);
+}
+
 // The last rows need no index: they are read from the end, even with the count stopped.
 TEST_F(TablePagesTest, TheLastRowsWithoutTheCount) {
     Exec(
