@@ -11,6 +11,10 @@ namespace tabellon {
 
 namespace {
 
+// How long a read waits for a database that a writer holds; the pages are read on the
+// user-interface thread, which must not stall for the usual five seconds.
+constexpr std::chrono::milliseconds kWait{200};
+
 // The first column of the first row of a statement on a connection, as an integer; 0 without.
 std::int64_t Single(DbConnection& connection, const std::string& sql) {
     DbStatement statement(connection);
@@ -31,6 +35,7 @@ TablePages::TablePages(const std::string& driver, const std::string& database,
     options_.pageRows = std::max(options_.pageRows, 1);
     options_.pageCap = std::max(options_.pageCap, 2);
     pagesDb_.SetLocale(locale);
+    pagesDb_.BusyTimeout = kWait;
     Connect(pagesDb_, driver, database);
     Connect(countDb_, driver, database);
     // A table WITHOUT ROWID has no rowid to ask for; its primary key orders it instead.
@@ -70,7 +75,10 @@ void TablePages::Connect(DbConnection& connection, const std::string& driver,
     connection.SetDriverDLL(driver);
     connection.SetDatabase(database);
     connection.MustExist = true;
+    // The data module's connection stays the one that serves the program's SQL functions.
+    DbConnection* const serving = CurrentDB;
     connection.Open();
+    CurrentDB = serving;
 }
 
 std::string TablePages::KeyList() const {

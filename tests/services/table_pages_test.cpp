@@ -162,6 +162,17 @@ TEST_F(TablePagesTest, ChangesByAnotherConnectionShowWhenScrolledTo) {
     EXPECT_EQ(ReadOn(*pages), Expected("select a, b from t order by a"));
 }
 
+// A browse opens and closes connections of its own; the data module's stays the one that
+// serves the program's SQL functions, also once the browse is gone.
+TEST_F(TablePagesTest, TheDataModulesConnectionKeepsServingFunctions) {
+    Exec("create table t(a integer, b text); insert into t values(1, 'x');");
+    Browse("t").reset();
+    EXPECT_EQ(CurrentDB.load(), &data.db);
+    ASSERT_EQ(data.OpenQuery("select uf_float_to_str(1234.5, 1, 'kg') as f"), 1);
+    EXPECT_EQ(data.FieldText("f"), "1234.5 kg");
+    data.CloseQuery();
+}
+
 // Closing the browse while the count runs stops it.
 TEST_F(TablePagesTest, ClosingStopsTheCount) {
     Exec(
