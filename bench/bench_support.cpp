@@ -40,18 +40,18 @@ double Median(std::vector<double> values) {
 }
 
 ChildRun RunChild(const std::vector<std::string>& command, bool keepOutput,
-                  const std::string& outputPath) {
+                  const std::string& outputPath, const std::vector<std::string>& env) {
+    const bool piped = outputPath.empty();
     int pipeEnds[2] = {-1, -1};
-    if (keepOutput && pipe(pipeEnds) != 0) return {};
+    if (piped && pipe(pipeEnds) != 0) return {};
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        const int out = keepOutput ? pipeEnds[1]
-                        : outputPath.empty()
-                            ? open("/dev/null", O_WRONLY)
-                            : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (const std::string& setting : env) putenv(const_cast<char*>(setting.c_str()));
+        const int out =
+            piped ? pipeEnds[1] : open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, STDOUT_FILENO);
-        if (keepOutput) close(pipeEnds[0]);
+        if (piped) close(pipeEnds[0]);
         std::vector<char*> args;
         for (const std::string& part : command) args.push_back(const_cast<char*>(part.c_str()));
         args.push_back(nullptr);
@@ -59,11 +59,20 @@ ChildRun RunChild(const std::vector<std::string>& command, bool keepOutput,
         _exit(127);
     }
     ChildRun run;
-    if (keepOutput) {
+    if (piped) {
         close(pipeEnds[1]);
-        char buffer[256];
+        static char buffer[1 << 16];
         ssize_t got;
-        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, got);
+        bool first = true;
+        while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+            if (first) {
+                run.firstBytes =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                        .count();
+                first = false;
+            }
+            if (keepOutput) run.output.append(buffer, static_cast<std::size_t>(got));
+        }
         close(pipeEnds[0]);
     }
     int status = 0;

@@ -34,15 +34,16 @@ double Median(std::vector<double> values);
 // A program run as a process of its own, so that its peak memory is its own.
 struct ChildRun {
     double seconds = 0;       // the whole process, start to end
+    double firstBytes = 0;    // until its first output arrived, when it goes to a pipe
     double peakMiB = 0;       // its largest resident size
     std::string output;       // what it wrote to stdout when kept
     bool ok = false;
 };
 
-// Runs a program and waits for it; its stdout goes to a pipe (kept), to the file `outputPath`,
-// or to /dev/null.
+// Runs a program with extra environment settings ("NAME=value") and waits for it; its stdout
+// goes to the file `outputPath`, or else through a pipe, kept or dropped.
 ChildRun RunChild(const std::vector<std::string>& command, bool keepOutput,
-                  const std::string& outputPath = "");
+                  const std::string& outputPath = "", const std::vector<std::string>& env = {});
 
 // Console output plus, at the end, the time of each measured benchmark divided by the time of
 // its reference, both taken in the same run.

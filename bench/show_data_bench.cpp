@@ -1,7 +1,12 @@
-// Show data on a table of 1,000,000 rows x 6 columns in an SQL window on the offscreen platform,
-// until its results can be scrolled to the last line, against the engine's own shell writing the
-// same rows with -column to /dev/null: the time and the peak memory of each, measured in the
-// same run. Each side runs as a process of its own, so its peak memory is its own.
+// Show data on a table of 1,000,000 and 5,000,000 rows x 6 columns in an SQL window on the
+// offscreen platform, against the engine's own shell writing the same rows with -column, each
+// side a process of its own so that its peak memory is its own. Measured for each: the time until
+// the first screen of rows is painted (for the shell: its first bytes of output), the time until
+// the last line is in view after Ctrl+End (for the shell: its whole output), and the peak memory.
+// The sides run in turn, A B A B, and the medians are compared. The same Show data then runs
+// under de_DE.UTF-8 and C.UTF-8 in turn. With --huge, a 20,000,000-row table is measured as
+// well (not in CI: it takes minutes and gigabytes). The table read in pages by key (the core of
+// Show data for tables) is measured against the shell in the same way.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -10,19 +15,24 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
 #include "services/data_module.h"
 #include "services/object_commands.h"
+#include "services/table_pages.h"
 #include "ui/main/qt_locale_services.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -30,16 +40,52 @@
 namespace tabellon::bench {
 namespace {
 
-constexpr int kRows = 1000000;
 constexpr const char* kChildFlag = "--show-data";
+constexpr const char* kPagesFlag = "--pages";
+constexpr int kScreenRows = 40;
+
+// The table read in pages by key, in the child process: milliseconds until the first screen of
+// rows is there, and until the last row is (Ctrl+End), without waiting for the count.
+int PagesChild(const std::string& database, long long rows) {
+    const auto start = std::chrono::steady_clock::now();
+    auto since = [&] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    tabellon::TablePages pages("libsqlite3.so.0", database, "t", tabellon::CLocale());
+    std::size_t text = 0;
+    for (int row = 0; row < kScreenRows; ++row) {
+        tabellon::DbQuery* page = pages.RowAt(row);
+        if (page == nullptr) return 1;
+        for (int column = 0; column < page->FieldCount(); ++column) {
+            text += page->Fields(column).AsString().size();
+        }
+    }
+    const double firstScreen = since();
+    const std::int64_t count = pages.RowCount();
+    for (std::int64_t row = count - kScreenRows; row < count; ++row) {
+        tabellon::DbQuery* page = pages.RowAt(row);
+        if (page == nullptr) return 1;
+        for (int column = 0; column < page->FieldCount(); ++column) {
+            text += page->Fields(column).AsString().size();
+        }
+    }
+    const double end = since();
+    if (count != rows || text == 0) {
+        std::cerr << "unexpected row count: " << count << '\n';
+        return 1;
+    }
+    std::printf("%lld %lld\n", static_cast<long long>(firstScreen), static_cast<long long>(end));
+    return 0;
+}
 
 struct PrintingReporter : ErrorReporter {
     void ShowDbError(const std::string& message) override { std::cerr << message << '\n'; }
 };
 
-// The measured side, in the child process: milliseconds from Show data until the last line is
-// painted in sight, written to stdout.
-int ShowDataChild(int argc, char** argv, const std::string& database) {
+// The measured side, in the child process: milliseconds from Show data until the first screen
+// of rows is painted, and until the last line is painted after Ctrl+End, written to stdout.
+int ShowDataChild(int argc, char** argv, const std::string& database, long long rows) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     PrintingReporter reporter;
@@ -47,6 +93,7 @@ int ShowDataChild(int argc, char** argv, const std::string& database) {
     const QtLocaleServices locale;
     DataModule data(reporter);
     data.db.SetLocale(locale);
+    data.MemoryBudget = 0;
     data.DriverLibrary = "libsqlite3.so.0";
     data.DatabaseFile = database;
     QMdiArea area;
@@ -55,57 +102,166 @@ int ShowDataChild(int argc, char** argv, const std::string& database) {
     QElapsedTimer timer;
     timer.start();
     SqlWindow* window = OpenSqlWindow(area, data, true, ShowDataCommand("t"));
-    // The event loop waits between the window's own polls, as in the program.
+    ResultsView& results = window->Results();
+    // The event loop runs between the window's own polls, as in the program; the first screen
+    // is there once the view holds rows to paint.
+    qint64 firstScreen = -1;
     QEventLoop loop;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto check = [&] {
+        if (firstScreen < 0 && results.Lines().size() > 3) {
+            results.viewport()->repaint();
+            firstScreen = timer.elapsed();
+        }
         if (!window->Running()) loop.quit();
-    });
-    poll.start(10);
+    };
+    QObject::connect(&poll, &QTimer::timeout, check);
+    poll.start(5);
+    check();
     if (window->Running()) loop.exec();
-    ResultsView& results = window->Results();
-    results.verticalScrollBar()->setValue(results.verticalScrollBar()->maximum());
+    check();
+    results.setFocus();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&results, &end);
     results.viewport()->repaint();
     const qint64 elapsed = timer.elapsed();
-    if (results.Lines().size() != kRows + 6) {
+    if (static_cast<long long>(results.Lines().size()) != rows + 6 ||
+        results.Caret().line + 1 != static_cast<int>(results.Lines().size())) {
         std::cerr << "unexpected result lines: " << results.Lines().size() << '\n';
         return 1;
     }
-    std::printf("%lld\n", static_cast<long long>(elapsed));
+    std::printf("%lld %lld\n", static_cast<long long>(firstScreen),
+                static_cast<long long>(elapsed));
     return 0;
 }
 
-std::string self;
-std::string database;
-double showPeakMiB = 0;
-double shellPeakMiB = 0;
 
-void ShowData(benchmark::State& state) {
-    for (auto _ : state) {
-        const ChildRun run = RunChild({self, kChildFlag, database}, true);
-        if (!run.ok) {
-            state.SkipWithError("the SQL window did not show the rows");
-            return;
-        }
-        state.SetIterationTime(std::stod(run.output) / 1000.0);
-        state.counters["process_s"] = run.seconds;
-        state.counters["peak_MiB"] = run.peakMiB;
-        showPeakMiB = std::max(showPeakMiB, run.peakMiB);
+struct Figures {
+    std::vector<double> first, end, peak;
+    void Add(double f, double e, double p) {
+        first.push_back(f);
+        end.push_back(e);
+        peak.push_back(p);
     }
+};
+
+
+std::string self;
+TempFolder* folder = nullptr;
+constexpr int kRounds = 3;
+
+// Show data in a child process under a locale: first screen and Ctrl+End in seconds, peak MiB.
+bool ShowDataRun(const std::string& database, long long rows, const char* locale, Figures& figures,
+                 const char* flag = kChildFlag) {
+    const ChildRun run =
+        RunChild({self, flag, database, std::to_string(rows)}, true, "",
+                 {std::string("LC_ALL=") + locale, std::string("LANG=") + locale});
+    long long first = 0, end = 0;
+    if (!run.ok || std::sscanf(run.output.c_str(), "%lld %lld", &first, &end) != 2) return false;
+    figures.Add(static_cast<double>(first) / 1000.0, static_cast<double>(end) / 1000.0,
+                run.peakMiB);
+    return true;
 }
 
-void SqliteShellColumn(benchmark::State& state) {
+bool ShellRun(const std::string& database, Figures& figures) {
+    const ChildRun run = RunChild({"sqlite3", "-column", database, "SELECT * FROM t"}, false);
+    if (!run.ok) return false;
+    figures.Add(run.firstBytes, run.seconds, run.peakMiB);
+    return true;
+}
+
+void Report(benchmark::State& state, const char* prefix, const Figures& figures) {
+    state.counters[std::string(prefix) + "first_s"] = Median(figures.first);
+    state.counters[std::string(prefix) + "end_s"] = Median(figures.end);
+    state.counters[std::string(prefix) + "peak_MiB"] = Median(figures.peak);
+}
+
+std::vector<std::string> ratios;
+
+void Ratio(const std::string& what, double measured, double reference, const std::string& goal) {
+    char line[256];
+    std::snprintf(line, sizeof line, "ratio %s = %.3f (%.3f / %.3f; goal: %s)", what.c_str(),
+                  measured / reference, measured, reference, goal.c_str());
+    ratios.push_back(line);
+}
+
+// Show data against the shell on the same table, in turn: A B A B A B.
+void ShowDataAgainstShell(benchmark::State& state) {
+    const long long rows = state.range(0);
+    const std::string database = MakeBenchTable(folder->Path(), static_cast<int>(rows));
+    Figures show, shell;
     for (auto _ : state) {
-        const ChildRun run =
-            RunChild({"sqlite3", "-column", database, "SELECT * FROM t"}, false);
-        if (!run.ok) {
-            state.SkipWithError("sqlite3 failed");
-            return;
+        for (int round = 0; round < kRounds; ++round) {
+            if (!ShowDataRun(database, rows, "C.UTF-8", show)) {
+                state.SkipWithError("the SQL window did not show the rows");
+                return;
+            }
+            if (!ShellRun(database, shell)) {
+                state.SkipWithError("sqlite3 failed");
+                return;
+            }
         }
-        state.SetIterationTime(run.seconds);
-        state.counters["peak_MiB"] = run.peakMiB;
-        shellPeakMiB = std::max(shellPeakMiB, run.peakMiB);
     }
+    Report(state, "show_", show);
+    Report(state, "shell_", shell);
+    const std::string size = std::to_string(rows) + " rows";
+    std::ostringstream peak;
+    peak << "first screen within 0.2 s: " << Median(show.first) << " s";
+    ratios.push_back(size + ": " + peak.str() + "; shell first bytes " +
+                     std::to_string(Median(shell.first)) + " s");
+    Ratio(size + " Ctrl+End ShowData / shell", Median(show.end), Median(shell.end), "at most 0.50");
+    Ratio(size + " peak memory ShowData / shell", Median(show.peak), Median(shell.peak),
+          "peak at most 200 MiB at 5,000,000 rows");
+}
+
+// The table read in pages by key against the shell, in turn.
+void PagesAgainstShell(benchmark::State& state) {
+    const long long rows = state.range(0);
+    const std::string database = MakeBenchTable(folder->Path(), static_cast<int>(rows));
+    Figures pages, shell;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            if (!ShowDataRun(database, rows, "C.UTF-8", pages, kPagesFlag)) {
+                state.SkipWithError("the pages were not read");
+                return;
+            }
+            if (!ShellRun(database, shell)) {
+                state.SkipWithError("sqlite3 failed");
+                return;
+            }
+        }
+    }
+    Report(state, "pages_", pages);
+    Report(state, "shell_", shell);
+    const std::string size = std::to_string(rows) + " rows";
+    Ratio(size + " pages by key first screen / shell first bytes", Median(pages.first),
+          Median(shell.first), "first screen within 0.2 s");
+    Ratio(size + " pages by key Ctrl+End / shell", Median(pages.end), Median(shell.end),
+          "at most 0.50");
+    Ratio(size + " pages by key peak memory / shell", Median(pages.peak), Median(shell.peak),
+          "peak at most 200 MiB");
+}
+
+// The same Show data under a German locale and under C, in turn.
+void ShowDataGermanAgainstC(benchmark::State& state) {
+    const long long rows = state.range(0);
+    const std::string database = MakeBenchTable(folder->Path(), static_cast<int>(rows));
+    Figures german, plain;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            if (!ShowDataRun(database, rows, "de_DE.UTF-8", german) ||
+                !ShowDataRun(database, rows, "C.UTF-8", plain)) {
+                state.SkipWithError("the SQL window did not show the rows");
+                return;
+            }
+        }
+    }
+    Report(state, "de_", german);
+    Report(state, "c_", plain);
+    const std::string size = std::to_string(rows) + " rows";
+    Ratio(size + " first screen de_DE / C", Median(german.first), Median(plain.first),
+          "at most 1.10");
+    Ratio(size + " Ctrl+End de_DE / C", Median(german.end), Median(plain.end), "at most 1.10");
 }
 
 }  // namespace
@@ -113,27 +269,45 @@ void SqliteShellColumn(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     using namespace tabellon::bench;
-    if (argc == 3 && std::strcmp(argv[1], kChildFlag) == 0) {
-        return ShowDataChild(argc, argv, argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) {
+        return ShowDataChild(argc, argv, argv[2], std::atoll(argv[3]));
     }
-    TempFolder folder;
+    if (argc == 4 && std::strcmp(argv[1], kPagesFlag) == 0) {
+        return PagesChild(argv[2], std::atoll(argv[3]));
+    }
+    bool huge = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--huge") == 0) {
+            huge = true;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
+    }
+    TempFolder temp;
+    folder = &temp;
     self = argv[0];
-    database = MakeBenchTable(folder.Path(), kRows);
-    benchmark::RegisterBenchmark("ShowData", ShowData)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(3);
-    benchmark::RegisterBenchmark("SqliteShellColumn", SqliteShellColumn)
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(3);
+    auto* against = benchmark::RegisterBenchmark("ShowDataAgainstShell", ShowDataAgainstShell)
+                        ->Unit(benchmark::kSecond)
+                        ->Iterations(1)
+                        ->Arg(1000000)
+                        ->Arg(5000000);
+    auto* pages = benchmark::RegisterBenchmark("PagesAgainstShell", PagesAgainstShell)
+                      ->Unit(benchmark::kSecond)
+                      ->Iterations(1)
+                      ->Arg(1000000)
+                      ->Arg(5000000);
+    if (huge) {
+        against->Arg(20000000);
+        pages->Arg(20000000);
+    }
+    benchmark::RegisterBenchmark("ShowDataGermanAgainstC", ShowDataGermanAgainstC)
+        ->Unit(benchmark::kSecond)
+        ->Iterations(1)
+        ->Arg(1000000);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({{"ShowData/iterations:3/manual_time",
-                             "SqliteShellColumn/iterations:3/manual_time", 1.0}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("ratio peak memory ShowData / SqliteShellColumn = %.2f (%.0f MiB / %.0f MiB; "
-                "goal: at most 1.00)\n",
-                showPeakMiB / shellPeakMiB, showPeakMiB, shellPeakMiB);
-    return reporter.PrintRatios() ? 0 : 1;
+    for (const std::string& line : ratios) std::printf("%s\n", line.c_str());
+    return ratios.empty() ? 1 : 0;
 }

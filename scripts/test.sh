@@ -23,8 +23,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=D
   -DTABELLON_TSAN=ON -DTABELLON_UI=OFF -DTABELLON_BENCH=OFF >/dev/null
 cmake --build "$root/build-tsan" -j"$jobs" --target runner_tests diagram_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir "$root/build-tsan" -R '^(CommandRunner|DiagramLayoutJob)' --no-tests=error \
-  --output-on-failure -j"$jobs"
+  ctest --test-dir "$root/build-tsan" -R '^(CommandRunner|DiagramLayoutJob|TablePages)' \
+  --no-tests=error --output-on-failure -j"$jobs"
 
 echo "== release build (all tests) =="
 # Options spelled out: a cache left by an older script must not switch anything off.

@@ -21,7 +21,7 @@
 
 namespace tabellon {
 
-DbConnection* CurrentDB = nullptr;
+std::atomic<DbConnection*> CurrentDB{nullptr};
 
 namespace {
 
@@ -69,7 +69,8 @@ DbConnection::~DbConnection() {
     connected_ = false;
     PragmaSettings = nullptr;
     InlineSQL = nullptr;
-    if (CurrentDB == this) CurrentDB = nullptr;
+    DbConnection* self = this;
+    CurrentDB.compare_exchange_strong(self, nullptr);
     RemoveOpenDatabase(this);
     // An owner that forgot to close would otherwise leave the file open and locked.
     if (handle_ != nullptr && library_.Loaded()) Api().close(handle_);
@@ -192,7 +193,9 @@ void DbConnection::Open() {
 }
 
 void DbConnection::Close() {
-    CurrentDB = nullptr;
+    // Closing another connection leaves the current one serving.
+    DbConnection* self = this;
+    CurrentDB.compare_exchange_strong(self, nullptr);
     SetConnected(false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -128,7 +129,9 @@ class DbConnection {
 };
 
 // The connection last opened with Open(); serves uf_float_to_str. None when closed.
-extern DbConnection* CurrentDB;
+// Atomic, as a connection of another thread (a table browsed in pages) may open or close while
+// a command runs.
+extern std::atomic<DbConnection*> CurrentDB;
 
 // Compares two texts with the user's locale (user data: the LocaleServices to use).
 int UserCollation(void* userData, int length1, const void* text1, int length2, const void* text2);

@@ -9,6 +9,7 @@
 #include "access/db_connection.h"
 #include "access/db_statement.h"
 #include "access/errors.h"
+#include "access/memory_release.h"
 #include "access/text_util.h"
 
 namespace tabellon {
@@ -135,7 +136,9 @@ void DbBaseQuery::OpenPrepared(DbStatement& statement) {
 void DbBaseQuery::Close() {
     fields_.clear();
     feeds_.clear();
+    const std::size_t held = rows_.HeldBytes();
     rows_ = FResult();
+    ReleaseFreedMemory(held);
     currentRow_ = -1;
     atEnd_ = atStart_ = true;
     active_ = false;
@@ -195,6 +198,7 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
     }
     rows_ = FResult(FieldCount());
     rows_.SetBudget(MemoryBudget);
+    if (RowAllowance) rows_.SetRowAllowance(RowAllowance(*this));
 }
 
 void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
@@ -216,7 +220,8 @@ void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
                 }
             }
             rows_.EndRow(key);
-            if (RowsFetched != nullptr) RowsFetched->store(rows_.Count(), std::memory_order_relaxed);
+            if (RowsFetched != nullptr)
+                RowsFetched->store(rows_.Count(), std::memory_order_relaxed);
         }
     } catch (const std::length_error&) {
         throw DbAccessError("Result row too large to hold in memory");
@@ -270,6 +275,16 @@ void DbBaseQuery::Last() {
     currentRow_ = RecordCount() - 1;
     atEnd_ = true;
     atStart_ = RecordCount() == 0;
+}
+
+void DbBaseQuery::MoveTo(int position) {
+    if (RecordCount() == 0) {
+        First();
+        return;
+    }
+    currentRow_ = std::clamp(position, 0, RecordCount() - 1);
+    atStart_ = currentRow_ == 0;
+    atEnd_ = false;
 }
 
 bool DbBaseQuery::AtEnd() const {

@@ -24,10 +24,27 @@ bool Within(const char* pointer, const char* begin, const char* end) {
 }
 }  // namespace
 
+std::size_t FResult::Counted() const {
+    return blockBytes_ + stored_.capacity() * sizeof(StoredRow) +
+           static_cast<std::size_t>(count_) * allowance_;
+}
+
+std::size_t FResult::Room() const {
+    const std::size_t counted = Counted();
+    return budget_ > counted ? budget_ - counted : 0;
+}
+
+std::size_t FResult::RowsRoomFor(std::size_t perRow) const {
+    // Each further row also needs its bytes and its allowance, as the rows so far did.
+    if (count_ == 0 || blocks_.empty()) return Room();
+    const std::size_t used = blockBytes_ - (blocks_.back().size - blocks_.back().used);
+    const std::size_t rowBytes = used / static_cast<std::size_t>(count_);
+    const std::size_t rows = Room() / (rowBytes + allowance_ + sizeof(StoredRow));
+    return rows * perRow;
+}
+
 void FResult::CheckBudget(std::size_t more) {
-    if (budget_ == 0) return;
-    const std::size_t held = blockBytes_ + stored_.capacity() * sizeof(StoredRow);
-    if (held + more <= budget_) return;
+    if (budget_ == 0 || more <= Room()) return;
     AbandonRow();
     throw MemoryBudgetExceeded();
 }
@@ -35,7 +52,15 @@ void FResult::CheckBudget(std::size_t more) {
 void FResult::Reserve(std::size_t bytes) {
     if (!blocks_.empty() && blocks_.back().used + bytes <= blocks_.back().size) return;
     const std::size_t grown = blocks_.empty() ? kFirstBlockSize : blocks_.back().size * 2;
-    const std::size_t size = std::max(std::min(grown, kMaxBlockSize), rowLength_ + bytes);
+    const std::size_t needed = rowLength_ + bytes;
+    std::size_t size = std::max(std::min(grown, kMaxBlockSize), needed);
+    // Near the budget a smaller block takes what the rows to come can fill, so the cut comes at
+    // the budget itself and not at a block left half empty.
+    if (budget_ != 0 && count_ > 0) {
+        const std::size_t used = blockBytes_ - (blocks_.back().size - blocks_.back().used);
+        size =
+            std::max(needed, std::min(size, RowsRoomFor(used / static_cast<std::size_t>(count_))));
+    }
     CheckBudget(size);
     blockBytes_ += size;
     Block block{std::make_unique_for_overwrite<char[]>(size), size, rowLength_};
@@ -48,11 +73,15 @@ void FResult::Reserve(std::size_t bytes) {
 }
 
 void FResult::BeginRow() {
-    // The row table doubles when full; that growth counts as well.
-    if (budget_ != 0 && stored_.size() == stored_.capacity()) {
-        const std::size_t more = std::max<std::size_t>(stored_.capacity(), 16) * sizeof(StoredRow);
-        if (blockBytes_ + stored_.capacity() * sizeof(StoredRow) + more > budget_) {
-            throw MemoryBudgetExceeded();
+    if (budget_ != 0) {
+        if (allowance_ > Room()) throw MemoryBudgetExceeded();
+        // The row table doubles when full, or near the budget grows by the rows that can still
+        // come; that growth counts as well.
+        if (stored_.size() == stored_.capacity()) {
+            std::size_t more = std::max<std::size_t>(stored_.capacity(), 16);
+            more = std::min(more, RowsRoomFor(1));
+            if (more == 0) throw MemoryBudgetExceeded();
+            stored_.reserve(stored_.capacity() + more);
         }
     }
     const char* cursor =

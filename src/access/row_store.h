@@ -69,6 +69,9 @@ class FResult {
     // grows, which raises MemoryBudgetExceeded instead of growing past it.
     void SetBudget(std::size_t bytes) { budget_ = bytes; }
     std::size_t Budget() const { return budget_; }
+    // Bytes each row will cost elsewhere once it is in (its line of text), counted against the
+    // budget with the row, so that the store leaves room for them.
+    void SetRowAllowance(std::size_t bytes) { allowance_ = bytes; }
 
   private:
     // Where a stored row begins in its block, and its key.
@@ -107,9 +110,16 @@ class FResult {
     // Raises MemoryBudgetExceeded, dropping the row being built, when `more` bytes of growth
     // would pass the budget.
     void CheckBudget(std::size_t more);
+    // What the budget counts now: blocks, row table and the allowance of the rows.
+    std::size_t Counted() const;
+    // Bytes the budget still allows (0 when none, or no budget).
+    std::size_t Room() const;
+    // How many of `perRow` the rows that still fit the budget take, judged by the rows so far.
+    std::size_t RowsRoomFor(std::size_t perRow) const;
 
     int columns_;
     std::size_t budget_ = 0;
+    std::size_t allowance_ = 0;
     std::size_t blockBytes_ = 0;  // sum of the blocks' sizes
     std::vector<Block> blocks_;
     std::size_t rowLength_ = 0;      // bytes of the row being built, its offset table included

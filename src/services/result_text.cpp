@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "access/errors.h"
+#include "access/memory_release.h"
 #include "access/text_util.h"
 #include "access/utf8.h"
 #include "services/data_module.h"
@@ -126,10 +127,11 @@ std::string RuleLine(std::string_view header) {
 
 namespace {
 
-// Memory a results list takes for its lines, as the budget counts it.
-std::size_t LineBytes(const std::string& line) {
-    return sizeof(std::string) + (line.capacity() > 15 ? line.capacity() + 1 : 0);
+// Heap bytes a line of the results list holds beyond its place in the list.
+std::size_t LineHeapBytes(std::size_t capacity) {
+    return capacity > 15 ? capacity + 1 : 0;
 }
+
 
 std::string CutLine(std::size_t budget, int rows) {
     const std::string limit = budget >= (std::size_t{1} << 20)
@@ -142,8 +144,17 @@ std::string CutLine(std::size_t budget, int rows) {
 
 }  // namespace
 
+// Its place in the list and its characters (one byte each in the common case).
+std::size_t EstimatedLineBytes(const DbBaseQuery& query) {
+    std::size_t length = 0;
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        length += static_cast<std::size_t>(CellWidth(ColumnWidth(query.Fields(i)))) + 3;
+    }
+    return sizeof(std::string) + LineHeapBytes(length);
+}
+
 int DataModule::ResultsToText(TextLines& results) {
-    results.clear();
+    DropLines(results);
     if (Layout != nullptr) Layout->Clear();
     return AppendResults(results);
 }
@@ -163,13 +174,19 @@ int DataModule::AppendResults(TextLines& results) {
     results.push_back(RuleLine(header));
     results.insert(results.end() - 1, std::move(header));
     block.firstRow = results.size();
-    // The text counts against the same budget as the rows it is made from.
+    // The text counts against the same budget as the rows it is made from: the rows were
+    // fetched leaving room for their lines, so both fit together.
+    const std::size_t lineLength = results.back().size();  // the rule: one byte a character
+    results.reserve(results.size() + static_cast<std::size_t>(query.RecordCount()) + 2);
     const std::size_t heldBefore = Layout != nullptr ? Layout->HeldBytes() : 0;
-    std::size_t held = MemoryBudget == 0 ? 0 : query.Rows().HeldBytes();
+    std::size_t held = 0;
+    if (MemoryBudget != 0)
+        held = query.Rows().HeldBytes() + results.capacity() * sizeof(std::string);
     bool cut = query.Cut();
     int rows = 0;
     for (query.First(); !query.AtEnd(); query.Next(), ++rows) {
         std::string line;
+        line.reserve(lineLength);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Field& field = query.Fields(static_cast<int>(i));
             const std::string text = field.AsFullString();
@@ -186,8 +203,7 @@ int DataModule::AppendResults(TextLines& results) {
             }
         }
         if (MemoryBudget != 0) {
-            held += LineBytes(line);
-            if (results.size() == results.capacity()) held += results.capacity() * sizeof(line);
+            held += LineHeapBytes(line.capacity());
             if (held + (Layout != nullptr ? Layout->HeldBytes() - heldBefore : 0) > MemoryBudget) {
                 cut = true;
                 if (Layout != nullptr) Layout->DropCellsFrom(results.size());

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "access/db_query.h"
 #include "access/field.h"
 
 namespace tabellon {
@@ -24,5 +26,9 @@ std::string PadCell(std::string_view text, int width, Alignment alignment);
 inline constexpr std::string_view kCutMark = "\u2026";
 // "|" under every "|" of the header, "-" under every other character.
 std::string RuleLine(std::string_view header);
+// Bytes a row's line will hold, as the widths known before the rows make it: a query that
+// becomes text charges each row this much when it is fetched, so rows and lines fit the budget
+// together.
+std::size_t EstimatedLineBytes(const DbBaseQuery& query);
 
 }  // namespace tabellon

@@ -3,9 +3,11 @@
 
 #include "access/db_statement.h"
 #include "access/errors.h"
+#include "access/memory_release.h"
 #include "access/sql_params.h"
 #include "access/text_util.h"
 #include "services/data_module.h"
+#include "services/result_text.h"
 
 namespace tabellon {
 namespace {
@@ -85,7 +87,7 @@ int DataModule::RunCommand(std::string_view command, TextLines& results) {
             // A failing query replaces the results as its rows would have, so that its error is
             // not left below an older text.
             if (!cleared && ReturnsRows(FirstKeyword(std::string_view(text).substr(start)))) {
-                results.clear();
+                DropLines(results);
                 if (Layout != nullptr) Layout->Clear();
             }
             results.push_back(std::move(line));
@@ -134,7 +136,7 @@ std::size_t DataModule::RunStatement(const std::string& text, std::size_t start,
         }
     } else {
         if (columns && !cleared) {
-            results.clear();
+            DropLines(results);
             if (Layout != nullptr) Layout->Clear();
             cleared = true;
         }
@@ -144,6 +146,12 @@ std::size_t DataModule::RunStatement(const std::string& text, std::size_t start,
         query.SetSQLText(TrimText(std::string_view(text).substr(
             start, (last ? text.size() : end) - start)));
         query.MemoryBudget = MemoryBudget;
+        // Only this reader makes a line of every row: each row is fetched leaving room for it.
+        struct Allowance {
+            DbQuery& query;
+            explicit Allowance(DbQuery& q) : query(q) { query.RowAllowance = EstimatedLineBytes; }
+            ~Allowance() { query.RowAllowance = nullptr; }
+        } allowance(query);
         if (params.names.empty()) {
             query.OpenPrepared(statement);
         } else {

@@ -187,9 +187,10 @@ TEST_F(RunCommandTest, LineBreaksInsideValuesAreKept) {
 }
 
 TEST_F(RunCommandTest, AResultPastTheBudgetEndsWithTheRowsThatFitAndOneCutLine) {
-    Exec("create table t(i integer, s text);"
-         "with recursive c(x) as (select 1 union all select x + 1 from c where x < 20000)"
-         "insert into t select x, printf('%0100d', x) from c;");
+    Exec(
+        "create table t(i integer, s text);"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 20000)"
+        "insert into t select x, printf('%0100d', x) from c;");
     // A budget the rows overflow while fetching, and one that only their text passes.
     const struct {
         std::size_t budget;
@@ -219,6 +220,41 @@ TEST_F(RunCommandTest, AResultPastTheBudgetEndsWithTheRowsThatFitAndOneCutLine) 
     const Lines whole = Run("select * from t");
     EXPECT_EQ(whole.size(), 3u + 20000 + 1 + 2);
     EXPECT_EQ(whole.back(), "OK");
+}
+
+// The budget is the memory the result really holds: its rows in the store and its lines of
+// text. So the rows shown are what that memory allows, whatever the budget's size.
+TEST_F(RunCommandTest, TheBudgetCutsWhereTheHeldMemoryReachesIt) {
+    Exec(
+        "create table t(i integer, s varchar(40), r real);"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000)"
+        "insert into t select x, printf('%040d', x), x / 7.0 from c;");
+    const char* const select = "select * from t";
+    // What one row costs, measured on the whole result: its share of the store ...
+    data.MemoryBudget = 0;
+    ASSERT_GT(data.OpenQuery(select), 1);
+    const double storePerRow = static_cast<double>(data.query.Rows().HeldBytes()) /
+                               static_cast<double>(data.query.RecordCount());
+    data.CloseQuery();
+    // ... and its line.
+    const Lines whole = Run(select);
+    ASSERT_EQ(whole.size(), 3u + 100000 + 3);
+    double lineBytes = 0;
+    for (std::size_t line = 3; line < 3 + 100000; ++line) {
+        lineBytes +=
+            sizeof(std::string) + (whole[line].capacity() > 15 ? whole[line].capacity() + 1 : 0);
+    }
+    const double perRow = storePerRow + lineBytes / 100000;
+    for (const std::size_t mebibytes : {2, 8}) {
+        data.MemoryBudget = mebibytes << 20;
+        const Lines cut = Run(select);
+        const std::size_t shown = cut.size() - 4;
+        ASSERT_TRUE(cut.back().starts_with("CUT: the result was cut after " +
+                                           std::to_string(shown) + " rows"))
+            << cut.back();
+        const double allowed = static_cast<double>(data.MemoryBudget) / perRow;
+        EXPECT_NEAR(static_cast<double>(shown), allowed, allowed * 0.1) << mebibytes << " MiB";
+    }
 }
 
 TEST(PadCell, CutsReplacesLineBreaksAndPads) {

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "access/memory_release.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/results_accessible.h"
 #include "ui/sqlwindow/sql_line_colours.h"
@@ -83,7 +84,7 @@ void ResultsView::CaretMoved() {
 }
 
 void ResultsView::Clear() {
-    lines_->clear();
+    DropLines(*lines_);
     caret_ = anchor_ = {};
     LinesChanged();
 }

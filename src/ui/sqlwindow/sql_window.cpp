@@ -13,6 +13,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "access/memory_release.h"
 #include "access/text_util.h"
 #include "services/convert_rules.h"
 #include "services/data_module.h"
@@ -56,6 +57,8 @@ SqlWindow::~SqlWindow() {
     disconnect(&CommandActivity::Instance(), nullptr, this, nullptr);
     cmd_->viewport()->removeEventFilter(this);
     res_->viewport()->removeEventFilter(this);
+    // The view paints no more; a big result's memory goes back to the system now.
+    DropLines(*resultLines_);
 }
 
 bool SqlWindow::ConvertEnabled() const {
