@@ -15,7 +15,7 @@ namespace {
 struct Refused {};
 
 // Words that may follow a table or a join and are not names.
-constexpr std::initializer_list<std::string_view> kAfterTable = {
+const std::initializer_list<std::string_view> kAfterTable = {
     "JOIN",  "INNER",  "LEFT",      "RIGHT",  "FULL",  "CROSS",   "NATURAL",
     "ON",    "USING",  "WHERE",     "GROUP",  "ORDER", "HAVING",  "LIMIT",
     "UNION", "EXCEPT", "INTERSECT", "WINDOW", "OUTER", "INDEXED", "NOT"};
