@@ -344,7 +344,8 @@ class Reader {
 
     void Resolve() {
         const std::vector<Column> columns = Columns();
-        const bool joined = !read_.joins.empty();
+        // The builder qualifies every column once more than one table is in.
+        const bool joined = !read_.joins.empty() || tables_.size() > 1;
         // Boxes: the master, then tables in the order their columns come, then the rest.
         std::vector<int> order = {0};
         auto place = [&](int table) {
@@ -382,7 +383,7 @@ class Reader {
                 read_.joins.begin(), read_.joins.end(), [&](const ReadSelect::Join& join) {
                     return join.a.table == tables_[t].name || join.b.table == tables_[t].name;
                 });
-            if (!joined || (!linked && read_.checked[static_cast<std::size_t>(box[t])].empty()))
+            if (!linked && read_.checked[static_cast<std::size_t>(box[t])].empty())
                 Refuse("a table that no join links", tableAt_[t]);
         }
         for (int t : order) read_.tables.push_back(tables_[static_cast<std::size_t>(t)]);

@@ -28,7 +28,6 @@ struct JoinPlan {
 JoinPlan PlanJoins(const std::vector<std::unique_ptr<TableBox>>& boxes,
                    const std::vector<std::unique_ptr<Relation>>& relations) {
     JoinPlan plan;
-    if (relations.empty()) return plan;
     // The line that brought each box in; the master stands after FROM (-1).
     std::map<const TableBox*, int> lineOf;
     for (const auto& box : boxes) {
@@ -99,13 +98,20 @@ std::string BuilderModel::BuildSelect() const {
                      [](const auto& box) { return box->HasCheckedField(); })) {
         return std::string(kNoFieldMessage);
     }
+    // Bare names after FROM the master alone hold only while no other box has ticked fields;
+    // otherwise the other tables come in too (CROSS JOIN without relations), so names are
+    // qualified and the SELECT always compiles.
+    const bool qualified =
+        !relations_.empty() || std::any_of(boxes_.begin(), boxes_.end(), [](const auto& box) {
+            return !box->IsMaster() && box->HasCheckedField();
+        });
     std::string text = "SELECT \r\n";
     for (const auto& box : boxes_) {
         const std::string& table = box->Table();
         for (int row = 1; row < box->RowCount(); ++row) {
             if (!box->Row(row).checked) continue;
             const std::string& field = box->Row(row).text;
-            if (!relations_.empty()) {
+            if (qualified) {
                 text += " " + Qualified({table, field}) + " " +
                         QuoteIdentifier(table + "_" + field) + ",\r\n";
             } else {

@@ -92,9 +92,7 @@ class SelectPropertyTest : public tabellon::testing::DataModuleFixture {
 
     void Tick(BuilderModel& model) {
         const auto& boxes = model.Boxes();
-        // Without relations the builder names columns bare after FROM the master alone, so
-        // only the master's columns make sense there.
-        TableBox& box = *boxes[model.Relations().empty() ? 0 : Below(boxes.size())];
+        TableBox& box = *boxes[Below(boxes.size())];
         if (box.RowCount() < 2) return;
         box.SetChecked(static_cast<int>(Below(static_cast<size_t>(box.RowCount()))), true);
     }
@@ -102,14 +100,6 @@ class SelectPropertyTest : public tabellon::testing::DataModuleFixture {
     void CheckSelect(const BuilderModel& model, const std::string& trail) {
         std::string sql = model.BuildSelect();
         if (sql == kNoFieldMessage) return;
-        // Without relations the builder names the columns of every box bare, after FROM the
-        // master alone; ticks left in other boxes once the last relation went mean nothing.
-        const auto& boxes = model.Boxes();
-        if (model.Relations().empty() &&
-            std::any_of(boxes.begin() + 1, boxes.end(),
-                        [](const auto& box) { return box->HasCheckedField(); })) {
-            return;
-        }
         ASSERT_TRUE(sql.starts_with("SELECT")) << sql;
         std::set<std::string> linked;
         for (const auto& relation : model.Relations()) {
@@ -122,7 +112,13 @@ class SelectPropertyTest : public tabellon::testing::DataModuleFixture {
         for (const std::string& table : linked) {
             EXPECT_TRUE(reads.contains(table)) << table << "\n" << sql << trail;
         }
-        if (model.Relations().empty()) EXPECT_EQ(reads.size(), 1u) << sql;
+        // Without relations only the boxes with ticked fields are read.
+        if (model.Relations().empty()) {
+            std::size_t ticked = 0;
+            for (const auto& box : model.Boxes()) ticked += box->HasCheckedField() ? 1 : 0;
+            const bool masterTicked = model.Boxes().front()->HasCheckedField();
+            EXPECT_EQ(reads.size(), ticked + (masterTicked ? 0 : 1)) << sql;
+        }
 
         const ReadSelect read =
             ReadBuilderSelect(sql, [this](std::string_view name) { return FindTable(data, name); });

@@ -50,10 +50,16 @@ TEST_F(BuilderTest, WorkedExampleWithoutRelations) {
     EXPECT_EQ(model.BuildSelect(), "SELECT \r\n id, city FROM customers\r\n");
 }
 
-TEST_F(BuilderTest, TwoBoxesWithoutRelationNameOnlyTheMasterAfterFrom) {
+// Bare names after FROM the master alone would name a column the master lacks: the other box
+// comes in, so that the SELECT compiles.
+TEST_F(BuilderTest, TwoBoxesWithoutRelationBothComeIn) {
     Check(PlaceCustomers(), "name");
-    Check(PlaceOrders(), "total");
-    EXPECT_EQ(model.BuildSelect(), "SELECT \r\n name, total FROM customers\r\n");
+    TableBox& orders = PlaceOrders();
+    EXPECT_EQ(model.BuildSelect(), "SELECT \r\n name FROM customers\r\n");
+    Check(orders, "total");
+    EXPECT_EQ(model.BuildSelect(),
+              "SELECT \r\n customers.name customers_name,\r\n orders.total orders_total \r\n"
+              "FROM customers\r\nCROSS JOIN orders\r\n");
 }
 
 TEST_F(BuilderTest, WorkedExampleWithRelations) {
