@@ -96,7 +96,9 @@ TEST_F(QueryPlanTest, TheEnginesPlanOfAJoinWithTheLargeTablesFullScanMarked) {
                 "|--SCAN big one   <-- full scan of a large table (more than 10000 rows)");
     EXPECT_THAT(lines, ::testing::Contains(HasSubstr("small")));
     for (const std::string& line : lines) {
-        if (line.find("small") != std::string::npos) EXPECT_THAT(line, Not(HasSubstr("<--")));
+        if (line.find("small") != std::string::npos) {
+            EXPECT_THAT(line, Not(HasSubstr("<--")));
+        }
     }
 
     // With a table of 10000 rows nothing is marked; an alias is no table, a subquery nests.
