@@ -121,7 +121,8 @@ set -u
 settings="$HOME/.config/tabellon/tabellon.ini"
 "$@" 2>"$HOME/program.log" &
 program=$!
-main="$(timeout 30 xdotool search --sync --onlyvisible --name '^SQLite 3$' | head -n1)"
+# The title names the database once it is connected: "shop records.db3 - SQLite 3".
+main="$(timeout 30 xdotool search --sync --onlyvisible --name 'SQLite 3$' | head -n1)"
 [ -n "$main" ] || { echo "session: the main window did not appear"; kill -9 "$program"; exit 1; }
 xdotool windowfocus --sync "$main" 2>/dev/null || true
 for _ in $(seq 100); do
