@@ -1,7 +1,7 @@
 // Long commands in SQL windows: progress and Cancel, the memory budget's cut, running the
 // statement under the caret, completion from the catalogue, and open transactions kept through
 // refreshes and settled before the program leaves the database.
-#include "ui/sqlwindow/command_run.h"
+#include "ui/run/command_run.h"
 
 #include <QApplication>
 #include <QCloseEvent>

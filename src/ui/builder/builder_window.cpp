@@ -18,7 +18,7 @@
 #include "ui/builder/table_box_widget.h"
 #include "ui/child_placement.h"
 #include "ui/qt_text.h"
-#include "ui/sqlwindow/command_activity.h"
+#include "ui/run/command_activity.h"
 
 namespace tabellon {
 

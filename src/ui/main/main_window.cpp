@@ -30,8 +30,8 @@
 #include "ui/main/window_arrange.h"
 #include "ui/main/window_keeper.h"
 #include "ui/qt_text.h"
+#include "ui/run/command_activity.h"
 #include "ui/save_target.h"
-#include "ui/sqlwindow/command_activity.h"
 #include "ui/sqlwindow/completion_words.h"
 #include "ui/sqlwindow/sql_window.h"
 

@@ -9,8 +9,8 @@
 #include "services/statement_range.h"
 #include "ui/builder/builder_window.h"
 #include "ui/qt_text.h"
+#include "ui/run/command_run.h"
 #include "ui/sqlwindow/command_editor.h"
-#include "ui/sqlwindow/command_run.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 

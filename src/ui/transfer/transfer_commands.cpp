@@ -14,7 +14,7 @@
 #include "services/data_module.h"
 #include "services/database_script.h"
 #include "ui/qt_text.h"
-#include "ui/sqlwindow/command_run.h"
+#include "ui/run/command_run.h"
 #include "ui/transfer/import_dialog.h"
 
 namespace tabellon {

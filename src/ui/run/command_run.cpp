@@ -1,4 +1,4 @@
-#include "ui/sqlwindow/command_run.h"
+#include "ui/run/command_run.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "ui/sqlwindow/command_activity.h"
+#include "ui/run/command_activity.h"
 
 namespace tabellon {
 

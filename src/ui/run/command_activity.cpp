@@ -1,6 +1,6 @@
-#include "ui/sqlwindow/command_activity.h"
+#include "ui/run/command_activity.h"
 
-#include "ui/sqlwindow/command_run.h"
+#include "ui/run/command_run.h"
 
 namespace tabellon {
 
