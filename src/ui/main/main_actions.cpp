@@ -80,55 +80,55 @@ MainActions::MainActions(MainWindow& window, QWidget& toolBar) {
 
 void MainActions::CreateFileMenu(MainWindow& window) {
     QMenu& file = *AddMenu(*window.menuBar(), "&File");
-    openDatabaseEntry = AddEntry(file, "Opendatabse1", "&Open or Create database", window,
+    openDatabaseEntry = AddEntry(file, "openDatabaseEntry", "&Open or Create database", window,
                                  &MainWindow::openDatabase);
     exportMenu = file.addMenu(QStringLiteral("&Export metadata"));
-    exportMenu->setObjectName(QStringLiteral("Exportmetadata1"));
+    exportMenu->setObjectName(QStringLiteral("exportMetadataMenu"));
     exportSqliteEntry =
-        AddEntry(*exportMenu, "SQLite1", "&SQLite syntax", window, &MainWindow::exportSqlite);
+        AddEntry(*exportMenu, "exportSqliteEntry", "&SQLite syntax", window, &MainWindow::exportSqlite);
     exportFirebirdEntry =
-        AddEntry(*exportMenu, "InterbaseFirebirdsyntax1", "&Interbase/Firebird syntax", window,
+        AddEntry(*exportMenu, "exportFirebirdEntry", "&Interbase/Firebird syntax", window,
                  &MainWindow::exportFirebird);
-    exportBdeEntry = AddEntry(*exportMenu, "ParadoxBDEsyntax1", "&Paradox BDE syntax", window,
+    exportBdeEntry = AddEntry(*exportMenu, "exportBdeEntry", "&Paradox BDE syntax", window,
                               &MainWindow::exportBde);
-    importDelimitedEntry = AddEntry(file, "ImportDelimited1", "&Import CSV/TSV file...", window,
+    importDelimitedEntry = AddEntry(file, "importDelimitedEntry", "&Import CSV/TSV file...", window,
                                     &MainWindow::importDelimited);
-    exportDatabaseEntry = AddEntry(file, "ExportDatabaseSql1", "Export database as S&QL...",
+    exportDatabaseEntry = AddEntry(file, "exportDatabaseSqlEntry", "Export database as S&QL...",
                                    window, &MainWindow::exportDatabaseSql);
     exportMenu->addSeparator();
-    AddEntry(*exportMenu, "Firebird3script1", "Firebird &3 script", window,
+    AddEntry(*exportMenu, "exportFirebird3Entry", "Firebird &3 script", window,
              &MainWindow::exportFirebird3);
-    AddEntry(*exportMenu, "Firebird3scriptwithdata1", "Firebird 3 script with &data", window,
+    AddEntry(*exportMenu, "exportFirebird3WithDataEntry", "Firebird 3 script with &data", window,
              &MainWindow::exportFirebird3WithData);
     file.addSeparator();
-    exitEntry = AddEntry(file, "Exit1", "E&xit", window, &MainWindow::exitProgram);
+    exitEntry = AddEntry(file, "exitEntry", "E&xit", window, &MainWindow::exitProgram);
 }
 
 void MainActions::CreateSqlMenu(MainWindow& window) {
     QMenu& sql = *AddMenu(*window.menuBar(), "&SQL");
-    newWindowEntry = AddEntry(sql, "Newwindow1", "&New window", window, &MainWindow::newSqlWindow);
+    newWindowEntry = AddEntry(sql, "newSqlWindowEntry", "&New window", window, &MainWindow::newSqlWindow);
     sql.addSeparator();
-    showDataEntry = AddEntry(sql, "Showtablecontent1", "Show &data", window, &MainWindow::showData);
-    showDefinitionEntry = AddEntry(sql, "Showtabledefinition1", "Show &object definition", window,
+    showDataEntry = AddEntry(sql, "showDataMenuEntry", "Show &data", window, &MainWindow::showData);
+    showDefinitionEntry = AddEntry(sql, "showDefinitionMenuEntry", "Show &object definition", window,
                                    &MainWindow::showObjectDefinition);
     sql.addSeparator();
-    builderEntry = AddEntry(sql, "SQLbuilder1", "SQL &builder", window, &MainWindow::openBuilder);
+    builderEntry = AddEntry(sql, "builderEntry", "SQL &builder", window, &MainWindow::openBuilder);
     schemaDiagramEntry = AddEntry(sql, "schemaDiagramEntry", "Schema d&iagram", window,
                                   &MainWindow::openSchemaDiagram);
 }
 
 void MainActions::CreateWindowMenu(MainWindow& window) {
     QMenu& windows = *AddMenu(*window.menuBar(), "&Window");
-    cascadeEntry = AddEntry(windows, "Cascade1", "&Cascade", window, &MainWindow::cascadeWindows);
-    tileEntry = AddEntry(windows, "ile1", "&Tile", window, &MainWindow::tileWindows);
+    cascadeEntry = AddEntry(windows, "cascadeWindowsEntry", "&Cascade", window, &MainWindow::cascadeWindows);
+    tileEntry = AddEntry(windows, "tileWindowsEntry", "&Tile", window, &MainWindow::tileWindows);
     windows.addSeparator();
     closeAllEntry =
-        AddEntry(windows, "Closeall1", "Close &all", window, &MainWindow::closeAllWindows);
+        AddEntry(windows, "closeAllWindowsEntry", "Close &all", window, &MainWindow::closeAllWindows);
     windows.addSeparator();
-    reopenClosedEntry = AddEntry(windows, "Reopenclosedwindow1", "&Reopen closed window", window,
+    reopenClosedEntry = AddEntry(windows, "reopenClosedWindowEntry", "&Reopen closed window", window,
                                  &MainWindow::reopenClosedWindow);
     reopenClosedEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-    historyEntry = AddEntry(windows, "History1", "&History", window, &MainWindow::showHistory);
+    historyEntry = AddEntry(windows, "historyEntry", "&History", window, &MainWindow::showHistory);
     historyEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     windowList = new WindowList(windows, window.Area());
     new MdiKeys(window, window.Area());
@@ -136,57 +136,57 @@ void MainActions::CreateWindowMenu(MainWindow& window) {
 
 void MainActions::CreateHelpMenu(MainWindow& window) {
     QMenu& help = *AddMenu(*window.menuBar(), "&Help");
-    aboutEntry = AddEntry(help, "About1", "&About", window, &MainWindow::showAbout);
-    sqlHelpEntry = AddEntry(help, "SQLiteSQLcommands1", "&SQLite SQL commands", window,
+    aboutEntry = AddEntry(help, "aboutEntry", "&About", window, &MainWindow::showAbout);
+    sqlHelpEntry = AddEntry(help, "sqlHelpEntry", "&SQLite SQL commands", window,
                             &MainWindow::showSqlHelp);
 }
 
 void MainActions::CreateToolButtons(MainWindow& window, QWidget& toolBar) {
-    connectButton = AddButton(toolBar, "ToolButton8", "Open or Create database", kToolConnect,
+    connectButton = AddButton(toolBar, "openDatabaseButton", "Open or Create database", kToolConnect,
                               window, &MainWindow::openDatabase);
-    newWindowButton = AddButton(toolBar, "ToolButton5", "New window", kToolNewWindow, window,
+    newWindowButton = AddButton(toolBar, "newSqlWindowButton", "New window", kToolNewWindow, window,
                                 &MainWindow::newSqlWindow);
-    showDataButton = AddButton(toolBar, "ToolButton1", "Show data", kToolShowData, window,
+    showDataButton = AddButton(toolBar, "showDataButton", "Show data", kToolShowData, window,
                                &MainWindow::showData);
-    showDefinitionButton = AddButton(toolBar, "ToolButton2", "Show object definition",
+    showDefinitionButton = AddButton(toolBar, "showDefinitionButton", "Show object definition",
                                      kToolDefinition, window, &MainWindow::showObjectDefinition);
-    codeSnippetButton = AddButton(toolBar, "ToolButton7", "Create DDE SQL command",
+    codeSnippetButton = AddButton(toolBar, "codeSnippetButton", "Create DDE SQL command",
                                   kToolCodeSnippet, window, &MainWindow::createCodeSnippet);
-    builderButton = AddButton(toolBar, "ToolButton3", "SQL builder", kToolBuilder, window,
+    builderButton = AddButton(toolBar, "builderButton", "SQL builder", kToolBuilder, window,
                               &MainWindow::openBuilder);
     schemaDiagramButton = AddButton(toolBar, "schemaDiagramButton", "Schema diagram",
                                     kToolDiagram, window, &MainWindow::openSchemaDiagram);
-    refreshButton = AddButton(toolBar, "ToolButton6", "Refresh database", kToolRefresh, window,
+    refreshButton = AddButton(toolBar, "refreshButton", "Refresh database", kToolRefresh, window,
                               &MainWindow::refreshDatabase);
     refreshButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     refreshButton->setToolTip(refreshButton->text() + " (" +
                               refreshButton->shortcut().toString(QKeySequence::NativeText) + ")");
-    sqlHelpButton = AddButton(toolBar, "ToolButton10", "SQLite SQL commands", kToolHelp, window,
+    sqlHelpButton = AddButton(toolBar, "sqlHelpButton", "SQLite SQL commands", kToolHelp, window,
                               &MainWindow::showSqlHelp);
     aboutButton =
-        AddButton(toolBar, "ToolButton11", "About", kToolAbout, window, &MainWindow::showAbout);
+        AddButton(toolBar, "aboutButton", "About", kToolAbout, window, &MainWindow::showAbout);
     static_cast<QBoxLayout*>(toolBar.layout())->addStretch(1);
 }
 
 void MainActions::CreatePopup(MainWindow& window) {
     // Each entry shows the picture of the tool button of its command.
     treePopup = new QMenu(&window);
-    treePopup->setObjectName(QStringLiteral("popup"));
+    treePopup->setObjectName(QStringLiteral("treePopup"));
     showDataPopupEntry =
-        AddEntry(*treePopup, "Showtablecontent2", "Show &data", window, &MainWindow::showData);
+        AddEntry(*treePopup, "showDataPopupEntry", "Show &data", window, &MainWindow::showData);
     showDataPopupEntry->setIcon(ToolIcon(kToolShowData));
     showDefinitionPopupEntry =
-        AddEntry(*treePopup, "Showtabledefinition2", "Show &object definition", window,
+        AddEntry(*treePopup, "showDefinitionPopupEntry", "Show &object definition", window,
                  &MainWindow::showObjectDefinition);
     showDefinitionPopupEntry->setIcon(ToolIcon(kToolDefinition));
-    codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create DDE SQL &command",
+    codeSnippetPopupEntry = AddEntry(*treePopup, "codeSnippetPopupEntry", "Create DDE SQL &command",
                                      window, &MainWindow::createCodeSnippet);
     codeSnippetPopupEntry->setIcon(ToolIcon(kToolCodeSnippet));
-    importPopupEntry = AddEntry(*treePopup, "ImportIntoTable1", "&Import CSV/TSV into table...",
+    importPopupEntry = AddEntry(*treePopup, "importIntoTablePopupEntry", "&Import CSV/TSV into table...",
                                 window, &MainWindow::importIntoTable);
-    exportCsvPopupEntry = AddEntry(*treePopup, "ExportTableCsv1", "Export table as CS&V...", window,
+    exportCsvPopupEntry = AddEntry(*treePopup, "exportCsvPopupEntry", "Export table as CS&V...", window,
                                    &MainWindow::exportTableCsv);
-    exportJsonPopupEntry = AddEntry(*treePopup, "ExportTableJson1", "Export table as &JSON...",
+    exportJsonPopupEntry = AddEntry(*treePopup, "exportJsonPopupEntry", "Export table as &JSON...",
                                     window, &MainWindow::exportTableJson);
     QObject::connect(treePopup, &QMenu::aboutToShow, &window, &MainWindow::syncPopupEntries);
 }

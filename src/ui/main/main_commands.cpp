@@ -15,7 +15,7 @@
 
 namespace tabellon {
 
-const TableList* MainWindow::SelectedEntry(QTreeWidgetItem** node) const {
+const TreeEntry* MainWindow::SelectedEntry(QTreeWidgetItem** node) const {
     QTreeWidgetItem* current = state_.Filling() ? nullptr : tree_->currentItem();
     if (node != nullptr) *node = current;
     return EntryOf(current);
@@ -27,7 +27,7 @@ void MainWindow::newSqlWindow() {
 
 void MainWindow::showData() {
     QTreeWidgetItem* node = nullptr;
-    const TableList* entry = SelectedEntry(&node);
+    const TreeEntry* entry = SelectedEntry(&node);
     if (entry == nullptr) return;
     switch (NodeKind(node)) {
         case okTable:
@@ -44,7 +44,7 @@ void MainWindow::showData() {
 
 void MainWindow::showObjectDefinition() {
     QTreeWidgetItem* node = nullptr;
-    const TableList* entry = SelectedEntry(&node);
+    const TreeEntry* entry = SelectedEntry(&node);
     if (entry == nullptr) return;
     const int kind = NodeKind(node);
     const std::string caption = ToStd(NodeName(node));
@@ -60,7 +60,7 @@ void MainWindow::showObjectDefinition() {
 }
 
 void MainWindow::createCodeSnippet() {
-    const TableList* entry = SelectedEntry();
+    const TreeEntry* entry = SelectedEntry();
     if (entry == nullptr || entry->Kind != kKindTable) return;
     const std::string snippet = data_.MakeCodeSnippet(entry->TableName);
     OpenResultWindow(*mdi_, data_, "", snippet);

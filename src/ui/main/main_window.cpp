@@ -251,7 +251,7 @@ void MainWindow::WriteServerInfo() {
                                "Version: " + ToQt(data_.db.Version()),
                                "User collate: " + ToQt(data_.UserCollate),
                                "DLL driver: " + ToQt(data_.db.DriverDLL())};
-    inf_->setPlainText(lines.join(u'\n'));
+    infoPane_->setPlainText(lines.join(u'\n'));
 }
 
 void MainWindow::PublishCompletionNames() {
@@ -314,7 +314,7 @@ void MainWindow::RefreshAndReselect() {
 }
 
 void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
-    const TableList* entry = EntryOf(node);
+    const TreeEntry* entry = EntryOf(node);
     const int kind = entry == nullptr ? kKindNone : entry->Kind;
     const bool opened = data_.DatabaseOpened();
     // The commands that need the database wait for a running command; New window does not.

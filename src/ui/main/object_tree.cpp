@@ -24,9 +24,9 @@ bool HasPrimaryKeyFlag(const std::string& pk) {
 
 }  // namespace
 
-TableList* EntryOf(const QTreeWidgetItem* node) {
+TreeEntry* EntryOf(const QTreeWidgetItem* node) {
     if (node == nullptr) return nullptr;
-    return reinterpret_cast<TableList*>(node->data(0, kEntryRole).value<quintptr>());
+    return reinterpret_cast<TreeEntry*>(node->data(0, kEntryRole).value<quintptr>());
 }
 
 int ImageSlotOf(const QTreeWidgetItem* node) {
@@ -92,7 +92,7 @@ void ObjectTree::Fill() {
 }
 
 QTreeWidgetItem* ObjectTree::AddNode(QTreeWidgetItem* parent, const std::string& caption, int slot,
-                                     TableList* entry) {
+                                     TreeEntry* entry) {
     auto* node = parent == nullptr ? new QTreeWidgetItem(&tree_) : new QTreeWidgetItem(parent);
     const QString name = ToQt(caption);
     const QString shown = ShownText(name);
@@ -112,10 +112,10 @@ void ObjectTree::AddRoots() {
 }
 
 void ObjectTree::AddEntry(const CatalogueObject& object) {
-    auto entry = std::make_unique<TableList>();
+    auto entry = std::make_unique<TreeEntry>();
     entry->TableName = object.tableName;
     entry->ObjectName = object.name;
-    TableList* e = entry.get();
+    TreeEntry* e = entry.get();
     const std::string& type = object.type;
     if (type == "view") {
         e->Kind = kKindView;
@@ -140,7 +140,7 @@ void ObjectTree::AddEntry(const CatalogueObject& object) {
     entries_.push_back(std::move(entry));
 }
 
-void ObjectTree::ReadColumns(TableList& entry) {
+void ObjectTree::ReadColumns(TreeEntry& entry) {
     const std::string& name = entry.Kind == kKindTable ? entry.TableName : entry.ObjectName;
     data_.ForEachRow(catalogue::TableInfo(name), [this, &entry] {
         const std::string column = data_.FieldText("name");
@@ -152,7 +152,7 @@ void ObjectTree::ReadColumns(TableList& entry) {
 }
 
 // Index nodes follow the primary-key columns; both kinds keep the engine's stored order.
-void ObjectTree::AddChildren(TableList& entry, const CatalogueSnapshot& catalogue) {
+void ObjectTree::AddChildren(TreeEntry& entry, const CatalogueSnapshot& catalogue) {
     for (const CatalogueObject* object : catalogue.OfTable(entry.TableName)) {
         if (object->type == "index" && entry.IndexesNode != nullptr) {
             AddNode(entry.IndexesNode, object->name, kImageIndex, &entry);

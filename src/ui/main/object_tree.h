@@ -27,7 +27,7 @@ enum NodeKindCode {
 
 // One catalogue object behind a tree node. Nodes below a table or view carry the entry of that
 // table or view, so that they act for it.
-struct TableList {
+struct TreeEntry {
     int Kind = kKindNone;
     std::string TableName;
     std::string ObjectName;
@@ -38,7 +38,7 @@ struct TableList {
 };
 
 // The entry a node carries, or null.
-TableList* EntryOf(const QTreeWidgetItem* node);
+TreeEntry* EntryOf(const QTreeWidgetItem* node);
 // The image slot a node was given, or -1.
 int ImageSlotOf(const QTreeWidgetItem* node);
 int NodeKind(const QTreeWidgetItem* node);
@@ -60,19 +60,19 @@ class ObjectTree {
     void Fill();
     // Empties the tree first, so that no node refers to a discarded entry.
     void Clear();
-    const std::vector<std::unique_ptr<TableList>>& Entries() const { return entries_; }
+    const std::vector<std::unique_ptr<TreeEntry>>& Entries() const { return entries_; }
 
   private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const std::string& caption, int slot,
-                             TableList* entry);
+                             TreeEntry* entry);
     void AddRoots();
     void AddEntry(const CatalogueObject& object);
-    void ReadColumns(TableList& entry);
-    void AddChildren(TableList& entry, const CatalogueSnapshot& catalogue);
+    void ReadColumns(TreeEntry& entry);
+    void AddChildren(TreeEntry& entry, const CatalogueSnapshot& catalogue);
 
     QTreeWidget& tree_;
     DataModule& data_;
-    std::vector<std::unique_ptr<TableList>> entries_;
+    std::vector<std::unique_ptr<TreeEntry>> entries_;
     QTreeWidgetItem* tables_ = nullptr;
     QTreeWidgetItem* views_ = nullptr;
     QTreeWidgetItem* triggers_ = nullptr;

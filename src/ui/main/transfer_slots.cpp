@@ -9,12 +9,12 @@
 namespace tabellon {
 
 void MainWindow::importDelimited() {
-    const TableList* entry = SelectedEntry();
+    const TreeEntry* entry = SelectedEntry();
     ImportInto(entry != nullptr && entry->Kind == kKindTable ? entry->TableName : std::string());
 }
 
 void MainWindow::importIntoTable() {
-    const TableList* entry = SelectedEntry();
+    const TreeEntry* entry = SelectedEntry();
     if (entry != nullptr && entry->Kind == kKindTable) ImportInto(entry->TableName);
 }
 
@@ -39,7 +39,7 @@ void MainWindow::exportTableJson() {
 }
 
 void MainWindow::ExportTable(ExportFormat format) {
-    const TableList* entry = SelectedEntry();
+    const TreeEntry* entry = SelectedEntry();
     if (CommandsHeld() || entry == nullptr || entry->Kind != kKindTable) return;
     const std::string report =
         ExportRowsToFile(this, data_, "SELECT * FROM " + QuoteIdentifier(entry->TableName), format);
