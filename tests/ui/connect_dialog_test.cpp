@@ -107,7 +107,9 @@ class ConnectDialogTest : public QObject {
     static QLineEdit* Field(ConnectDialog& dialog, const char* name) {
         return dialog.findChild<FileNameEdit*>(name)->Edit();
     }
-    static QMenu* RecentMenu(ConnectDialog& dialog) { return dialog.findChild<QMenu*>("recentFilesMenu"); }
+    static QMenu* RecentMenu(ConnectDialog& dialog) {
+        return dialog.findChild<QMenu*>("recentFilesMenu");
+    }
     static void ClickButton(ConnectDialog& dialog, const char* name) {
         QTest::mouseClick(dialog.findChild<QAbstractButton*>(name), Qt::LeftButton);
     }
@@ -218,7 +220,8 @@ class ConnectDialogTest : public QObject {
             TypeInto(Field(*dialog, "driverLibraryEdit"), c.driver);
             TypeInto(dialog->findChild<QComboBox*>("collationCombo")->lineEdit(), "WIN1252");
             if (c.tick)
-                QTest::mouseClick(dialog->findChild<QCheckBox*>("createIfMissingCheck"), Qt::LeftButton);
+                QTest::mouseClick(dialog->findChild<QCheckBox*>("createIfMissingCheck"),
+                                  Qt::LeftButton);
             ClickButton(*dialog, "connectButton");
 
             QVERIFY2(dialog->isVisible(), c.name);

@@ -229,14 +229,15 @@ class ObjectTreeTest : public QObject {
         QTreeWidgetItem* node = FindNode(TreeOf(*window), path);
         QVERIFY(node != nullptr);
         TreeOf(*window).setCurrentItem(node);
-        for (const char* name :
-             {"showDataButton", "showDefinitionButton", "showDataMenuEntry", "showDefinitionMenuEntry"}) {
+        for (const char* name : {"showDataButton", "showDefinitionButton", "showDataMenuEntry",
+                                 "showDefinitionMenuEntry"}) {
             QCOMPARE(ActionEnabled(*window, name), showEnabled);
         }
         // The export writes the whole schema: whatever node is selected, even none.
         QVERIFY(window->findChild<QMenu*>("exportMetadataMenu")->menuAction()->isEnabled());
         QCOMPARE(ActionEnabled(*window, "codeSnippetButton"), ddeEnabled);
-        for (const char* name : {"newSqlWindowButton", "newSqlWindowEntry", "builderButton", "builderEntry"}) {
+        for (const char* name :
+             {"newSqlWindowButton", "newSqlWindowEntry", "builderButton", "builderEntry"}) {
             QVERIFY(ActionEnabled(*window, name));
         }
     }

@@ -231,7 +231,8 @@ QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFuncti
         &area, &QMdiArea::subWindowActivated, builder, [builder, frame](QMdiSubWindow* active) {
             if (active != frame) return;
             // Offered once the window has been shown, from the event loop.
-            QMetaObject::invokeMethod(builder, &BuilderWindow::OfferTableOnFirstActivation, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(builder, &BuilderWindow::OfferTableOnFirstActivation,
+                                      Qt::QueuedConnection);
         });
     frame->show();
     return frame;

@@ -62,7 +62,8 @@ JoinDialog::JoinDialog(const builder::Relation& relation, QWidget* parent)
             [this] { done(static_cast<int>(builder::JoinOutcome::Ok)); });
     QPushButton* cancel = Button(this, "cancelButton", QStringLiteral("Cancel"), {144, 72, 75, 25});
     connect(cancel, &QPushButton::clicked, this, &JoinDialog::reject);
-    QPushButton* remove = Button(this, "deleteJoinButton", QStringLiteral("Delete Join"), {29, 82, 75, 20});
+    QPushButton* remove =
+        Button(this, "deleteJoinButton", QStringLiteral("Delete Join"), {29, 82, 75, 20});
     remove->setFlat(true);
     remove->setFont(bold);
     QPalette red = remove->palette();

@@ -49,7 +49,7 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     BuildFields();
     BuildBottom();
     QWidget* const order[] = {databaseEdit, createIfMissingCheck, trustedCheck,  readOnlyCheck,
-                              driverEdit,   collationCombo, connectButton, cancelButton};
+                              driverEdit,   collationCombo,       connectButton, cancelButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     setTabOrder(collationCombo, keyField->Edit());
     setFixedSize(472, 293);
