@@ -73,8 +73,9 @@ QStringList DumpTree(QTreeWidget& tree) {
         lines << QStringLiteral("%1%2 [%3] %4 %5")
                      .arg(QString(depth * 2, u' '), (*it)->text(0))
                      .arg(ImageSlotOf(*it))
-                     .arg(entry == nullptr ? QStringLiteral("-") : QString::number(entry->Kind))
-                     .arg(NodeKind(*it));
+                     .arg(entry == nullptr ? QStringLiteral("-")
+                                           : QString::number(static_cast<int>(entry->Kind)))
+                     .arg(static_cast<int>(NodeKind(*it)));
     }
     return lines;
 }

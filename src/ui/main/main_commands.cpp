@@ -30,11 +30,11 @@ void MainWindow::showData() {
     const TreeEntry* entry = SelectedEntry(&node);
     if (entry == nullptr) return;
     switch (NodeKind(node)) {
-        case okTable:
-        case okView:
+        case ObjectKind::Table:
+        case ObjectKind::View:
             OpenSqlWindow(*mdi_, data_, true, ShowDataCommand(entry->TableName));
             break;
-        case okNone:
+        case ObjectKind::None:
             break;
         default:
             showObjectDefinition();
@@ -46,12 +46,12 @@ void MainWindow::showObjectDefinition() {
     QTreeWidgetItem* node = nullptr;
     const TreeEntry* entry = SelectedEntry(&node);
     if (entry == nullptr) return;
-    const int kind = NodeKind(node);
+    const ObjectKind kind = NodeKind(node);
     const std::string caption = ToStd(NodeName(node));
     std::string text;
-    if (kind == okPrimaryKey) {
+    if (kind == ObjectKind::PrimaryKey) {
         text = caption;
-    } else if (kind == okTrigger || kind == okIndex) {
+    } else if (kind == ObjectKind::Trigger || kind == ObjectKind::Index) {
         text = DefinitionText(data_, catalogue::ObjectNamed(caption));
     } else {
         text = DefinitionText(data_, catalogue::ObjectsOfTable(entry->ObjectName));
@@ -61,7 +61,7 @@ void MainWindow::showObjectDefinition() {
 
 void MainWindow::createCodeSnippet() {
     const TreeEntry* entry = SelectedEntry();
-    if (entry == nullptr || entry->Kind != kKindTable) return;
+    if (entry == nullptr || entry->Kind != ObjectKind::Table) return;
     const std::string snippet = data_.MakeCodeSnippet(entry->TableName);
     OpenResultWindow(*mdi_, data_, "", snippet);
 }

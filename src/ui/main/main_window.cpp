@@ -257,7 +257,7 @@ void MainWindow::WriteServerInfo() {
 void MainWindow::PublishCompletionNames() {
     QStringList names;
     for (const auto& entry : objects_->Entries()) {
-        if (entry->Kind != kKindTable && entry->Kind != kKindView) continue;
+        if (entry->Kind != ObjectKind::Table && entry->Kind != ObjectKind::View) continue;
         names << ToQt(QuoteIdentifierOnce(entry->TableName));
         if (entry->FieldsNode == nullptr) continue;
         for (int i = 0; i < entry->FieldsNode->childCount(); ++i) {
@@ -315,19 +315,19 @@ void MainWindow::RefreshAndReselect() {
 
 void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
     const TreeEntry* entry = EntryOf(node);
-    const int kind = entry == nullptr ? kKindNone : entry->Kind;
+    const ObjectKind kind = entry == nullptr ? ObjectKind::None : entry->Kind;
     const bool opened = data_.DatabaseOpened();
     // The commands that need the database wait for a running command; New window does not.
     const bool idle = !CommandActivity::Instance().Running();
     MainActions& a = *actions_;
     for (QAction* action :
          {a.showDataButton, a.showDefinitionButton, a.showDataEntry, a.showDefinitionEntry}) {
-        action->setEnabled(idle && kind > kKindNone);
+        action->setEnabled(idle && kind != ObjectKind::None);
     }
     // On the menu itself: a menu keeps its entry's state in step with its own.
     // The export writes the whole schema, whatever is selected.
     a.exportMenu->setEnabled(idle && opened);
-    a.codeSnippetButton->setEnabled(idle && kind == kKindTable);
+    a.codeSnippetButton->setEnabled(idle && kind == ObjectKind::Table);
     for (QAction* action : {a.newWindowButton, a.newWindowEntry}) action->setEnabled(opened);
     for (QAction* action : {a.builderButton, a.builderEntry, a.schemaDiagramButton,
                             a.schemaDiagramEntry, a.importDelimitedEntry, a.exportDatabaseEntry}) {
