@@ -411,7 +411,7 @@ void MainWindow::refreshDatabase() {
     }
 }
 
-void MainWindow::Export(int dialect) {
+void MainWindow::Export(ScriptDialect dialect) {
     ExportWith(
         [&](const SaveFileChooser& choose) { return ExportMetadata(data_, dialect, choose); });
 }
@@ -433,13 +433,13 @@ void MainWindow::ExportWith(const std::function<bool(const SaveFileChooser&)>& w
 }
 
 void MainWindow::exportSqlite() {
-    Export(kDialectSqlite);
+    Export(ScriptDialect::Sqlite);
 }
 void MainWindow::exportFirebird() {
-    Export(kDialectFirebird);
+    Export(ScriptDialect::Firebird);
 }
 void MainWindow::exportBde() {
-    Export(kDialectBde);
+    Export(ScriptDialect::Bde);
 }
 void MainWindow::exportFirebird3() {
     ExportWith(

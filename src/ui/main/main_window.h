@@ -136,7 +136,7 @@ class MainWindow : public QMainWindow {
     bool CommandsHeld() const;
     void RunFollowups(MainWindowState::Followups followups);
     void RefreshAndReselect();
-    void Export(int dialect);
+    void Export(ScriptDialect dialect);
     void ExportWith(const std::function<bool(const SaveFileChooser&)>& write);
     void TreeRightClick(const QPoint& position);
     void TreePopupByKey();
