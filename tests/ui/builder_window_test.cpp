@@ -396,7 +396,7 @@ class BuilderWindowTest : public QObject {
                            "INSERT INTO orders VALUES (11, 2, 7.25);");
         answers = {"customers", "orders"};
         QMdiArea& area = main->Area();
-        QTest::mouseClick(ButtonOf(*main, "builderButton"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*main, "builderAction"), Qt::LeftButton);
         QTRY_COMPARE(offers.size(), size_t(1));
         QCOMPARE(area.subWindowList().size(), 1);
         auto* builder = qobject_cast<BuilderWindow*>(area.subWindowList()[0]->widget());
@@ -436,7 +436,7 @@ class BuilderWindowTest : public QObject {
     void sqlBuilderCommandOpensANewIndependentWindowEachTime() {
         QMdiArea& area = main->Area();
         for (QToolButton* button : main->findChildren<QToolButton*>()) {
-            if (button->defaultAction() == main->findChild<QAction*>("builderButton")) {
+            if (button->defaultAction() == main->findChild<QAction*>("builderAction")) {
                 QTest::mouseClick(button, Qt::LeftButton);
             }
         }
@@ -448,7 +448,7 @@ class BuilderWindowTest : public QObject {
         QTest::mouseClick(main->menuBar(), Qt::LeftButton, {},
                           main->menuBar()->actionGeometry(sql->menuAction()).center());
         QTRY_VERIFY(sql->isVisible());
-        QAction* entry = main->findChild<QAction*>("builderEntry");
+        QAction* entry = main->findChild<QAction*>("builderAction");
         QTest::mouseClick(sql, Qt::LeftButton, {}, sql->actionGeometry(entry).center());
         QTRY_COMPARE(offers.size(), size_t(2));
         const QList<QMdiSubWindow*> windows = area.subWindowList();

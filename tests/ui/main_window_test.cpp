@@ -109,16 +109,16 @@ class MainWindowTest : public QObject {
             buttons << button->defaultAction()->objectName() + ": " + button->toolTip();
         }
         QCOMPARE(buttons, QStringList({
-                              "openDatabaseButton: Open or Create database",
-                              "newSqlWindowButton: New window",
-                              "showDataButton: Show data",
-                              "showDefinitionButton: Show object definition",
-                              "codeSnippetButton: Create DDE SQL command",
-                              "builderButton: SQL builder",
-                              "schemaDiagramButton: Schema diagram",
-                              "refreshButton: Refresh database (Ctrl+R)",
-                              "sqlHelpButton: SQLite SQL commands",
-                              "aboutButton: About",
+                              "openDatabaseAction: Open or Create database",
+                              "newSqlWindowAction: New window",
+                              "showDataAction: Show data",
+                              "showDefinitionAction: Show object definition",
+                              "codeSnippetAction: Create DDE SQL command",
+                              "builderAction: SQL builder",
+                              "schemaDiagramAction: Schema diagram",
+                              "refreshAction: Refresh database (Ctrl+R)",
+                              "sqlHelpAction: SQLite SQL commands",
+                              "aboutAction: About",
                           }));
 
         QStringList popup;
@@ -133,9 +133,9 @@ class MainWindowTest : public QObject {
         const struct {
             const char* entry;
             const char* button;
-        } pictures[] = {{"showDataPopupEntry", "showDataButton"},
-                        {"showDefinitionPopupEntry", "showDefinitionButton"},
-                        {"codeSnippetPopupEntry", "codeSnippetButton"}};
+        } pictures[] = {{"showDataPopupEntry", "showDataAction"},
+                        {"showDefinitionPopupEntry", "showDefinitionAction"},
+                        {"codeSnippetAction", "codeSnippetAction"}};
         for (const auto& c : pictures) {
             const QImage entry =
                 window->findChild<QAction*>(c.entry)->icon().pixmap(16, 16).toImage();
@@ -176,12 +176,13 @@ class MainWindowTest : public QObject {
 
         // Cancelled: an empty tree, every command that needs a database disabled.
         QCOMPARE(TreeOf(*window).topLevelItemCount(), 0);
-        for (const char* name : {"showDataButton", "showDefinitionButton", "codeSnippetButton", "newSqlWindowButton",
-                                 "builderButton", "newSqlWindowEntry", "builderEntry"}) {
+        for (const char* name : {"showDataAction", "showDefinitionAction", "codeSnippetAction",
+                                 "newSqlWindowAction", "builderAction", "newSqlWindowAction",
+                                 "builderAction"}) {
             QVERIFY2(!ActionEnabled(*window, name), name);
         }
         // No connect was tried yet, so Refresh database offers the dialog again.
-        QTest::mouseClick(ButtonOf(*window, "refreshButton"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "refreshAction"), Qt::LeftButton);
         QCOMPARE(fixture.connectOffers, 2);
     }
 
@@ -211,7 +212,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!fixture.data.db.Connected());
         // Refresh with a database already tried rebuilds without asking.
         fixture.Execute(fixture.data.DatabaseFile, "CREATE TABLE u (b);");
-        QTest::mouseClick(ButtonOf(*window, "refreshButton"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "refreshAction"), Qt::LeftButton);
         QVERIFY(FindNode(TreeOf(*window), "Tables/u") != nullptr);
         QCOMPARE(fixture.connectOffers, 1);
     }

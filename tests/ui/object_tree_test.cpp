@@ -198,8 +198,8 @@ class ObjectTreeTest : public QObject {
         const QLabel* status = window->statusBar()->findChild<QLabel*>();
         QCOMPARE(status->textFormat(), Qt::PlainText);
         QVERIFY(status->text().endsWith(QStringLiteral("/<b>empty.db3")));
-        QVERIFY(ActionEnabled(*window, "newSqlWindowButton"));
-        QVERIFY(!ActionEnabled(*window, "showDataButton"));
+        QVERIFY(ActionEnabled(*window, "newSqlWindowAction"));
+        QVERIFY(!ActionEnabled(*window, "showDataAction"));
     }
 
     void commandsFollowTheSelectedNode_data() {
@@ -229,15 +229,15 @@ class ObjectTreeTest : public QObject {
         QTreeWidgetItem* node = FindNode(TreeOf(*window), path);
         QVERIFY(node != nullptr);
         TreeOf(*window).setCurrentItem(node);
-        for (const char* name : {"showDataButton", "showDefinitionButton", "showDataMenuEntry",
-                                 "showDefinitionMenuEntry"}) {
+        for (const char* name :
+             {"showDataAction", "showDefinitionAction", "showDataAction", "showDefinitionAction"}) {
             QCOMPARE(ActionEnabled(*window, name), showEnabled);
         }
         // The export writes the whole schema: whatever node is selected, even none.
         QVERIFY(window->findChild<QMenu*>("exportMetadataMenu")->menuAction()->isEnabled());
-        QCOMPARE(ActionEnabled(*window, "codeSnippetButton"), ddeEnabled);
+        QCOMPARE(ActionEnabled(*window, "codeSnippetAction"), ddeEnabled);
         for (const char* name :
-             {"newSqlWindowButton", "newSqlWindowEntry", "builderButton", "builderEntry"}) {
+             {"newSqlWindowAction", "newSqlWindowAction", "builderAction", "builderAction"}) {
             QVERIFY(ActionEnabled(*window, name));
         }
     }
@@ -264,7 +264,7 @@ class ObjectTreeTest : public QObject {
             QCOMPARE(tree.selectedItems().isEmpty(), node == nullptr);
             QCOMPARE(window->findChild<QAction*>("showDataPopupEntry")->isEnabled(), c.show);
             QCOMPARE(window->findChild<QAction*>("showDefinitionPopupEntry")->isEnabled(), c.show);
-            QCOMPARE(window->findChild<QAction*>("codeSnippetPopupEntry")->isEnabled(), c.dde);
+            QCOMPARE(window->findChild<QAction*>("codeSnippetAction")->isEnabled(), c.dde);
             popup->close();
         }
     }

@@ -43,7 +43,7 @@ SqlWindow* NewestWindow(MainWindow& window) {
 
 // A new SQL window by the menu, its default text replaced by typing.
 SqlWindow* TypeIntoNewWindow(MainWindow& window, const char* text) {
-    ChooseFromMenuBar(window, {"SQL", "newSqlWindowEntry"});
+    ChooseFromMenuBar(window, {"SQL", "newSqlWindowAction"});
     SqlWindow* sql = NewestWindow(window);
     if (sql == nullptr) return nullptr;
     QTest::keyClick(Focus(sql->Command()), Qt::Key_A, Qt::ControlModifier);
@@ -224,8 +224,8 @@ class WindowKeeperTest : public QObject {
             return answer;
         };
         OpenMainWindow();
-        ChooseFromMenuBar(*window, {"SQL", "newSqlWindowEntry"});  // left as it came
-        ChooseFromMenuBar(*window, {"SQL", "newSqlWindowEntry"});
+        ChooseFromMenuBar(*window, {"SQL", "newSqlWindowAction"});  // left as it came
+        ChooseFromMenuBar(*window, {"SQL", "newSqlWindowAction"});
         SqlWindow* fromFile = NewestWindow(*window);
         QTest::keyClick(Focus(fromFile->Command()), Qt::Key_F4);
         QTest::keyClick(Focus(fromFile->Command()), Qt::Key_End, Qt::ControlModifier);

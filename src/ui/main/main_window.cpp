@@ -320,20 +320,19 @@ void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
     // The commands that need the database wait for a running command; New window does not.
     const bool idle = !CommandActivity::Instance().Running();
     MainActions& a = *actions_;
-    for (QAction* action :
-         {a.showDataButton, a.showDefinitionButton, a.showDataEntry, a.showDefinitionEntry}) {
+    for (QAction* action : {a.showDataAction, a.showDefinitionAction}) {
         action->setEnabled(idle && kind != ObjectKind::None);
     }
     // On the menu itself: a menu keeps its entry's state in step with its own.
     // The export writes the whole schema, whatever is selected.
     a.exportMenu->setEnabled(idle && opened);
-    a.codeSnippetButton->setEnabled(idle && kind == ObjectKind::Table);
-    for (QAction* action : {a.newWindowButton, a.newWindowEntry}) action->setEnabled(opened);
-    for (QAction* action : {a.builderButton, a.builderEntry, a.schemaDiagramButton,
-                            a.schemaDiagramEntry, a.importDelimitedEntry, a.exportDatabaseEntry}) {
+    a.codeSnippetAction->setEnabled(idle && kind == ObjectKind::Table);
+    a.newSqlWindowAction->setEnabled(opened);
+    for (QAction* action :
+         {a.builderAction, a.schemaDiagramAction, a.importDelimitedEntry, a.exportDatabaseEntry}) {
         action->setEnabled(idle && opened);
     }
-    for (QAction* action : {a.connectButton, a.openDatabaseEntry}) action->setEnabled(idle);
+    a.openDatabaseAction->setEnabled(idle);
     // A pop-up left open would still offer the commands as they were.
     if (!idle) actions_->treePopup->close();
 }
@@ -344,11 +343,10 @@ void MainWindow::selectionChanged(QTreeWidgetItem* node) {
 
 void MainWindow::syncPopupEntries() {
     MainActions& a = *actions_;
-    a.showDataPopupEntry->setEnabled(a.showDataButton->isEnabled());
-    a.showDefinitionPopupEntry->setEnabled(a.showDefinitionButton->isEnabled());
-    a.codeSnippetPopupEntry->setEnabled(a.codeSnippetButton->isEnabled());
+    a.showDataPopupEntry->setEnabled(a.showDataAction->isEnabled());
+    a.showDefinitionPopupEntry->setEnabled(a.showDefinitionAction->isEnabled());
     for (QAction* action : {a.importPopupEntry, a.exportCsvPopupEntry, a.exportJsonPopupEntry}) {
-        action->setEnabled(a.codeSnippetButton->isEnabled());
+        action->setEnabled(a.codeSnippetAction->isEnabled());
     }
 }
 
