@@ -85,7 +85,7 @@ void PrintMemoryRatio(DbConnection& db) {
     query.Connection = &db;
     query.SetSQLText(kSelect);
     query.Open();
-    const FResult& rows = query.Rows();
+    const RowStore& rows = query.Rows();
     std::printf("ratio held bytes / value bytes = %.2f (%zu / %zu; goal: at most 2.00)\n",
                 static_cast<double>(rows.HeldBytes()) / static_cast<double>(rows.ValueBytes()),
                 rows.HeldBytes(), rows.ValueBytes());

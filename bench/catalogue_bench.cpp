@@ -54,7 +54,7 @@ void WriteScript(benchmark::State& state, const std::string* database) {
     BenchData bench(*database);
     DataModule& data = bench.data;
     for (auto _ : state) {
-        const TextLines script = SchemaScript(data, kDialectSqlite);
+        const TextLines script = SchemaScript(data, ScriptDialect::Sqlite);
         data.Disconnect();
         if (script.size() != static_cast<std::size_t>(state.range(0)) * 5) {
             state.SkipWithError("unexpected script");

@@ -50,8 +50,9 @@ void DebugOut(const std::string& line) {
     if (loaderMessages.load()) std::cerr << line << '\n';
 }
 
-// The first line is what every caller has always shown; the library's path and the loader's
-// reason follow, the reason without the path it usually repeats.
+// The first line is the same for every load failure, so that a missing driver reads alike
+// wherever it is shown; the library's path and the loader's reason follow, the reason without
+// the path it usually repeats.
 std::string LoadFailureMessage(const std::string& path, const std::string& reason) {
     const std::string prefix = path + ": ";
     const std::string shortReason =

@@ -62,7 +62,7 @@ struct ValueReader {
 // Appends a cell with its storage class. The byte count is read after the bytes themselves,
 // as the engine may convert the value when they are asked for.
 template <typename Reader>
-void AppendTyped(FResult& rows, const Reader& read) {
+void AppendTyped(RowStore& rows, const Reader& read) {
     switch (read.Type()) {
         case kSqliteNull:
             rows.AppendNull();
@@ -108,14 +108,14 @@ void DbBaseQuery::OpenWith(Fetch fetch) {
     if (!Connection->Connected()) Connection->SetConnected(true);
     fields_.clear();
     feeds_.clear();
-    rows_ = FResult();
+    rows_ = RowStore();
     cut_ = false;
     try {
         if (Connection->Connected()) fetch();
     } catch (...) {
         fields_.clear();
         feeds_.clear();
-        rows_ = FResult();
+        rows_ = RowStore();
         throw;
     }
     active_ = true;
@@ -137,7 +137,7 @@ void DbBaseQuery::Close() {
     fields_.clear();
     feeds_.clear();
     const std::size_t held = rows_.HeldBytes();
-    rows_ = FResult();
+    rows_ = RowStore();
     ReleaseFreedMemory(held);
     currentRow_ = -1;
     atEnd_ = atStart_ = true;
@@ -196,7 +196,7 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
             api.column_origin_name != nullptr ? api.column_origin_name(statement, column) : nullptr;
         if (origin != nullptr) fields_.back().SetOriginName(origin);
     }
-    rows_ = FResult(FieldCount());
+    rows_ = RowStore(FieldCount());
     rows_.SetBudget(MemoryBudget);
     if (RowAllowance) rows_.SetRowAllowance(RowAllowance(*this));
 }

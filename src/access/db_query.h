@@ -92,8 +92,8 @@ class DbBaseQuery {
     std::unique_ptr<DbBlobStream> CreateBlobStream(Field& field, BlobStreamMode mode);
 
     // Row store access for fields and blob streams.
-    const FResult& Rows() const { return rows_; }
-    FResult& Rows() { return rows_; }
+    const RowStore& Rows() const { return rows_; }
+    RowStore& Rows() { return rows_; }
 
   protected:
     // The text to run at open; DbQuery builds it from its SQL lines.
@@ -122,7 +122,7 @@ class DbBaseQuery {
     int currentRow_ = -1;
     std::vector<Field> fields_;
     std::vector<int> feeds_;  // per result column: the field it feeds, or -1 for the row key
-    FResult rows_;
+    RowStore rows_;
 };
 
 class DbQuery : public DbBaseQuery {

@@ -24,17 +24,17 @@ bool Within(const char* pointer, const char* begin, const char* end) {
 }
 }  // namespace
 
-std::size_t FResult::Counted() const {
+std::size_t RowStore::Counted() const {
     return blockBytes_ + stored_.capacity() * sizeof(StoredRow) +
            static_cast<std::size_t>(count_) * allowance_;
 }
 
-std::size_t FResult::Room() const {
+std::size_t RowStore::Room() const {
     const std::size_t counted = Counted();
     return budget_ > counted ? budget_ - counted : 0;
 }
 
-std::size_t FResult::RowsRoomFor(std::size_t perRow) const {
+std::size_t RowStore::RowsRoomFor(std::size_t perRow) const {
     // Each further row also needs its bytes and its allowance, as the rows so far did.
     if (count_ == 0 || blocks_.empty()) return Room();
     const std::size_t used = blockBytes_ - (blocks_.back().size - blocks_.back().used);
@@ -43,13 +43,13 @@ std::size_t FResult::RowsRoomFor(std::size_t perRow) const {
     return rows * perRow;
 }
 
-void FResult::CheckBudget(std::size_t more) {
+void RowStore::CheckBudget(std::size_t more) {
     if (budget_ == 0 || more <= Room()) return;
     AbandonRow();
     throw MemoryBudgetExceeded();
 }
 
-void FResult::Reserve(std::size_t bytes) {
+void RowStore::Reserve(std::size_t bytes) {
     if (!blocks_.empty() && blocks_.back().used + bytes <= blocks_.back().size) return;
     const std::size_t grown = blocks_.empty() ? kFirstBlockSize : blocks_.back().size * 2;
     const std::size_t needed = rowLength_ + bytes;
@@ -72,7 +72,7 @@ void FResult::Reserve(std::size_t bytes) {
     blocks_.push_back(std::move(block));
 }
 
-void FResult::BeginRow() {
+void RowStore::BeginRow() {
     if (budget_ != 0) {
         if (allowance_ > Room()) throw MemoryBudgetExceeded();
         // The row table doubles when full, or near the budget grows by the rows that can still
@@ -95,13 +95,13 @@ void FResult::BeginRow() {
     rowLength_ = HeaderBytes();
 }
 
-void FResult::SetEnd(std::uint32_t end) {
+void RowStore::SetEnd(std::uint32_t end) {
     char* slot = const_cast<char*>(stored_.back().base) + static_cast<std::size_t>(rowCells_) * 4;
     std::memcpy(slot, &end, sizeof end);
     ++rowCells_;
 }
 
-void FResult::AppendCell(const char* bytes, std::size_t size, StorageClass kind) {
+void RowStore::AppendCell(const char* bytes, std::size_t size, StorageClass kind) {
     if (kind == StorageClass::Null) {
         AppendNull();
         return;
@@ -121,29 +121,29 @@ void FResult::AppendCell(const char* bytes, std::size_t size, StorageClass kind)
            kClassCodes[static_cast<int>(kind)] << kClassShift);
 }
 
-void FResult::AppendNull() {
+void RowStore::AppendNull() {
     SetEnd(static_cast<std::uint32_t>(rowLength_ - HeaderBytes()) | kNullFlag);
 }
 
-void FResult::AbandonRow() {
+void RowStore::AbandonRow() {
     if (rowLength_ > 0) blocks_.back().used -= rowLength_;
     stored_.pop_back();
     rowLength_ = 0;
     rowCells_ = 0;
 }
 
-std::uint32_t FResult::FinishRow(std::optional<std::int64_t> key, int position) {
+std::uint32_t RowStore::FinishRow(std::optional<std::int64_t> key, int position) {
     stored_.back().key = key.value_or(position);
     ++count_;
     return static_cast<std::uint32_t>(stored_.size() - 1);
 }
 
-void FResult::EndRow(std::optional<std::int64_t> key) {
+void RowStore::EndRow(std::optional<std::int64_t> key) {
     const std::uint32_t stored = FinishRow(key, Count());
     if (reordered_) order_.push_back(stored);
 }
 
-void FResult::AppendRow(const std::vector<std::optional<std::string_view>>& cells) {
+void RowStore::AppendRow(const std::vector<std::optional<std::string_view>>& cells) {
     BeginRow();
     try {
         for (int column = 0; column < columns_; ++column) {
@@ -160,20 +160,20 @@ void FResult::AppendRow(const std::vector<std::optional<std::string_view>>& cell
     }
 }
 
-void FResult::Add(const std::vector<std::optional<std::string_view>>& cells,
+void RowStore::Add(const std::vector<std::optional<std::string_view>>& cells,
                   std::optional<std::int64_t> key) {
     AppendRow(cells);
     EndRow(key);
 }
 
-void FResult::Reorder() {
+void RowStore::Reorder() {
     if (reordered_) return;
     order_.resize(static_cast<std::size_t>(count_));
     std::iota(order_.begin(), order_.end(), 0u);
     reordered_ = true;
 }
 
-void FResult::Insert(int position, const std::vector<std::optional<std::string_view>>& cells,
+void RowStore::Insert(int position, const std::vector<std::optional<std::string_view>>& cells,
                      std::optional<std::int64_t> key) {
     position = std::clamp(position, 0, Count());
     Reorder();
@@ -181,38 +181,38 @@ void FResult::Insert(int position, const std::vector<std::optional<std::string_v
     order_.insert(order_.begin() + position, FinishRow(key, position));
 }
 
-void FResult::Delete(int position) {
+void RowStore::Delete(int position) {
     if (!Contains(position)) return;
     Reorder();
     order_.erase(order_.begin() + position);
     --count_;
 }
 
-const FResult::StoredRow& FResult::RowAt(int position, int column) const {
+const RowStore::StoredRow& RowStore::RowAt(int position, int column) const {
     if (!Contains(position) || column < 0 || column >= columns_) {
         throw std::out_of_range("row store cell out of range");
     }
     return stored_[Stored(position)];
 }
 
-std::uint32_t FResult::End(const char* base, int column) const {
+std::uint32_t RowStore::End(const char* base, int column) const {
     std::uint32_t end;
     std::memcpy(&end, base + static_cast<std::size_t>(column) * 4, sizeof end);
     return end;
 }
 
-bool FResult::IsNull(int position, int column) const {
+bool RowStore::IsNull(int position, int column) const {
     return Class(position, column) == StorageClass::Null;
 }
 
-StorageClass FResult::Class(int position, int column) const {
+StorageClass RowStore::Class(int position, int column) const {
     if (!Contains(position)) return StorageClass::Null;
     const std::uint32_t end = End(RowAt(position, column).base, column);
     if ((end & kNullFlag) != 0) return StorageClass::Null;
     return kValueClasses[(end >> kClassShift) & 3];
 }
 
-std::string_view FResult::Cell(int position, int column) const {
+std::string_view RowStore::Cell(int position, int column) const {
     if (!Contains(position)) return {};
     const char* base = RowAt(position, column).base;
     const std::uint32_t begin = column == 0 ? 0 : End(base, column - 1) & kOffsetMask;
@@ -220,7 +220,7 @@ std::string_view FResult::Cell(int position, int column) const {
     return {base + HeaderBytes() + begin, end - begin};
 }
 
-void FResult::SetCell(int position, int column, std::optional<std::string_view> value) {
+void RowStore::SetCell(int position, int column, std::optional<std::string_view> value) {
     RowAt(position, column);  // range check
     const StorageClass replaced = Class(position, column);
     const std::uint32_t stored = Stored(position);
@@ -248,22 +248,22 @@ void FResult::SetCell(int position, int column, std::optional<std::string_view> 
     stored_.pop_back();
 }
 
-std::int64_t FResult::Key(int position) const {
+std::int64_t RowStore::Key(int position) const {
     return Contains(position) ? stored_[Stored(position)].key : -1;
 }
 
-int FResult::Bookmark(int position) const {
+int RowStore::Bookmark(int position) const {
     return Contains(position) ? static_cast<int>(Stored(position)) : -1;
 }
 
-int FResult::FindBookmark(int bookmark) const {
+int RowStore::FindBookmark(int bookmark) const {
     for (int position = 0; position < Count(); ++position) {
         if (static_cast<int>(Stored(position)) == bookmark) return position;
     }
     return -1;
 }
 
-std::size_t FResult::ValueBytes() const {
+std::size_t RowStore::ValueBytes() const {
     std::size_t bytes = 0;
     if (columns_ == 0) return 0;
     for (int position = 0; position < Count(); ++position) {
@@ -272,14 +272,14 @@ std::size_t FResult::ValueBytes() const {
     return bytes;
 }
 
-std::size_t FResult::HeldBytes() const {
+std::size_t RowStore::HeldBytes() const {
     std::size_t blockBytes = 0;
     for (const Block& block : blocks_) blockBytes += block.size;
     return sizeof(*this) + blockBytes + blocks_.capacity() * sizeof(Block) +
            stored_.capacity() * sizeof(StoredRow) + order_.capacity() * sizeof(std::uint32_t);
 }
 
-void FResult::Compact() {
+void RowStore::Compact() {
     if (!blocks_.empty() && blocks_.back().used < blocks_.back().size) {
         // The last block is mostly empty when the rows end early in it.
         Block& last = blocks_.back();

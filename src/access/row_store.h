@@ -26,9 +26,9 @@ class MemoryBudgetExceeded : public std::runtime_error {
 // its top bits, which limits a row to 512 MiB of values.
 // Each row is addressed by its position in fetch order; bookmarks are running numbers in the order
 // rows were added.
-class FResult {
+class RowStore {
   public:
-    explicit FResult(int columnCount = 0) : columns_(columnCount) {}
+    explicit RowStore(int columnCount = 0) : columns_(columnCount) {}
 
     int ColumnCount() const { return columns_; }
     int Count() const { return count_; }

@@ -6,22 +6,23 @@
 namespace tabellon {
 namespace {
 
-std::string InDialect(const std::string& statement, int dialect) {
+std::string InDialect(const std::string& statement, ScriptDialect dialect) {
     switch (dialect) {
-        case kDialectSqlite:
+        case ScriptDialect::Sqlite:
             return statement + ";";
-        case kDialectBde:
+        case ScriptDialect::Bde:
             return ConvertBde(statement);
-        case kDialectFirebird:
+        case ScriptDialect::Firebird:
             return ConvertFirebird(statement);
-        default:
-            return statement;
+        case ScriptDialect::AsStored:
+            break;
     }
+    return statement;
 }
 
 }  // namespace
 
-TextLines SchemaScript(DataModule& data, int dialect) {
+TextLines SchemaScript(DataModule& data, ScriptDialect dialect) {
     const CatalogueSnapshot catalogue = CatalogueSnapshot::Read(data);
     TextLines script;
     for (const std::string& name : SchemaNames(catalogue)) {
@@ -42,15 +43,16 @@ TextLines SchemaNames(DataModule& data) {
     return SchemaNames(CatalogueSnapshot::Read(data));
 }
 
-void SchemaStatements(const CatalogueSnapshot& catalogue, std::string_view name, int dialect,
-                      TextLines& script) {
+void SchemaStatements(const CatalogueSnapshot& catalogue, std::string_view name,
+                      ScriptDialect dialect, TextLines& script) {
     const std::vector<const CatalogueObject*> objects = catalogue.OfTable(name);
     if (objects.empty()) return;
     for (const CatalogueObject* object : objects) script.push_back(InDialect(object->sql, dialect));
     script.push_back(" ");
 }
 
-void SchemaStatements(DataModule& data, std::string_view name, int dialect, TextLines& script) {
+void SchemaStatements(DataModule& data, std::string_view name, ScriptDialect dialect,
+                      TextLines& script) {
     SchemaStatements(CatalogueSnapshot::Read(data), name, dialect, script);
 }
 

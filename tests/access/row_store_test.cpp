@@ -8,7 +8,7 @@ namespace {
 using Cells = std::vector<std::optional<std::string_view>>;
 
 // The first column of every row, in position order; NULL shows as "-".
-std::string Firsts(const FResult& rows) {
+std::string Firsts(const RowStore& rows) {
     std::string text;
     for (int i = 0; i < rows.Count(); ++i) {
         text += rows.IsNull(i, 0) ? "-" : std::string(rows.Cell(i, 0));
@@ -16,8 +16,8 @@ std::string Firsts(const FResult& rows) {
     return text;
 }
 
-TEST(FResult, KeepsCellsBookmarksAndKeysThroughInsertAndDelete) {
-    FResult rows(2);
+TEST(RowStore, KeepsCellsBookmarksAndKeysThroughInsertAndDelete) {
+    RowStore rows(2);
     rows.Add({"a", ""});
     rows.Add({std::nullopt, "bb"}, 77);
     rows.Insert(1, {"c", std::nullopt});
@@ -49,8 +49,8 @@ TEST(FResult, KeepsCellsBookmarksAndKeysThroughInsertAndDelete) {
     EXPECT_EQ(rows.ValueBytes(), 1u + 2u + 3u);
 }
 
-TEST(FResult, SetCellChangesOneCellOnly) {
-    FResult rows(3);
+TEST(RowStore, SetCellChangesOneCellOnly) {
+    RowStore rows(3);
     rows.Add({"x", "yy", "zzz"});
     rows.Add({"1", "2", "3"});
     rows.SetCell(0, 1, "a much longer value");
@@ -61,7 +61,7 @@ TEST(FResult, SetCellChangesOneCellOnly) {
     EXPECT_EQ(rows.Cell(1, 1), "2");
 }
 
-TEST(FResult, KeepsTheStorageClassOfEveryCell) {
+TEST(RowStore, KeepsTheStorageClassOfEveryCell) {
     using SC = StorageClass;
     struct Case {
         std::string_view bytes;
@@ -77,7 +77,7 @@ TEST(FResult, KeepsTheStorageClassOfEveryCell) {
         {"", SC::Blob},
     };
     const int columns = static_cast<int>(std::size(cases));
-    FResult rows(columns);
+    RowStore rows(columns);
     for (int row = 0; row < 2; ++row) {
         rows.BeginRow();
         for (const Case& c : cases) rows.AppendCell(c.bytes.data(), c.bytes.size(), c.kind);
@@ -105,11 +105,11 @@ TEST(FResult, KeepsTheStorageClassOfEveryCell) {
 
 // A row past the size the offsets can address is refused before anything is read or changed;
 // the huge values below are never read, so they need no bytes behind them.
-TEST(FResult, RefusesATooLargeRowAndStaysUsable) {
+TEST(RowStore, RefusesATooLargeRowAndStaysUsable) {
     const char small[] = "s";
     const std::string_view tooLarge(small, std::size_t{1} << 29);
     const std::string_view togetherTooLarge(small, (std::size_t{1} << 29) - 2);
-    FResult rows(2);
+    RowStore rows(2);
     rows.Add({"a", "b"});
     EXPECT_THROW(rows.Add({"x", tooLarge}), std::length_error);
     EXPECT_THROW(rows.Add({"xy", togetherTooLarge}), std::length_error);
@@ -124,13 +124,13 @@ TEST(FResult, RefusesATooLargeRowAndStaysUsable) {
     EXPECT_EQ(rows.ValueBytes(), 4u);
 }
 
-TEST(FResult, StopsAtItsBudgetWithEveryRowSoFarWhole) {
+TEST(RowStore, StopsAtItsBudgetWithEveryRowSoFarWhole) {
     constexpr std::size_t kBudget = 64 * 1024;
     const std::string wide(300, 'w');
     // Rows begun through the fetch path and through Add stop the same way: the row that would
     // pass the budget is dropped whole, also when its second cell is the one that does not fit.
     for (const bool fetchPath : {true, false}) {
-        FResult rows(2);
+        RowStore rows(2);
         rows.SetBudget(kBudget);
         int added = 0;
         try {
@@ -149,7 +149,7 @@ TEST(FResult, StopsAtItsBudgetWithEveryRowSoFarWhole) {
         }
         ASSERT_GT(added, 100) << fetchPath;
         EXPECT_EQ(rows.Count(), added);
-        EXPECT_LE(rows.HeldBytes(), kBudget + sizeof(FResult) + 1024);
+        EXPECT_LE(rows.HeldBytes(), kBudget + sizeof(RowStore) + 1024);
         EXPECT_EQ(rows.Cell(added - 1, 0), std::to_string(added - 1));
         EXPECT_EQ(rows.Cell(added - 1, 1), wide);
         // Still full: the next row is refused as well, and nothing is lost.
@@ -162,8 +162,8 @@ TEST(FResult, StopsAtItsBudgetWithEveryRowSoFarWhole) {
     }
 }
 
-TEST(FResult, HoldsLittleBeyondTheValues) {
-    FResult rows(6);
+TEST(RowStore, HoldsLittleBeyondTheValues) {
+    RowStore rows(6);
     const std::string value(20, 'v');
     for (int i = 0; i < 10000; ++i) {
         rows.BeginRow();

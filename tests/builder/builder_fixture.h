@@ -21,7 +21,7 @@ class RecordingListener : public BuilderListener {
     std::vector<std::string> calls;
 };
 
-// A model with the tables of the orders example at hand.
+// A model with three tables at hand: customers, their orders and the orders' items.
 class BuilderTest : public ::testing::Test {
   protected:
     TableBox& Place(const std::string& table, const std::vector<std::string>& fields) {
@@ -40,8 +40,7 @@ class BuilderTest : public ::testing::Test {
         target.Select(target.IndexOf(to));
         return model.LinkFields(source, target);
     }
-    // The example's three tables joined customers.id -> orders.cust_id, orders.id ->
-    // items.order_id.
+    // The three tables joined customers.id -> orders.cust_id, orders.id -> items.order_id.
     struct Joined {
         TableBox& customers;
         TableBox& orders;

@@ -50,7 +50,8 @@ TEST_F(BuilderTest, CheckMarksOfRowZeroCarryEveryRowAndAFieldRowClearsRowZero) {
     EXPECT_FALSE(empty.HasCheckedField());
 }
 
-// Relation 2 of the example, dragged either way, finds orders already joined by relation 1.
+// The second join, orders with items, dragged either way, finds orders already joined to
+// customers by the first and joins items, not orders again.
 TEST_F(BuilderTest, ThreeTablesGetTheirJoinTableInBothDragDirections) {
     struct Case {
         bool fromOrders;

@@ -50,7 +50,7 @@ TEST_F(BuilderTest, EverySelectTheBuilderWritesReadsBackToTheSameText) {
         return m.LinkFields(a, b);
     };
     auto check = [](TableBox& box, const char* field) { box.SetChecked(box.IndexOf(field), true); };
-    {  // the worked example with relations, one of them a left join, with every clause kept
+    {  // three tables with relations, one of them a left join, with every clause kept
         BuilderModel& m = fresh();
         TableBox& customers = *m.AddTableBox("customers", {"id", "name", "city"});
         TableBox& orders = *m.AddTableBox("orders", {"id", "cust_id", "total"});

@@ -39,7 +39,7 @@ TEST_F(BuilderTest, WithoutRelationsBareNamesBreakAfterEveryCheckedFifthRow) {
     }
 }
 
-TEST_F(BuilderTest, WorkedExampleWithoutRelations) {
+TEST_F(BuilderTest, OneBoxNamesAllOrOnlyItsTickedColumns) {
     TableBox& box = Place("customers", {"id", "name", "city", "phone", "email", "zip"});
     box.SetChecked(0, true);
     EXPECT_EQ(model.BuildSelect(),
@@ -62,7 +62,7 @@ TEST_F(BuilderTest, TwoBoxesWithoutRelationBothComeIn) {
               "FROM customers\r\nCROSS JOIN orders\r\n");
 }
 
-TEST_F(BuilderTest, WorkedExampleWithRelations) {
+TEST_F(BuilderTest, ThreeJoinedBoxesNameEachColumnWithItsTable) {
     auto [customers, orders, items, first, second] = JoinThree();
     Check(items, "qty");
     Check(orders, "total");

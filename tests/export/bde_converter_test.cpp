@@ -17,7 +17,7 @@ TEST_P(ConvertBdeTest, ConvertsByteForByte) {
     EXPECT_EQ(ConvertBde(GetParam().statement), GetParam().expected);
 }
 
-const ConversionCase kWorkedExamples[] = {
+const ConversionCase kTypicalStatements[] = {
     {"table_key_first",
      Lines({"CREATE TABLE customer (", "  id INTEGER PRIMARY KEY,",
             "  name VARCHAR(40) NOT NULL, -- Full Name", "  \"rate\" REAL,", "  price FLOAT", ")"}),
@@ -81,7 +81,7 @@ const ConversionCase kTableConstraintKeys[] = {
      Lines({"CREATE TABLE t (", " id ,", " v TEXT", ",", " PRIMARY KEY(id))", "---"})},
 };
 
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertBdeTest, ::testing::ValuesIn(kWorkedExamples),
+INSTANTIATE_TEST_SUITE_P(TypicalStatements, ConvertBdeTest, ::testing::ValuesIn(kTypicalStatements),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(EdgeCases, ConvertBdeTest, ::testing::ValuesIn(kEdgeCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(TableConstraintKeys, ConvertBdeTest,

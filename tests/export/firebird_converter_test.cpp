@@ -17,7 +17,7 @@ TEST_P(ConvertFirebirdTest, ConvertsByteForByte) {
     EXPECT_EQ(ConvertFirebird(GetParam().statement), GetParam().expected);
 }
 
-const ConversionCase kWorkedExamples[] = {
+const ConversionCase kTypicalStatements[] = {
     {"table_key_first",
      Lines({"CREATE TABLE customer (", "  id INTEGER PRIMARY KEY,",
             "  name VARCHAR(40) NOT NULL, -- Full Name", "  \"rate\" REAL,", "  price FLOAT", ")"}),
@@ -71,8 +71,8 @@ const ConversionCase kEdgeCases[] = {
     {"surrounding_whitespace", "\r\n  CREATE INDEX i ON t (a);\r\n ", "CREATE INDEX I ON T (A);"},
 };
 
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, ConvertFirebirdTest, ::testing::ValuesIn(kWorkedExamples),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(TypicalStatements, ConvertFirebirdTest,
+                         ::testing::ValuesIn(kTypicalStatements), CaseName);
 INSTANTIATE_TEST_SUITE_P(EdgeCases, ConvertFirebirdTest, ::testing::ValuesIn(kEdgeCases), CaseName);
 
 // Keys written as table constraints (as in the Sakila schema) and typeless keys become an ALTER

@@ -25,7 +25,7 @@ TEST_F(SchemaScriptTest, WritesTheSqliteScriptOfTablesThenViews) {
         "CREATE INDEX ix_name ON customer (name);");
     const std::filesystem::path file = folder.Path() / "schema.sql";
 
-    WriteScript(file.string(), SchemaScript(data, kDialectSqlite));
+    WriteScript(file.string(), SchemaScript(data, ScriptDialect::Sqlite));
 
     EXPECT_EQ(testing::ReadBytes(file),
               "CREATE TABLE customer (id INTEGER PRIMARY KEY, name TEXT);\r\n"
@@ -42,21 +42,23 @@ TEST_F(SchemaScriptTest, ConvertsEachStatementToTheDialect) {
         "CREATE UNIQUE INDEX ix ON t (v);");
     const std::string table = "CREATE TABLE t (\r\n  id INTEGER PRIMARY KEY,\r\n  v REAL\r\n)";
     struct Case {
-        int dialect;
+        ScriptDialect dialect;
         std::vector<std::string> script;
     } const cases[] = {
-        {kDialectSqlite, {table + ";", "CREATE UNIQUE INDEX ix ON t (v);", " "}},
-        {kDialectBde,
+        {ScriptDialect::Sqlite, {table + ";", "CREATE UNIQUE INDEX ix ON t (v);", " "}},
+        {ScriptDialect::Bde,
          {Lines({"CREATE TABLE t (", " id INTEGER ,", " v DECIMAL(15, 4)", ",", " PRIMARY KEY(id))",
                  "---"}),
           Lines({"CREATE UNIQUE INDEX ix ON t (v)", "---"}), " "}},
-        {kDialectFirebird,
+        {ScriptDialect::Firebird,
          {Lines({"CREATE TABLE T (", " ID INTEGER ,", " V DECIMAL(15, 2)", ");",
                  "ALTER TABLE T ADD PRIMARY KEY (ID);"}),
           "CREATE UNIQUE INDEX IX ON T (V);", " "}},
-        {7, {table, "CREATE UNIQUE INDEX ix ON t (v)", " "}},
+        {ScriptDialect::AsStored, {table, "CREATE UNIQUE INDEX ix ON t (v)", " "}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SchemaScript(data, c.dialect), c.script) << c.dialect;
+    for (const Case& c : cases) {
+        EXPECT_EQ(SchemaScript(data, c.dialect), c.script) << static_cast<int>(c.dialect);
+    }
     EXPECT_TRUE(reporter.messages.empty());
 }
 
@@ -66,7 +68,7 @@ TEST_F(SchemaScriptTest, ExportsEngineMadeObjectsAndTriggersInTheirTablesGroup) 
         "CREATE TRIGGER tr AFTER INSERT ON seq BEGIN SELECT 1; END;"
         "CREATE INDEX ix ON seq (code);"
         "CREATE TABLE \"o'brien\" (a);");
-    EXPECT_EQ(SchemaScript(data, kDialectSqlite),
+    EXPECT_EQ(SchemaScript(data, ScriptDialect::Sqlite),
               (std::vector<std::string>{
                   "CREATE TABLE \"o'brien\" (a);", " ",
                   "CREATE TABLE seq (id INTEGER PRIMARY KEY AUTOINCREMENT, code TEXT UNIQUE);",
@@ -83,18 +85,19 @@ TEST_F(SchemaScriptTest, KeepsLongStatementsWhole) {
     const std::string table = "CREATE TABLE wide (" + columns + ")";
     Exec(table + ";");
     ASSERT_GT(table.size(), 4096u);
-    EXPECT_EQ(SchemaScript(data, kDialectSqlite), (std::vector<std::string>{table + ";", " "}));
+    EXPECT_EQ(SchemaScript(data, ScriptDialect::Sqlite),
+              (std::vector<std::string>{table + ";", " "}));
 }
 
 TEST_F(SchemaScriptTest, EmptyDatabaseGivesAnEmptyScript) {
     EXPECT_TRUE(SchemaNames(data).empty());
-    EXPECT_TRUE(SchemaScript(data, kDialectFirebird).empty());
+    EXPECT_TRUE(SchemaScript(data, ScriptDialect::Firebird).empty());
     EXPECT_TRUE(reporter.messages.empty());
 }
 
 TEST_F(SchemaScriptTest, UnreadableCatalogueReportsAndAddsNothing) {
     data.DriverLibrary = (folder.Path() / "missing-driver.so").string();
-    EXPECT_TRUE(SchemaScript(data, kDialectSqlite).empty());
+    EXPECT_TRUE(SchemaScript(data, ScriptDialect::Sqlite).empty());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_TRUE(reporter.messages[0].starts_with("Could not load SQLite library\r\n"));
     EXPECT_TRUE(reporter.messages[0].ends_with("\r\n" + data.DatabaseFile));
@@ -103,12 +106,12 @@ TEST_F(SchemaScriptTest, UnreadableCatalogueReportsAndAddsNothing) {
 TEST_F(SchemaScriptTest, StatementsOfUnknownOrBlankNamesAddNothing) {
     Exec("CREATE TABLE t (a);");
     std::vector<std::string> script;
-    SchemaStatements(data, " \t ", kDialectSqlite, script);
-    SchemaStatements(data, "nosuch", kDialectSqlite, script);
+    SchemaStatements(data, " \t ", ScriptDialect::Sqlite, script);
+    SchemaStatements(data, "nosuch", ScriptDialect::Sqlite, script);
     // The name is looked up as given: blanks around it name another table.
-    SchemaStatements(data, "  t ", kDialectSqlite, script);
+    SchemaStatements(data, "  t ", ScriptDialect::Sqlite, script);
     EXPECT_TRUE(script.empty());
-    SchemaStatements(data, "T", kDialectSqlite, script);
+    SchemaStatements(data, "T", ScriptDialect::Sqlite, script);
     EXPECT_EQ(script, (std::vector<std::string>{"CREATE TABLE t (a);", " "}));
     EXPECT_FALSE(data.query.Active());
     EXPECT_TRUE(reporter.messages.empty());
@@ -126,21 +129,23 @@ TEST_F(SchemaScriptTest, ExportsNamesAsTheCatalogueHoldsThemInEveryDialect) {
     const std::string commented =
         Lines({"/*", "CREATE TRIGGER TR AFTER INSERT ON ONE_LINE BEGIN SELECT 1; END", "*/"});
     struct Case {
-        int dialect;
+        ScriptDialect dialect;
         std::vector<std::string> script;
     } const cases[] = {
-        {kDialectSqlite,
+        {ScriptDialect::Sqlite,
          {"CREATE TABLE \"  lead \" (b);", "CREATE INDEX ix ON \"  lead \" (b);", " ",
           "CREATE TABLE one_line (a);", trigger + ";", " "}},
-        {kDialectBde,
+        {ScriptDialect::Bde,
          {Lines({"CREATE TABLE ' lead ' (b)", "---"}),
           Lines({"CREATE INDEX ix ON ' lead ' (b)", "---"}), " ",
           Lines({"CREATE TABLE one_line (a)", "---"}), commented, " "}},
-        {kDialectFirebird,
+        {ScriptDialect::Firebird,
          {"CREATE TABLE ' LEAD ' (B);", "CREATE INDEX IX ON ' LEAD ' (B);", " ",
           "CREATE TABLE ONE_LINE (A);", commented, " "}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SchemaScript(data, c.dialect), c.script) << c.dialect;
+    for (const Case& c : cases) {
+        EXPECT_EQ(SchemaScript(data, c.dialect), c.script) << static_cast<int>(c.dialect);
+    }
     EXPECT_TRUE(reporter.messages.empty());
 }
 
@@ -152,20 +157,22 @@ TEST_F(SchemaScriptTest, ExportsTablesWithEmptyAndBlankNamesInEveryDialect) {
         "CREATE INDEX ix ON \"\" (a);"
         "CREATE TABLE \" \" (b);");
     struct Case {
-        int dialect;
+        ScriptDialect dialect;
         std::vector<std::string> script;
     } const cases[] = {
-        {kDialectSqlite,
+        {ScriptDialect::Sqlite,
          {"CREATE TABLE \"\" (a);", "CREATE INDEX ix ON \"\" (a);", " ",
           "CREATE TABLE \" \" (b);", " "}},
-        {kDialectBde,
+        {ScriptDialect::Bde,
          {Lines({"CREATE TABLE '' (a)", "---"}), Lines({"CREATE INDEX ix ON '' (a)", "---"}), " ",
           Lines({"CREATE TABLE ' ' (b)", "---"}), " "}},
-        {kDialectFirebird,
+        {ScriptDialect::Firebird,
          {"CREATE TABLE '' (A);", "CREATE INDEX IX ON '' (A);", " ", "CREATE TABLE ' ' (B);",
           " "}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SchemaScript(data, c.dialect), c.script) << c.dialect;
+    for (const Case& c : cases) {
+        EXPECT_EQ(SchemaScript(data, c.dialect), c.script) << static_cast<int>(c.dialect);
+    }
     EXPECT_TRUE(reporter.messages.empty());
 }
 

@@ -26,7 +26,7 @@ class ResultsToSqlTest : public DataModuleFixture {
     }
 };
 
-TEST_F(ResultsToSqlTest, InsertsOfTheWorkedExampleWithNullsKept) {
+TEST_F(ResultsToSqlTest, InsertsOfTwoRowsWithQuotesAndNullsKept) {
     EXPECT_EQ(Inserts("SELECT * FROM t", "t", 2), (Lines{
                                                       "INSERT INTO T",
                                                       "(id, name, price) ",
@@ -209,7 +209,7 @@ TEST_F(ResultsToSqlTest, RandomRealsComeBackBitForBit) {
     EXPECT_EQ(data.FieldText("n"), "0");
 }
 
-TEST_F(ResultsToSqlTest, CodeSnippetOfTheWorkedExample) {
+TEST_F(ResultsToSqlTest, CodeSnippetOfThreeColumns) {
     EXPECT_EQ(data.MakeCodeSnippet("t"),
               "-- insert SQL\r\n"
               "INSERT INTO t\r\n"

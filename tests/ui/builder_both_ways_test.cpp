@@ -91,7 +91,7 @@ class BuilderBothWaysTest : public QObject {
         QVERIFY(order);
         QVERIFY(!customers->geometry().intersects(order->geometry()));
         QCOMPARE(order->y(), customers->y());
-        auto* kept = builder->findChild<QLabel*>("KeptClauses");
+        auto* kept = builder->findChild<QLabel*>("keptClauses");
         QVERIFY(kept->isVisible());
         QCOMPARE(kept->text(),
                  QString("WHERE customers.city IS NOT NULL\nORDER BY customers.name"));
@@ -114,7 +114,7 @@ class BuilderBothWaysTest : public QObject {
         QCOMPARE(SortedRows(fixture->data, written), rows);
 
         // Closing the master takes the kept clauses along.
-        QTest::mouseClick(customers->findChild<QToolButton*>("SpeedButton"), Qt::LeftButton);
+        QTest::mouseClick(customers->findChild<QToolButton*>("closeBoxButton"), Qt::LeftButton);
         QVERIFY(!kept->isVisible());
         QVERIFY(builder->Canvas().Model().Tail().where.empty());
     }

@@ -18,7 +18,7 @@ using namespace tabellon;
 namespace {
 
 QListWidget* List(QWidget* picker) {
-    return picker->findChild<QListWidget*>("ListBox1");
+    return picker->findChild<QListWidget*>("tableList");
 }
 
 builder::Relation MakeRelation(int kind) {
@@ -49,7 +49,7 @@ class BuilderDialogsTest : public QObject {
             {"Down, then OK",
              [](QWidget* p) {
                  QTest::keyClick(List(p), Qt::Key_Down);
-                 QTest::mouseClick(p->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+                 QTest::mouseClick(p->findChild<QPushButton*>("okButton"), Qt::LeftButton);
              },
              1, "order items"},
             {"double click on a row",
@@ -66,7 +66,7 @@ class BuilderDialogsTest : public QObject {
              [](QWidget* p) { QTest::keyClick(List(p), Qt::Key_Escape); }, 2, ""},
             {"Cancel",
              [](QWidget* p) {
-                 QTest::mouseClick(p->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+                 QTest::mouseClick(p->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
              },
              2, ""},
         };
@@ -140,7 +140,7 @@ class BuilderDialogsTest : public QObject {
             {"Left Join, then OK", builder::kInnerJoin,
              [&](QWidget* d) {
                  chooseLeft(d);
-                 click(d, "Button2");
+                 click(d, "okButton");
              },
              builder::JoinOutcome::Ok, builder::kLeftJoin},
             {"Enter keeps the kind", builder::kLeftJoin,
@@ -149,12 +149,12 @@ class BuilderDialogsTest : public QObject {
             {"Left Join, then Cancel", builder::kInnerJoin,
              [&](QWidget* d) {
                  chooseLeft(d);
-                 click(d, "Button3");
+                 click(d, "cancelButton");
              },
              builder::JoinOutcome::Cancel, builder::kInnerJoin},
             {"Esc", builder::kInnerJoin, [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); },
              builder::JoinOutcome::Cancel, builder::kInnerJoin},
-            {"Delete Join", builder::kLeftJoin, [&](QWidget* d) { click(d, "Button1"); },
+            {"Delete Join", builder::kLeftJoin, [&](QWidget* d) { click(d, "deleteJoinButton"); },
              builder::JoinOutcome::Delete, builder::kInnerJoin},
         };
         for (const Case& c : cases) {
@@ -162,8 +162,8 @@ class BuilderDialogsTest : public QObject {
             QRect geometry;
             WhenModal([&](QWidget* dialog) {
                 geometry = QRect(dialog->pos(), dialog->size());
-                shown << dialog->windowTitle() << dialog->findChild<QLabel*>("Label1")->text()
-                      << dialog->findChild<QLabel*>("Label2")->text();
+                shown << dialog->windowTitle() << dialog->findChild<QLabel*>("sideALabel")->text()
+                      << dialog->findChild<QLabel*>("sideBLabel")->text();
                 for (auto* radio : dialog->findChildren<QRadioButton*>()) {
                     if (radio->isChecked()) shown << radio->text();
                 }

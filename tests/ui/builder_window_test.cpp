@@ -136,7 +136,7 @@ class BuilderWindowTest : public QObject {
         QCOMPARE(
             Frame(builder)->windowTitle(),
             QString("SQL builder - INS-insert table, drag/drop-set join, F3-create select SQL"));
-        QCOMPARE(builder.findChild<QLabel*>("StaticText1")->text(),
+        QCOMPARE(builder.findChild<QLabel*>("hintStrip")->text(),
                  QString("   Press RightClick for Menu  |  INSERT Insert Table  |  F3 Create "
                          "Select SQL  |  Drag+Drop - Join Tables"));
 
@@ -146,11 +146,11 @@ class BuilderWindowTest : public QObject {
         QVERIFY(customers.width() >= 128);
         // The longest row with its check box and the caption beside the close button show whole.
         QVERIFY(ListOf(customers).viewport()->width() >= ListOf(customers).sizeHintForColumn(0));
-        auto* caption = customers.findChild<QLabel*>("TableName");
+        auto* caption = customers.findChild<QLabel*>("tableTitle");
         QCOMPARE(caption->text(), QString("customers"));
         QVERIFY(caption->geometry().right() <
-                customers.findChild<QToolButton*>("SpeedButton")->x());
-        QCOMPARE(customers.findChild<QLabel*>("StatusBar")->text(), QString(" MASTER TABLE"));
+                customers.findChild<QToolButton*>("closeBoxButton")->x());
+        QCOMPARE(customers.findChild<QLabel*>("boxRoleLabel")->text(), QString(" MASTER TABLE"));
         QCOMPARE(ListOf(customers).item(0)->text(), QString("*** ALL FIELDS ***"));
         QCOMPARE(ListOf(customers).count(), 4);
 
@@ -164,7 +164,7 @@ class BuilderWindowTest : public QObject {
         TableBoxWidget& orders = Box(builder, "orders");
         // Beside the first box, covering none of it.
         QCOMPARE(orders.pos(), QPoint(customers.geometry().right() + 1 + 24, 24));
-        QCOMPARE(orders.findChild<QLabel*>("StatusBar")->text(), QString(" join table"));
+        QCOMPARE(orders.findChild<QLabel*>("boxRoleLabel")->text(), QString(" join table"));
 
         // A cancelled picker places nothing.
         QTest::keyClick(&ListOf(orders), Qt::Key_Insert);
@@ -229,11 +229,11 @@ class BuilderWindowTest : public QObject {
         DragRowOnto(ListOf(orders), 1, ListOf(orders), 2);
         DragRow(ListOf(orders), 1, builder.Canvas().mapToGlobal(QPoint(600, 600)));
         DragRow(ListOf(orders), 1,
-                orders.findChild<QLabel*>("TableName")->mapToGlobal(QPoint(2, 2)));
+                orders.findChild<QLabel*>("tableTitle")->mapToGlobal(QPoint(2, 2)));
         // Onto row 0 of the other box: accepted as a drop, but it joins nothing.
         DragRowOnto(ListOf(orders), 1, ListOf(customers), 0);
         QVERIFY(builder.Canvas().Model().Relations().empty());
-        QVERIFY(builder.Canvas().findChildren<QAbstractButton*>("Marker").isEmpty());
+        QVERIFY(builder.Canvas().findChildren<QAbstractButton*>("joinMarker").isEmpty());
 
         // A press and release without movement is a click: the list keeps its own behaviour.
         QTest::mouseClick(ListOf(orders).viewport(), Qt::LeftButton, {},
@@ -248,7 +248,7 @@ class BuilderWindowTest : public QObject {
         BuilderCanvas& canvas = builder.Canvas();
         // Apart, so that the line shows between the boxes.
         const QPoint placed = orders.pos();
-        DragBy(orders.findChild<QLabel*>("TableName"), {5, 5}, {400, 200});
+        DragBy(orders.findChild<QLabel*>("tableTitle"), {5, 5}, {400, 200});
         QCOMPARE(orders.pos(), placed + QPoint(400, 200));
         DragRowOnto(ListOf(customers), 1, ListOf(orders), 2);
         const builder::Relation& relation = *canvas.Model().Relations()[0];
@@ -301,7 +301,7 @@ class BuilderWindowTest : public QObject {
         QCOMPARE(orders.size(), QSize(200, 300));
         QTest::mouseRelease(&orders, Qt::LeftButton, {}, {200, 300});
         QCOMPARE(ListOf(orders).width(), 196);
-        QCOMPARE(orders.findChild<QToolButton*>("SpeedButton")->x(), 180);
+        QCOMPARE(orders.findChild<QToolButton*>("closeBoxButton")->x(), 180);
         // The row's place follows the new height: a third of it below the box's top.
         QCOMPARE(marker->pos(),
                  QPoint((Middle(customers) + Middle(orders)) / 2, (94 + orders.y() + 8 + 100) / 2));
@@ -326,12 +326,12 @@ class BuilderWindowTest : public QObject {
 
         // The master's close button takes every box along.
         QPointer<TableBoxWidget> master = &customers;
-        QTest::mouseClick(customers.findChild<QToolButton*>("SpeedButton"), Qt::LeftButton);
+        QTest::mouseClick(customers.findChild<QToolButton*>("closeBoxButton"), Qt::LeftButton);
         QVERIFY(orders.isNull());
         QVERIFY(model.Boxes().empty());
         QVERIFY(model.Relations().empty());
         QTRY_VERIFY(master.isNull());
-        QTRY_VERIFY(builder.Canvas().findChildren<QAbstractButton*>("Marker").isEmpty());
+        QTRY_VERIFY(builder.Canvas().findChildren<QAbstractButton*>("joinMarker").isEmpty());
 
         // The next table placed is the new master, at the first place again.
         answers = {"orders"};
@@ -368,7 +368,7 @@ class BuilderWindowTest : public QObject {
 
         // The pop-up menu of a right click offers the same command.
         QTest::mouseClick(builder.Canvas().parentWidget(), Qt::RightButton, {}, {600, 400});
-        auto* popup = builder.findChild<QMenu*>("Popup");
+        auto* popup = builder.findChild<QMenu*>("builderPopup");
         QTRY_VERIFY(popup->isVisible());
         QCOMPARE(popup->actions().size(), 2);
         QAction* create = popup->actions()[1];
@@ -396,7 +396,7 @@ class BuilderWindowTest : public QObject {
                            "INSERT INTO orders VALUES (11, 2, 7.25);");
         answers = {"customers", "orders"};
         QMdiArea& area = main->Area();
-        QTest::mouseClick(ButtonOf(*main, "ToolButton3"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*main, "builderAction"), Qt::LeftButton);
         QTRY_COMPARE(offers.size(), size_t(1));
         QCOMPARE(area.subWindowList().size(), 1);
         auto* builder = qobject_cast<BuilderWindow*>(area.subWindowList()[0]->widget());
@@ -436,7 +436,7 @@ class BuilderWindowTest : public QObject {
     void sqlBuilderCommandOpensANewIndependentWindowEachTime() {
         QMdiArea& area = main->Area();
         for (QToolButton* button : main->findChildren<QToolButton*>()) {
-            if (button->defaultAction() == main->findChild<QAction*>("ToolButton3")) {
+            if (button->defaultAction() == main->findChild<QAction*>("builderAction")) {
                 QTest::mouseClick(button, Qt::LeftButton);
             }
         }
@@ -448,7 +448,7 @@ class BuilderWindowTest : public QObject {
         QTest::mouseClick(main->menuBar(), Qt::LeftButton, {},
                           main->menuBar()->actionGeometry(sql->menuAction()).center());
         QTRY_VERIFY(sql->isVisible());
-        QAction* entry = main->findChild<QAction*>("SQLbuilder1");
+        QAction* entry = main->findChild<QAction*>("builderAction");
         QTest::mouseClick(sql, Qt::LeftButton, {}, sql->actionGeometry(entry).center());
         QTRY_COMPARE(offers.size(), size_t(2));
         const QList<QMdiSubWindow*> windows = area.subWindowList();
@@ -460,7 +460,7 @@ class BuilderWindowTest : public QObject {
 
     void placingATableWaitsForACommandRunningInAnSqlWindow() {
         BuilderWindow& builder = OpenWith({"customers"});
-        auto* strip = builder.findChild<QLabel*>("StaticText1");
+        auto* strip = builder.findChild<QLabel*>("hintStrip");
         const QString hints = strip->text();
         SqlWindow* sql = OpenSqlWindow(main->Area(), fixture->data, false, "");
         QVERIFY(QTest::qWaitForWindowExposed(sql));
@@ -474,9 +474,9 @@ class BuilderWindowTest : public QObject {
         answers = {"orders"};
         QTest::keyClick(&builder, Qt::Key_Insert);
         QTest::mouseClick(&builder.Canvas(), Qt::RightButton, {}, QPoint(300, 300));
-        QTRY_VERIFY(builder.findChild<QMenu*>("Popup")->isVisible());
-        QVERIFY(!builder.findChild<QAction*>("Inserttable1")->isEnabled());
-        QTest::keyClick(builder.findChild<QMenu*>("Popup"), Qt::Key_Escape);
+        QTRY_VERIFY(builder.findChild<QMenu*>("builderPopup")->isVisible());
+        QVERIFY(!builder.findChild<QAction*>("insertTableEntry")->isEnabled());
+        QTest::keyClick(builder.findChild<QMenu*>("builderPopup"), Qt::Key_Escape);
         QCOMPARE(offers.size(), size_t(1));
         QVERIFY(strip->text() != hints);
         QVERIFY(fixture->reporter.messages.empty());

@@ -215,7 +215,7 @@ class CommandRunTest : public QObject {
         // (The running command reads no table, so another connection may change the schema.)
         fixture->Execute(fixture->data.DatabaseFile, "CREATE TABLE later (a);");
         // Refresh waits for the command instead of failing.
-        QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton6")), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, QStringLiteral("refreshAction")), Qt::LeftButton);
         QTest::qWait(300);
         QVERIFY(running->Running());
         QVERIFY2(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) == nullptr,
@@ -247,12 +247,13 @@ class CommandRunTest : public QObject {
         auto customer = [&] { return FindNode(tree, QStringLiteral("Tables/customer")); };
         QVERIFY(customer());
         ClickNode(tree, *customer());
-        const QStringList databaseButtons = {"ToolButton1", "ToolButton2", "ToolButton7",
-                                             "ToolButton3", "ToolButton8"};
+        const QStringList databaseButtons = {"showDataAction", "showDefinitionAction",
+                                             "codeSnippetAction", "builderAction",
+                                             "openDatabaseAction"};
         for (const QString& name : databaseButtons) QVERIFY(ButtonOf(*window, name)->isEnabled());
         auto* fileMenu = window->findChild<QMenu*>("File");
-        auto* exportMenu = window->findChild<QMenu*>("Exportmetadata1");
-        auto* openEntry = window->findChild<QAction*>("Opendatabse1");
+        auto* exportMenu = window->findChild<QMenu*>("exportMetadataMenu");
+        auto* openEntry = window->findChild<QAction*>("openDatabaseAction");
         auto* bar = window->findChild<QMenuBar*>();
         // The File menu as the user sees it, opened by a click on its title.
         auto fileMenuOffers = [&](QAction* entry) {
@@ -274,15 +275,15 @@ class CommandRunTest : public QObject {
             QVERIFY2(!ButtonOf(*window, name)->isEnabled(), qPrintable(name));
         }
         // New window needs no database; Refresh waits for the command.
-        QVERIFY(ButtonOf(*window, QStringLiteral("ToolButton5"))->isEnabled());
-        QVERIFY(ButtonOf(*window, QStringLiteral("ToolButton6"))->isEnabled());
+        QVERIFY(ButtonOf(*window, QStringLiteral("newSqlWindowAction"))->isEnabled());
+        QVERIFY(ButtonOf(*window, QStringLiteral("refreshAction"))->isEnabled());
         QVERIFY(!fileMenuOffers(exportMenu->menuAction()));
         QVERIFY(!fileMenuOffers(openEntry));
 
         // Neither the disabled button nor the tree's double click, Enter or pop-up opens a
         // window or an error box.
         const auto windowsBefore = window->Area().subWindowList().size();
-        QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton1")), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, QStringLiteral("showDataAction")), Qt::LeftButton);
         QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {},
                            tree.visualItemRect(customer()).center());
         ClickNode(tree, *customer());
@@ -305,10 +306,10 @@ class CommandRunTest : public QObject {
         QVERIFY(fileMenuOffers(exportMenu->menuAction()));
         // Back as the selection says: a group node leaves the object commands disabled.
         ClickNode(tree, *FindNode(tree, QStringLiteral("Tables/customer/Fields")));
-        QVERIFY(!ButtonOf(*window, QStringLiteral("ToolButton1"))->isEnabled());
-        QVERIFY(ButtonOf(*window, QStringLiteral("ToolButton8"))->isEnabled());
+        QVERIFY(!ButtonOf(*window, QStringLiteral("showDataAction"))->isEnabled());
+        QVERIFY(ButtonOf(*window, QStringLiteral("openDatabaseAction"))->isEnabled());
         ClickNode(tree, *customer());
-        QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton1")), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, QStringLiteral("showDataAction")), Qt::LeftButton);
         QTRY_COMPARE(window->Area().subWindowList().size(), windowsBefore + 1);
         QVERIFY(fixture->reporter.messages.empty());
     }
@@ -337,7 +338,7 @@ class CommandRunTest : public QObject {
         QString text;
         AnswerMessageBox(button, text);
         if (byExit) {
-            ChooseFromMenuBar(*window, {QStringLiteral("File"), QStringLiteral("Exit1")});
+            ChooseFromMenuBar(*window, {QStringLiteral("File"), QStringLiteral("exitEntry")});
         } else {
             // What the window system sends when the window's close button is clicked.
             QCloseEvent close;
@@ -440,7 +441,7 @@ class CommandRunTest : public QObject {
         fixture->data.DatabaseFile = copy;
         SqlWindow* sql = OpenWindow("");
         QVERIFY(sql);
-        QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton6")), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, QStringLiteral("refreshAction")), Qt::LeftButton);
         QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/items")) != nullptr);
         sql->Command().ClearAll();
         QTRY_VERIFY(sql->Command().CompletionReady());
@@ -511,10 +512,11 @@ class CommandRunTest : public QObject {
         const int offersBefore = fixture->connectOffers;
         if (byClose) {
             // File > Exit, opened with a click and chosen by keys.
-            ChooseFromMenuBar(*window, {QStringLiteral("File"), QStringLiteral("Exit1")});
+            ChooseFromMenuBar(*window, {QStringLiteral("File"), QStringLiteral("exitEntry")});
             QCOMPARE(window->isVisible(), answer == int(TransactionChoice::Cancel));
         } else {
-            QTest::mouseClick(ButtonOf(*window, QStringLiteral("ToolButton8")), Qt::LeftButton);
+            QTest::mouseClick(ButtonOf(*window, QStringLiteral("openDatabaseAction")),
+                              Qt::LeftButton);
             QCOMPARE(fixture->connectOffers,
                      offersBefore + (answer != int(TransactionChoice::Cancel) ? 1 : 0));
         }

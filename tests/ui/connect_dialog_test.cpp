@@ -107,7 +107,9 @@ class ConnectDialogTest : public QObject {
     static QLineEdit* Field(ConnectDialog& dialog, const char* name) {
         return dialog.findChild<FileNameEdit*>(name)->Edit();
     }
-    static QMenu* RecentMenu(ConnectDialog& dialog) { return dialog.findChild<QMenu*>("recent"); }
+    static QMenu* RecentMenu(ConnectDialog& dialog) {
+        return dialog.findChild<QMenu*>("recentFilesMenu");
+    }
     static void ClickButton(ConnectDialog& dialog, const char* name) {
         QTest::mouseClick(dialog.findChild<QAbstractButton*>(name), Qt::LeftButton);
     }
@@ -142,14 +144,14 @@ class ConnectDialogTest : public QObject {
         auto dialog = Open();
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Connect to database"));
         QCOMPARE(dialog->size(), QSize(472, 293));
-        QCOMPARE(Field(*dialog, "df")->text(), first);
-        QCOMPARE(Field(*dialog, "dll")->text(), QStringLiteral("libsqlite3.so.0"));
-        auto* cn = dialog->findChild<QComboBox*>("cn");
+        QCOMPARE(Field(*dialog, "databaseFileEdit")->text(), first);
+        QCOMPARE(Field(*dialog, "driverLibraryEdit")->text(), QStringLiteral("libsqlite3.so.0"));
+        auto* cn = dialog->findChild<QComboBox*>("collationCombo");
         QCOMPARE(cn->currentText(), QStringLiteral("DOS850"));
         QCOMPARE(cn->count(), 25);
         QCOMPARE(cn->itemText(0), QStringLiteral("ASCII"));
         QCOMPARE(cn->itemText(24), QStringLiteral("DOS869"));
-        QVERIFY(!dialog->findChild<QCheckBox*>("CheckBox1")->isChecked());
+        QVERIFY(!dialog->findChild<QCheckBox*>("createIfMissingCheck")->isChecked());
 
         QMenu* menu = RecentMenu(*dialog);
         QCOMPARE(Captions(menu), (QStringList{second, first, "-", "Clear"}));
@@ -167,9 +169,9 @@ class ConnectDialogTest : public QObject {
         SetRecent({old});
 
         auto dialog = Open();
-        TypeInto(Field(*dialog, "df"), created);
-        QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBox1"), Qt::LeftButton);
-        ClickButton(*dialog, "Button1");
+        TypeInto(Field(*dialog, "databaseFileEdit"), created);
+        QTest::mouseClick(dialog->findChild<QCheckBox*>("createIfMissingCheck"), Qt::LeftButton);
+        ClickButton(*dialog, "connectButton");
         QCOMPARE(dialog->result(), kConnectOk);
         QVERIFY(!dialog->isVisible());
         QVERIFY(QFile::exists(created));
@@ -181,8 +183,8 @@ class ConnectDialogTest : public QObject {
 
         // Connecting a listed file again leaves the list as it is; the next opening renumbers.
         dialog = Open();
-        TypeInto(Field(*dialog, "df"), old);
-        ClickButton(*dialog, "Button1");
+        TypeInto(Field(*dialog, "databaseFileEdit"), old);
+        ClickButton(*dialog, "connectButton");
         QCOMPARE(dialog->result(), kConnectOk);
         QVERIFY(data_->db.MustExist);
         QVERIFY(reporter_.messages.empty());
@@ -214,12 +216,13 @@ class ConnectDialogTest : public QObject {
             reporter_.messages.clear();
             data_->DatabaseFile = "/previous.db3";
             auto dialog = Open();
-            TypeInto(Field(*dialog, "df"), c.database);
-            TypeInto(Field(*dialog, "dll"), c.driver);
-            TypeInto(dialog->findChild<QComboBox*>("cn")->lineEdit(), "WIN1252");
+            TypeInto(Field(*dialog, "databaseFileEdit"), c.database);
+            TypeInto(Field(*dialog, "driverLibraryEdit"), c.driver);
+            TypeInto(dialog->findChild<QComboBox*>("collationCombo")->lineEdit(), "WIN1252");
             if (c.tick)
-                QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBox1"), Qt::LeftButton);
-            ClickButton(*dialog, "Button1");
+                QTest::mouseClick(dialog->findChild<QCheckBox*>("createIfMissingCheck"),
+                                  Qt::LeftButton);
+            ClickButton(*dialog, "connectButton");
 
             QVERIFY2(dialog->isVisible(), c.name);
             QCOMPARE(data_->DatabaseFile, std::string("/previous.db3"));
@@ -251,15 +254,15 @@ class ConnectDialogTest : public QObject {
         auto dialog = Open();
         auto* key = dialog->findChild<QLineEdit*>("key");
         QVERIFY(!key->isVisible());
-        TypeInto(Field(*dialog, "dll"), "libsqlcipher.so.0");
+        TypeInto(Field(*dialog, "driverLibraryEdit"), "libsqlcipher.so.0");
         QVERIFY(key->isVisible());
         QCOMPARE(key->echoMode(), QLineEdit::Password);
-        TypeInto(Field(*dialog, "df"), database);
-        QTest::mouseClick(dialog->findChild<QCheckBox*>("CheckBox1"), Qt::LeftButton);
+        TypeInto(Field(*dialog, "databaseFileEdit"), database);
+        QTest::mouseClick(dialog->findChild<QCheckBox*>("createIfMissingCheck"), Qt::LeftButton);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
         QCOMPARE(QApplication::focusWidget(), key);
         QTest::keyClicks(key, secret);
-        ClickButton(*dialog, "Button1");
+        ClickButton(*dialog, "connectButton");
         QCOMPARE(dialog->result(), kConnectOk);
         QVERIFY(data_->db.Connected());
         data_->db.ExecStatements("CREATE TABLE t (a); INSERT INTO t VALUES ('hidden');");
@@ -271,10 +274,10 @@ class ConnectDialogTest : public QObject {
 
         // A wrong key: the dialog stays, says so, and nothing is connected.
         dialog = Open();
-        QCOMPARE(Field(*dialog, "dll")->text(), QStringLiteral("libsqlcipher.so.0"));
-        TypeInto(Field(*dialog, "df"), database);
+        QCOMPARE(Field(*dialog, "driverLibraryEdit")->text(), QStringLiteral("libsqlcipher.so.0"));
+        TypeInto(Field(*dialog, "databaseFileEdit"), database);
         TypeInto(dialog->findChild<QLineEdit*>("key"), "geheim 42!");
-        ClickButton(*dialog, "Button1");
+        ClickButton(*dialog, "connectButton");
         QVERIFY(dialog->isVisible());
         QVERIFY(!data_->db.Connected());
         QCOMPARE(reporter_.messages,
@@ -282,10 +285,10 @@ class ConnectDialogTest : public QObject {
 
         // A plain driver asks for no key and hands none over (with one it would be refused as
         // lacking sqlite3_key).
-        TypeInto(Field(*dialog, "dll"), "libsqlite3.so.0");
+        TypeInto(Field(*dialog, "driverLibraryEdit"), "libsqlite3.so.0");
         QVERIFY(!dialog->findChild<QLineEdit*>("key")->isVisible());
         reporter_.messages.clear();
-        ClickButton(*dialog, "Button1");
+        ClickButton(*dialog, "connectButton");
         QCOMPARE(reporter_.messages,
                  (std::vector<std::string>{"file is not a database\r\n" + ToStd(database)}));
     }
@@ -299,10 +302,10 @@ class ConnectDialogTest : public QObject {
         QMenu* menu = RecentMenu(*dialog);
         QCOMPARE(Captions(menu), (QStringList{first, PathOf("a&&b.db3"), "-", "Clear"}));
 
-        QTest::mouseClick(dialog->findChild<QToolButton*>("SpeedRecent"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QToolButton*>("recentFilesButton"), Qt::LeftButton);
         QVERIFY(menu->isVisible());
         ClickItem(menu, PathOf("a&&b.db3"));
-        QCOMPARE(Field(*dialog, "df")->text(), second);
+        QCOMPARE(Field(*dialog, "databaseFileEdit")->text(), second);
         QVERIFY(Item(menu, PathOf("a&&b.db3"))->isChecked());
         QVERIFY(!Item(menu, first)->isChecked());
         QCOMPARE(data_->DatabaseFile, ToStd(first));
@@ -322,9 +325,9 @@ class ConnectDialogTest : public QObject {
     // Alt with a label's key moves the focus into its field; the check box's key ticks it.
     void accessKeys_reachEveryField() {
         auto dialog = Open();
-        QWidget* const database = Field(*dialog, "df");
-        QWidget* const driver = Field(*dialog, "dll");
-        QWidget* const collation = dialog->findChild<QComboBox*>("cn");
+        QWidget* const database = Field(*dialog, "databaseFileEdit");
+        QWidget* const driver = Field(*dialog, "driverLibraryEdit");
+        QWidget* const collation = dialog->findChild<QComboBox*>("collationCombo");
         const struct {
             Qt::Key key;
             QWidget* focused;
@@ -337,7 +340,7 @@ class ConnectDialogTest : public QObject {
             QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
             QCOMPARE(QApplication::focusWidget(), c.focused);
         }
-        auto* check = dialog->findChild<QCheckBox*>("CheckBox1");
+        auto* check = dialog->findChild<QCheckBox*>("createIfMissingCheck");
         QVERIFY(!check->isChecked());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::AltModifier);
         QTRY_VERIFY(check->isChecked());  // the button shows itself pressed for a moment first
@@ -350,7 +353,7 @@ class ConnectDialogTest : public QObject {
         SetRecent(paths);
         auto dialog = Open();
         QMenu* menu = RecentMenu(*dialog);
-        QTest::mouseClick(dialog->findChild<QToolButton*>("SpeedRecent"), Qt::LeftButton);
+        QTest::mouseClick(dialog->findChild<QToolButton*>("recentFilesButton"), Qt::LeftButton);
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         const QRect screen = menu->screen()->availableGeometry();
         QVERIFY2(menu->height() <= screen.height(), qPrintable(QString::number(menu->height())));
@@ -383,13 +386,13 @@ class ConnectDialogTest : public QObject {
             QStringList filters;
             QString chosen;
         } cases[] = {
-            {"df",
+            {"databaseFileEdit",
              "Select database file",
              {"database files (*.db3,*.db,*.sdb,*.ddb,*.sqlite,*.sqlite3) "
               "(*.db3 *.db *.sdb *.ddb *.sqlite *.sqlite3)",
               "All files (*.*) (*)"},
              PathOf("to be made.db3")},
-            {"dll",
+            {"driverLibraryEdit",
              "Select DLL driver",
              {"SQLite library (libsqlite3.so*) (libsqlite3.so*)", "Any library (*.so*) (*.so*)",
               "Any file (*) (*)"},
@@ -426,7 +429,7 @@ class ConnectDialogTest : public QObject {
         WhenModal([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
         QVERIFY(!ShowConnectDialog(nullptr, *data_, iniPath_));
         WhenModal([](QWidget* modal) {
-            QTest::mouseClick(modal->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+            QTest::mouseClick(modal->findChild<QPushButton*>("connectButton"), Qt::LeftButton);
         });
         QVERIFY(ShowConnectDialog(nullptr, *data_, iniPath_));
         QCOMPARE(Recent(), std::vector<std::string>{ToStd(file)});
@@ -461,8 +464,8 @@ class ConnectDialogTest : public QObject {
         const QString file = Touch("there.db3");
         auto dialog = Open();
         QVERIFY(programErrors_.isEmpty());
-        TypeInto(Field(*dialog, "df"), file);
-        ClickButton(*dialog, "Button1");
+        TypeInto(Field(*dialog, "databaseFileEdit"), file);
+        ClickButton(*dialog, "connectButton");
         QCOMPARE(programErrors_,
                  QStringList{"Unable to write to " + QString::fromStdString(iniPath_) +
                              ": No such file or directory"});

@@ -61,7 +61,7 @@ class DiagramWindowTest : public QObject {
 
     // Opens the diagram from the SQL menu and waits for its layout.
     DiagramWindow& Open() {
-        ChooseFromMenuBar(*main, {"SQL", "schemaDiagramEntry"});
+        ChooseFromMenuBar(*main, {"SQL", "schemaDiagramAction"});
         QMdiSubWindow* frame = main->Area().activeSubWindow();
         auto* diagram = frame == nullptr ? nullptr : qobject_cast<DiagramWindow*>(frame->widget());
         if (diagram == nullptr) qFatal("no diagram window opened");
@@ -229,7 +229,7 @@ class DiagramWindowTest : public QObject {
                       (i > 2 ? " REFERENCES t" + std::to_string(i / 3) : std::string()) + ");";
         }
         UiFixture::Execute(fixture->data.DatabaseFile, schema);
-        ChooseFromMenuBar(*main, {"SQL", "schemaDiagramEntry"});
+        ChooseFromMenuBar(*main, {"SQL", "schemaDiagramAction"});
         auto* diagram = qobject_cast<DiagramWindow*>(main->Area().activeSubWindow()->widget());
         QVERIFY(diagram != nullptr);
         QVERIFY(diagram->LayoutPending());

@@ -72,8 +72,8 @@ class MainKeyboardTest : public QObject {
             const char* menu;
             const char* keys;
         } cases[] = {
-            {"File", "oeiqx"}, {"Exportmetadata1", "sip3d"}, {"SQL", "ndobi"},
-            {"Window", "ctarhnpo"}, {"Help", "as"}, {"popup", "docivj"},
+            {"File", "oeiqx"}, {"exportMetadataMenu", "sip3d"}, {"SQL", "ndobi"},
+            {"Window", "ctarhnpo"}, {"Help", "as"}, {"treePopup", "docivj"},
         };
         QCOMPARE(AccessKeys(window->menuBar()->actions()), QStringLiteral("fswh"));
         for (const auto& c : cases) {
@@ -135,7 +135,7 @@ class MainKeyboardTest : public QObject {
         QTest::keyClick(&tree, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         QTRY_VERIFY(OpenMenu() != nullptr);
         QMenu& popup = *OpenMenu();
-        QCOMPARE(popup.objectName(), QStringLiteral("popup"));
+        QCOMPARE(popup.objectName(), QStringLiteral("treePopup"));
         const QRect node = tree.visualItemRect(table);
         const QPoint at = tree.viewport()->mapToGlobal(node.bottomLeft());
         QVERIFY2((popup.pos() - at).manhattanLength() <= 4,
@@ -145,7 +145,7 @@ class MainKeyboardTest : public QObject {
                                 .arg(at.x())
                                 .arg(at.y())));
         QVERIFY(table->isSelected());
-        ChooseByKeys(popup, {"Showtablecontent2"});
+        ChooseByKeys(popup, {"showDataPopupEntry"});
         QTRY_COMPARE(window->Area().subWindowList().size(), 1);
     }
 
@@ -173,7 +173,7 @@ class MainKeyboardTest : public QObject {
         QTreeWidget& tree = ShowFilled();
         QCOMPARE(tree.currentItem(), tree.topLevelItem(0));
         QVERIFY(tree.topLevelItem(0)->isSelected());
-        auto* inf = window->findChild<QWidget*>("inf");
+        auto* inf = window->findChild<QWidget*>("informationPane");
         const auto refreshWithFocusReturning = [&](const std::function<void()>& refresh) {
             inf->setFocus();
             QTimer::singleShot(0, &tree, [&tree] { tree.setFocus(); });

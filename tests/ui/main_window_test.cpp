@@ -109,20 +109,20 @@ class MainWindowTest : public QObject {
             buttons << button->defaultAction()->objectName() + ": " + button->toolTip();
         }
         QCOMPARE(buttons, QStringList({
-                              "ToolButton8: Open or Create database",
-                              "ToolButton5: New window",
-                              "ToolButton1: Show data",
-                              "ToolButton2: Show object definition",
-                              "ToolButton7: Create DDE SQL command",
-                              "ToolButton3: SQL builder",
-                              "schemaDiagramButton: Schema diagram",
-                              "ToolButton6: Refresh database (Ctrl+R)",
-                              "ToolButton10: SQLite SQL commands",
-                              "ToolButton11: About",
+                              "openDatabaseAction: Open or Create database",
+                              "newSqlWindowAction: New window",
+                              "showDataAction: Show data",
+                              "showDefinitionAction: Show object definition",
+                              "codeSnippetAction: Create DDE SQL command",
+                              "builderAction: SQL builder",
+                              "schemaDiagramAction: Schema diagram",
+                              "refreshAction: Refresh database (Ctrl+R)",
+                              "sqlHelpAction: SQLite SQL commands",
+                              "aboutAction: About",
                           }));
 
         QStringList popup;
-        DumpMenu("popup", *window->findChild<QMenu*>("popup"), popup);
+        DumpMenu("popup", *window->findChild<QMenu*>("treePopup"), popup);
         QCOMPARE(popup, QStringList({"popup/Show data", "popup/Show object definition",
                                      "popup/Create DDE SQL command",
                                      "popup/Import CSV/TSV into table...",
@@ -133,9 +133,9 @@ class MainWindowTest : public QObject {
         const struct {
             const char* entry;
             const char* button;
-        } pictures[] = {{"Showtablecontent2", "ToolButton1"},
-                        {"Showtabledefinition2", "ToolButton2"},
-                        {"CreateDDESQLcommand1", "ToolButton7"}};
+        } pictures[] = {{"showDataPopupEntry", "showDataAction"},
+                        {"showDefinitionPopupEntry", "showDefinitionAction"},
+                        {"codeSnippetAction", "codeSnippetAction"}};
         for (const auto& c : pictures) {
             const QImage entry =
                 window->findChild<QAction*>(c.entry)->icon().pixmap(16, 16).toImage();
@@ -152,8 +152,8 @@ class MainWindowTest : public QObject {
                                        screen.height() - screen.height() / 10));
         QCOMPARE(window->geometry().center(), screen.center());
         QCOMPARE(window->windowTitle(), QStringLiteral("SQLite 3"));
-        QCOMPARE(SplitterSizes(*window, "Splitter1").value(0), 218);
-        QCOMPARE(SplitterSizes(*window, "Splitter2").value(1), 115);
+        QCOMPARE(SplitterSizes(*window, "leftPanelSplitter").value(0), 218);
+        QCOMPARE(SplitterSizes(*window, "infoPaneSplitter").value(1), 115);
     }
 
     void firstActivationOffersTheConnectDialogOnce() {
@@ -176,12 +176,13 @@ class MainWindowTest : public QObject {
 
         // Cancelled: an empty tree, every command that needs a database disabled.
         QCOMPARE(TreeOf(*window).topLevelItemCount(), 0);
-        for (const char* name : {"ToolButton1", "ToolButton2", "ToolButton7", "ToolButton5",
-                                 "ToolButton3", "Newwindow1", "SQLbuilder1"}) {
+        for (const char* name : {"showDataAction", "showDefinitionAction", "codeSnippetAction",
+                                 "newSqlWindowAction", "builderAction", "newSqlWindowAction",
+                                 "builderAction"}) {
             QVERIFY2(!ActionEnabled(*window, name), name);
         }
         // No connect was tried yet, so Refresh database offers the dialog again.
-        QTest::mouseClick(ButtonOf(*window, "ToolButton6"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "refreshAction"), Qt::LeftButton);
         QCOMPARE(fixture.connectOffers, 2);
     }
 
@@ -211,7 +212,7 @@ class MainWindowTest : public QObject {
         QVERIFY(!fixture.data.db.Connected());
         // Refresh with a database already tried rebuilds without asking.
         fixture.Execute(fixture.data.DatabaseFile, "CREATE TABLE u (b);");
-        QTest::mouseClick(ButtonOf(*window, "ToolButton6"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "refreshAction"), Qt::LeftButton);
         QVERIFY(FindNode(TreeOf(*window), "Tables/u") != nullptr);
         QCOMPARE(fixture.connectOffers, 1);
     }
@@ -237,8 +238,8 @@ class MainWindowTest : public QObject {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(window->size(), QSize(700, 300));
-        QCOMPARE(SplitterSizes(*window, "Splitter1").value(0), panelShown);
-        QCOMPARE(SplitterSizes(*window, "Splitter2").value(1), 150);
+        QCOMPARE(SplitterSizes(*window, "leftPanelSplitter").value(0), panelShown);
+        QCOMPARE(SplitterSizes(*window, "infoPaneSplitter").value(1), 150);
 
         window->close();
         QCOMPARE(ini.ReadInteger("SIZE", "WIDTH", 0), 700);

@@ -127,7 +127,7 @@ class ObjectTreeTest : public QObject {
         QVERIFY(!fixture->data.db.Connected());
 
         const QStringList pane =
-            window->findChild<QPlainTextEdit*>("inf")->toPlainText().split(u'\n');
+            window->findChild<QPlainTextEdit*>("informationPane")->toPlainText().split(u'\n');
         QCOMPARE(pane.size(), 6);
         QCOMPARE(pane.mid(0, 3), QStringList({"", "Server info", "-----------"}));
         QVERIFY(pane[3].startsWith("Version: 3."));
@@ -177,7 +177,7 @@ class ObjectTreeTest : public QObject {
     // longer shows the version of the engine loaded before.
     void aFailedDriverShowsNoVersionBesideIt() {
         window->FillTree();
-        QPlainTextEdit& inf = *window->findChild<QPlainTextEdit*>("inf");
+        QPlainTextEdit& inf = *window->findChild<QPlainTextEdit*>("informationPane");
         QVERIFY(inf.toPlainText().split(u'\n').value(3).startsWith("Version: 3."));
         const std::string broken = fixture->Path("libbroken.so");
         fixture->data.DriverLibrary = broken;
@@ -198,8 +198,8 @@ class ObjectTreeTest : public QObject {
         const QLabel* status = window->statusBar()->findChild<QLabel*>();
         QCOMPARE(status->textFormat(), Qt::PlainText);
         QVERIFY(status->text().endsWith(QStringLiteral("/<b>empty.db3")));
-        QVERIFY(ActionEnabled(*window, "ToolButton5"));
-        QVERIFY(!ActionEnabled(*window, "ToolButton1"));
+        QVERIFY(ActionEnabled(*window, "newSqlWindowAction"));
+        QVERIFY(!ActionEnabled(*window, "showDataAction"));
     }
 
     void commandsFollowTheSelectedNode_data() {
@@ -230,13 +230,14 @@ class ObjectTreeTest : public QObject {
         QVERIFY(node != nullptr);
         TreeOf(*window).setCurrentItem(node);
         for (const char* name :
-             {"ToolButton1", "ToolButton2", "Showtablecontent1", "Showtabledefinition1"}) {
+             {"showDataAction", "showDefinitionAction", "showDataAction", "showDefinitionAction"}) {
             QCOMPARE(ActionEnabled(*window, name), showEnabled);
         }
         // The export writes the whole schema: whatever node is selected, even none.
-        QVERIFY(window->findChild<QMenu*>("Exportmetadata1")->menuAction()->isEnabled());
-        QCOMPARE(ActionEnabled(*window, "ToolButton7"), ddeEnabled);
-        for (const char* name : {"ToolButton5", "Newwindow1", "ToolButton3", "SQLbuilder1"}) {
+        QVERIFY(window->findChild<QMenu*>("exportMetadataMenu")->menuAction()->isEnabled());
+        QCOMPARE(ActionEnabled(*window, "codeSnippetAction"), ddeEnabled);
+        for (const char* name :
+             {"newSqlWindowAction", "newSqlWindowAction", "builderAction", "builderAction"}) {
             QVERIFY(ActionEnabled(*window, name));
         }
     }
@@ -246,7 +247,7 @@ class ObjectTreeTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->FillTree();
         QTreeWidget& tree = TreeOf(*window);
-        auto* popup = window->findChild<QMenu*>("popup");
+        auto* popup = window->findChild<QMenu*>("treePopup");
         struct Case {
             const char* path;  // null: empty space below the last node
             bool show;
@@ -261,9 +262,9 @@ class ObjectTreeTest : public QObject {
             QTRY_VERIFY(popup->isVisible());
             QCOMPARE(tree.currentItem(), node);
             QCOMPARE(tree.selectedItems().isEmpty(), node == nullptr);
-            QCOMPARE(window->findChild<QAction*>("Showtablecontent2")->isEnabled(), c.show);
-            QCOMPARE(window->findChild<QAction*>("Showtabledefinition2")->isEnabled(), c.show);
-            QCOMPARE(window->findChild<QAction*>("CreateDDESQLcommand1")->isEnabled(), c.dde);
+            QCOMPARE(window->findChild<QAction*>("showDataPopupEntry")->isEnabled(), c.show);
+            QCOMPARE(window->findChild<QAction*>("showDefinitionPopupEntry")->isEnabled(), c.show);
+            QCOMPARE(window->findChild<QAction*>("codeSnippetAction")->isEnabled(), c.dde);
             popup->close();
         }
     }

@@ -35,7 +35,7 @@ class StartAndCloseTest : public QObject {
         QCOMPARE(ReadRecent(fixture.IniPath()), std::vector<std::string>{path});
 
         // Only the start uses it: the connect button offers the dialog again.
-        QTest::mouseClick(ToolButton(*window, "ToolButton8"), Qt::LeftButton);
+        QTest::mouseClick(ToolButton(*window, "openDatabaseAction"), Qt::LeftButton);
         QCOMPARE(fixture.connectOffers, 1);
     }
 

@@ -121,7 +121,7 @@ class TransferTest : public QObject {
             QTest::mouseClick(modal->findChild<QPushButton*>("importButton"), Qt::LeftButton);
             dialogChecked = true;
         });
-        ChooseFromMenuBar(*window, {"File", "ImportDelimited1"});
+        ChooseFromMenuBar(*window, {"File", "importDelimitedEntry"});
         QTRY_VERIFY(dialogChecked);
         QTRY_COMPARE(Shell("SELECT id, typeof(id), name, score FROM \"new people\""),
                      std::string("1|integer|Smith; Ann|2,5\n2|integer|two\r\nlines|3\n"));
@@ -150,7 +150,7 @@ class TransferTest : public QObject {
             QTest::mouseClick(import, Qt::LeftButton);
             dialogChecked = true;
         });
-        ChooseFromTreePopup("ImportIntoTable1");
+        ChooseFromTreePopup("importIntoTablePopupEntry");
         QTRY_VERIFY(dialogChecked);
         QTRY_COMPARE(Shell("SELECT name, typeof(zip) FROM cities"),
                      std::string("Berlin|text\nM\xC3\xBCnchen|text\n"));
@@ -168,7 +168,7 @@ class TransferTest : public QObject {
             QTest::mouseClick(modal->findChild<QPushButton*>("cancelImportButton"), Qt::LeftButton);
             dialogChecked = true;
         });
-        ChooseFromMenuBar(*window, {"File", "ImportDelimited1"});
+        ChooseFromMenuBar(*window, {"File", "importDelimitedEntry"});
         QTRY_VERIFY(dialogChecked);
         QCOMPARE(Shell("SELECT name FROM sqlite_master"), std::string("t\n"));
     }
@@ -192,7 +192,7 @@ class TransferTest : public QObject {
             QTest::mouseClick(modal->findChild<QPushButton*>("importButton"), Qt::LeftButton);
             dialogChecked = true;
         });
-        ChooseFromMenuBar(*window, {"File", "ImportDelimited1"});
+        ChooseFromMenuBar(*window, {"File", "importDelimitedEntry"});
         QTRY_VERIFY(dialogChecked);
         QTRY_VERIFY(progressSeen);
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
@@ -220,7 +220,7 @@ class TransferTest : public QObject {
                 dialogChecked = true;
             });
         });
-        ChooseFromMenuBar(*window, {"File", "ImportDelimited1"});
+        ChooseFromMenuBar(*window, {"File", "importDelimitedEntry"});
         QTRY_VERIFY(dialogChecked);
         QCOMPARE(Shell("SELECT name FROM sqlite_master"), std::string("t\n"));
         QVERIFY(errors.empty());
@@ -231,16 +231,16 @@ class TransferTest : public QObject {
                      "INSERT INTO \"my t\" VALUES (1, 'a,\"b\"', 0.1, X'FF00'), (2, NULL, 1e16, NULL)");
         SelectTable("my t");
         saveAnswer = fixture->Path("t.csv");
-        ChooseFromTreePopup("ExportTableCsv1");
+        ChooseFromTreePopup("exportCsvPopupEntry");
         QTRY_COMPARE(ReadBytes(saveAnswer),
                      std::string("id,name,r,b\r\n1,\"a,\"\"b\"\"\",0.1,/wA=\r\n2,,1e+16,\r\n"));
         saveAnswer = fixture->Path("t.json");
-        ChooseFromTreePopup("ExportTableJson1");
+        ChooseFromTreePopup("exportJsonPopupEntry");
         QTRY_COMPARE(ReadBytes(saveAnswer),
                      std::string("[\n{\"id\":1,\"name\":\"a,\\\"b\\\"\",\"r\":0.1,\"b\":\"/wA=\"},\n"
                                  "{\"id\":2,\"name\":null,\"r\":1e+16,\"b\":null}\n]\n"));
         saveAnswer = fixture->Path("whole.sql");
-        ChooseFromMenuBar(*window, {"File", "ExportDatabaseSql1"});
+        ChooseFromMenuBar(*window, {"File", "exportDatabaseSqlEntry"});
         QTRY_VERIFY(ReadBytes(saveAnswer).starts_with("PRAGMA foreign_keys=OFF;\nBEGIN TRANSACTION;\n"
                                                      "CREATE TABLE \"my t\""));
         QVERIFY(errors.empty());

@@ -69,12 +69,13 @@ QStringList DumpTree(QTreeWidget& tree) {
     for (QTreeWidgetItemIterator it(&tree); *it != nullptr; ++it) {
         int depth = 0;
         for (QTreeWidgetItem* p = (*it)->parent(); p != nullptr; p = p->parent()) ++depth;
-        const TableList* entry = EntryOf(*it);
+        const TreeEntry* entry = EntryOf(*it);
         lines << QStringLiteral("%1%2 [%3] %4 %5")
                      .arg(QString(depth * 2, u' '), (*it)->text(0))
                      .arg(ImageSlotOf(*it))
-                     .arg(entry == nullptr ? QStringLiteral("-") : QString::number(entry->Kind))
-                     .arg(NodeKind(*it));
+                     .arg(entry == nullptr ? QStringLiteral("-")
+                                           : QString::number(static_cast<int>(entry->Kind)))
+                     .arg(static_cast<int>(NodeKind(*it)));
     }
     return lines;
 }

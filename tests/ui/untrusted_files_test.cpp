@@ -76,13 +76,13 @@ class UntrustedFilesTest : public QObject {
         ConnectDialog dialog(nullptr, fixture->data, fixture->IniPath());
         dialog.show();
         if (!QTest::qWaitForWindowExposed(&dialog)) return false;
-        QLineEdit* field = dialog.findChild<FileNameEdit*>("df")->Edit();
+        QLineEdit* field = dialog.findChild<FileNameEdit*>("databaseFileEdit")->Edit();
         field->clear();
         QTest::keyClicks(field, ToQt(path));
         for (const QString& name : clicks) {
             QTest::mouseClick(dialog.findChild<QCheckBox*>(name), Qt::LeftButton);
         }
-        QTest::mouseClick(dialog.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("connectButton"), Qt::LeftButton);
         return dialog.result() == kConnectOk;
     }
     // Opens an SQL window on a command, which runs it; answers the result lines.
@@ -152,13 +152,13 @@ class UntrustedFilesTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* trustedCheck = dialog.findChild<QCheckBox*>("trustedCheck");
         QVERIFY(!trustedCheck->isChecked());
-        QTest::mouseClick(dialog.findChild<QToolButton*>("SpeedRecent"), Qt::LeftButton);
-        QMenu* recent = dialog.findChild<QMenu*>("recent");
+        QTest::mouseClick(dialog.findChild<QToolButton*>("recentFilesButton"), Qt::LeftButton);
+        QMenu* recent = dialog.findChild<QMenu*>("recentFilesMenu");
         QVERIFY(QTest::qWaitForWindowExposed(recent));
         // The first entry is the database connected first.
         QTest::keyClick(recent, Qt::Key_Down);
         QTest::keyClick(recent, Qt::Key_Return);
-        QCOMPARE(dialog.findChild<FileNameEdit*>("df")->FileName(), ToQt(database));
+        QCOMPARE(dialog.findChild<FileNameEdit*>("databaseFileEdit")->FileName(), ToQt(database));
         QVERIFY(trustedCheck->isChecked());
     }
 
@@ -186,7 +186,7 @@ class UntrustedFilesTest : public QObject {
         QVERIFY(!readOnly->isChecked());
         QVERIFY2(readOnly->toolTip().contains("sqlite3_open_v2"), qPrintable(readOnly->toolTip()));
         // Back to a driver that can: the choice is offered again.
-        QLineEdit* driver = dialog.findChild<FileNameEdit*>("dll")->Edit();
+        QLineEdit* driver = dialog.findChild<FileNameEdit*>("driverLibraryEdit")->Edit();
         QCOMPARE(Focus(*driver), driver);
         driver->clear();
         QTest::keyClicks(driver, "libsqlite3.so.0");
@@ -338,7 +338,7 @@ class UntrustedFilesTest : public QObject {
         QVERIFY(!testing::OthersMayWrite(database));
         fixture->exportPath = database;
         const QuestionAnswerer answer(QMessageBox::Yes);
-        ChooseFromMenuBar(*window, {"File", "Exportmetadata1", "SQLite1"});
+        ChooseFromMenuBar(*window, {"File", "exportMetadataMenu", "exportSqliteEntry"});
         QVERIFY2(answer.asked.isEmpty(), qPrintable(answer.asked.join(", ")));
         QCOMPARE(fixture->applicationErrors.size(), std::size_t{1});
         QVERIFY2(fixture->applicationErrors[0].starts_with("Unable to write to " + database),

@@ -95,12 +95,12 @@ class WindowCommandsTest : public QObject {
     }
 
     void newWindowFromMenuAndButtonOpensAnEmptyWindow() {
-        ChooseFromMenuBar(*window, {"SQL", "Newwindow1"});
+        ChooseFromMenuBar(*window, {"SQL", "newSqlWindowAction"});
         QCOMPARE(WindowCount(), std::size_t{1});
         SqlWindow* sql = NewestWindow(*window);
         QVERIFY(sql->Command().text().startsWith("/* SQL command"));
         QVERIFY(sql->ConvertEnabled());
-        QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "newSqlWindowAction"), Qt::LeftButton);
         QCOMPARE(WindowCount(), std::size_t{2});
     }
 
@@ -113,7 +113,7 @@ class WindowCommandsTest : public QObject {
             DataModule& data;
             ~Unset() { data.SetNotifier(nullptr); }
         } unset{fixture->data};
-        ChooseFromMenuBar(*window, {"SQL", "Newwindow1"});
+        ChooseFromMenuBar(*window, {"SQL", "newSqlWindowAction"});
         SqlWindow* sql = NewestWindow(*window);
         const auto run = [&](const char* text) {
             QWidget* editor = Focus(sql->Command());
@@ -158,17 +158,17 @@ class WindowCommandsTest : public QObject {
 
     void showDataOfAViewAndOfAPlainTableFromButtonAndMenu() {
         Select("Views/v");
-        QTest::mouseClick(ButtonOf(*window, "ToolButton1"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "showDataAction"), Qt::LeftButton);
         QCOMPARE(NewestWindow(*window)->Command().Lines(), Lines{"SELECT * FROM v"});
         Select("Tables/customer");
-        ChooseFromMenuBar(*window, {"SQL", "Showtablecontent1"});
+        ChooseFromMenuBar(*window, {"SQL", "showDataAction"});
         QCOMPARE(NewestWindow(*window)->Results().Lines().front(),
                  std::string("SELECT * FROM customer"));
     }
 
     void showDataOnAColumnShowsTheDefinition() {
         Select("Tables/customer/Fields/price");
-        QTest::mouseClick(ButtonOf(*window, "ToolButton1"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "showDataAction"), Qt::LeftButton);
         SqlWindow* sql = NewestWindow(*window);
         QVERIFY(sql->Command().Lines().empty());
         QCOMPARE(sql->Results().Lines().front(),
@@ -214,7 +214,7 @@ class WindowCommandsTest : public QObject {
         QFETCH(QString, path);
         QFETCH(QString, firstLine);
         Select(path);
-        QTest::mouseClick(ButtonOf(*window, "ToolButton2"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "showDefinitionAction"), Qt::LeftButton);
         SqlWindow* sql = NewestWindow(*window);
         QVERIFY(sql != nullptr);
         QCOMPARE(ToQt(sql->Results().Lines().front()), firstLine);
@@ -227,7 +227,7 @@ class WindowCommandsTest : public QObject {
         QTreeWidgetItem& node = Node("Tables/customer/Indexes/ix_price");
         ClickNode(tree, node, Qt::RightButton);
         QTRY_VERIFY(OpenMenu() != nullptr);
-        ChooseByKeys(*OpenMenu(), {"CreateDDESQLcommand1"});
+        ChooseByKeys(*OpenMenu(), {"codeSnippetAction"});
         QTRY_COMPARE(WindowCount(), std::size_t{1});
         SqlWindow* sql = NewestWindow(*window);
         QCOMPARE(sql->Results().Lines(),
@@ -244,14 +244,14 @@ class WindowCommandsTest : public QObject {
         QFile chm(ToQt(fixture->Path("sql.chm")));
         QVERIFY(chm.open(QIODevice::WriteOnly));
         chm.close();
-        QTest::mouseClick(ButtonOf(*window, "ToolButton10"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "sqlHelpAction"), Qt::LeftButton);
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(ToQt(fixture->Path("sql.chm")))});
         QVERIFY(window->findChild<SqlHelpWindow*>() == nullptr);
     }
 
     void sqlHelpWithoutTheDocumentShowsOurReferenceAndFinds() {
         QVERIFY(QFile::copy(TABELLON_SQL_HELP, ToQt(fixture->Path("sql_help.html"))));
-        ChooseFromMenuBar(*window, {"Help", "SQLiteSQLcommands1"});
+        ChooseFromMenuBar(*window, {"Help", "sqlHelpAction"});
         QVERIFY(opened.isEmpty());
         auto* help = window->findChild<SqlHelpWindow*>();
         QVERIFY(help != nullptr);
@@ -270,7 +270,7 @@ class WindowCommandsTest : public QObject {
         QTest::keyClick(find, Qt::Key_Return);
         QCOMPARE(help->findChild<QLabel*>("findOutcome")->text(), QStringLiteral("not found"));
         // The command shows the same window again rather than a second one.
-        QTest::mouseClick(ButtonOf(*window, "ToolButton10"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "sqlHelpAction"), Qt::LeftButton);
         QCOMPARE(window->findChildren<SqlHelpWindow*>().size(), 1);
     }
 
@@ -292,15 +292,15 @@ class WindowCommandsTest : public QObject {
         WhenModal([&](QWidget* modal) {
             title = modal->windowTitle();
             size = modal->size();
-            product = modal->findChild<QLabel*>("ProductName")->text();
-            description = modal->findChild<QLabel*>("Label1")->text();
-            version = modal->findChild<QLabel*>("Version")->text();
+            product = modal->findChild<QLabel*>("productName")->text();
+            description = modal->findChild<QLabel*>("descriptionLabel")->text();
+            version = modal->findChild<QLabel*>("versionLabel")->text();
             links =
                 static_cast<int>(modal->findChildren<QLabel*>(QRegularExpression("Link$")).size());
             QTest::keyClick(modal, Qt::Key_Escape);
             closed = !modal->isVisible();
         });
-        QTest::mouseClick(ButtonOf(*window, "ToolButton11"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "aboutAction"), Qt::LeftButton);
         QVERIFY(closed);
         QCOMPARE(title, QStringLiteral("About"));
         QCOMPARE(size, QSize(432, 278));
@@ -318,7 +318,7 @@ class WindowCommandsTest : public QObject {
 
     void theHeightOfTheLastClosedWindowIsWrittenAtClose() {
         Splitter3Size = 128;
-        QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "newSqlWindowAction"), Qt::LeftButton);
         QPointer<SqlWindow> first = NewestWindow(*window);
         // The user drags the splitter 40 pixels down.
         QWidget* handle = first->findChild<QSplitter*>("Splitter1")->handle(1);
@@ -333,7 +333,7 @@ class WindowCommandsTest : public QObject {
         QTRY_VERIFY(first.isNull());
         QCOMPARE(Splitter3Size, dragged);
         // A window still open at the end hands nothing on.
-        QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*window, "newSqlWindowAction"), Qt::LeftButton);
         NewestWindow(*window)->resize(408, 300);
         window->close();
         QCOMPARE(IniFile(fixture->IniPath()).ReadInteger("SIZE", "SPLITTER3", 0), dragged);

@@ -43,7 +43,7 @@ SqlWindow* NewestWindow(MainWindow& window) {
 
 // A new SQL window by the menu, its default text replaced by typing.
 SqlWindow* TypeIntoNewWindow(MainWindow& window, const char* text) {
-    ChooseFromMenuBar(window, {"SQL", "Newwindow1"});
+    ChooseFromMenuBar(window, {"SQL", "newSqlWindowAction"});
     SqlWindow* sql = NewestWindow(window);
     if (sql == nullptr) return nullptr;
     QTest::keyClick(Focus(sql->Command()), Qt::Key_A, Qt::ControlModifier);
@@ -121,10 +121,10 @@ class WindowKeeperTest : public QObject {
         QVERIFY(restoreQuestions.empty());
         for (const char* expected :
              {"SELECT 'second closed';", "SELECT 'still open';", "SELECT 'first closed';"}) {
-            ChooseFromMenuBar(*window, {"Window", "Reopenclosedwindow1"});
+            ChooseFromMenuBar(*window, {"Window", "reopenClosedWindowEntry"});
             QCOMPARE(NewestWindow(*window)->Command().text(), QString::fromUtf8(expected));
         }
-        ChooseFromMenuBar(*window, {"Window", "Reopenclosedwindow1"});
+        ChooseFromMenuBar(*window, {"Window", "reopenClosedWindowEntry"});
         QCOMPARE(window->Area().subWindowList().size(), 3);
     }
 
@@ -224,14 +224,14 @@ class WindowKeeperTest : public QObject {
             return answer;
         };
         OpenMainWindow();
-        ChooseFromMenuBar(*window, {"SQL", "Newwindow1"});  // left as it came
-        ChooseFromMenuBar(*window, {"SQL", "Newwindow1"});
+        ChooseFromMenuBar(*window, {"SQL", "newSqlWindowAction"});  // left as it came
+        ChooseFromMenuBar(*window, {"SQL", "newSqlWindowAction"});
         SqlWindow* fromFile = NewestWindow(*window);
         QTest::keyClick(Focus(fromFile->Command()), Qt::Key_F4);
         QTest::keyClick(Focus(fromFile->Command()), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(Focus(fromFile->Command()), "-- changed");
 
-        ChooseFromMenuBar(*window, {"Window", "Closeall1"});
+        ChooseFromMenuBar(*window, {"Window", "closeAllWindowsEntry"});
         QCOMPARE(questions, std::vector<std::string>{path});
         QVERIFY(window->Area().subWindowList().contains(fromFile));
         QVERIFY(!window->close());
@@ -246,8 +246,8 @@ class WindowKeeperTest : public QObject {
 
         fixture->connectOffers = 0;
         OpenMainWindow();
-        ChooseFromMenuBar(*window, {"Window", "Reopenclosedwindow1"});
-        ChooseFromMenuBar(*window, {"Window", "Reopenclosedwindow1"});
+        ChooseFromMenuBar(*window, {"Window", "reopenClosedWindowEntry"});
+        ChooseFromMenuBar(*window, {"Window", "reopenClosedWindowEntry"});
         QCOMPARE(Texts(*window), QStringList{"SELECT 'from the file';-- changed"});
     }
 

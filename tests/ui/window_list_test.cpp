@@ -32,7 +32,7 @@ class WindowListTest : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QTRY_VERIFY(FindNode(TreeOf(*window), "Tables/t") != nullptr);
         for (int i = 0; i < 3; ++i) {
-            QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+            QTest::mouseClick(ButtonOf(*window, "newSqlWindowAction"), Qt::LeftButton);
         }
         children = window->Area().subWindowList(QMdiArea::CreationOrder);
         QCOMPARE(children.size(), 3);
@@ -129,9 +129,9 @@ class WindowListTest : public QObject {
         window->resize(1400, 900);
         QTRY_VERIFY(window->Area().viewport()->width() > 1000);
         for (int i = 0; i < 2; ++i) {
-            QTest::mouseClick(ButtonOf(*window, "ToolButton5"), Qt::LeftButton);
+            QTest::mouseClick(ButtonOf(*window, "newSqlWindowAction"), Qt::LeftButton);
         }
-        ChooseFromMenuBar(*window, {"Window", "ile1"});
+        ChooseFromMenuBar(*window, {"Window", "tileWindowsEntry"});
         const QRect client = window->Area().viewport()->rect();
         const QList<QMdiSubWindow*> all = window->Area().subWindowList();
         QCOMPARE(all.size(), 5);

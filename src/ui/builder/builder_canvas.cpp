@@ -11,7 +11,7 @@
 namespace tabellon {
 
 BuilderCanvas::BuilderCanvas(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Canvas"));
+    setObjectName(QStringLiteral("canvas"));
     setFixedSize(kSize, kSize);
     setAutoFillBackground(true);
     drag_ =
@@ -99,7 +99,7 @@ void BuilderCanvas::Tracking(bool active) {
 
 void BuilderCanvas::RelationAdded(const builder::Relation& relation) {
     auto* marker = new QPushButton(this);
-    marker->setObjectName(QStringLiteral("Marker"));
+    marker->setObjectName(QStringLiteral("joinMarker"));
     marker->setFixedSize(kMarkerSize, kMarkerSize);
     marker->setFocusPolicy(Qt::NoFocus);
     connect(marker, &QPushButton::clicked, this, [this, &relation, marker] {

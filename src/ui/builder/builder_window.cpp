@@ -34,7 +34,7 @@ const QString kHeldHint = QStringLiteral(
 
 QLabel* HintStrip(QWidget* parent) {
     auto* strip = new QLabel(kHints, parent);
-    strip->setObjectName(QStringLiteral("StaticText1"));
+    strip->setObjectName(QStringLiteral("hintStrip"));
     strip->setFixedHeight(17);
     strip->setAutoFillBackground(true);
     QPalette palette = strip->palette();
@@ -56,7 +56,7 @@ BuilderWindow::BuilderWindow(DataModule& data, OpenSqlFunction openSql, QWidget*
       data_(data),
       openSql_(std::move(openSql)),
       dialogs_(DefaultBuilderDialogs()) {
-    setObjectName(QStringLiteral("fBuilder"));
+    setObjectName(QStringLiteral("builderWindow"));
     setWindowTitle(kCaption);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,13 +64,13 @@ BuilderWindow::BuilderWindow(DataModule& data, OpenSqlFunction openSql, QWidget*
     QLabel* strip = HintStrip(this);
     layout->addWidget(strip);
     auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("Bevel"));
+    scroll->setObjectName(QStringLiteral("canvasScroll"));
     canvas_ = new BuilderCanvas;
     scroll->setWidget(canvas_);
     layout->addWidget(scroll);
     // The clauses a SELECT read back keeps as text; they follow the joins of the next SELECT.
     kept_ = new QLabel(this);
-    kept_->setObjectName(QStringLiteral("KeptClauses"));
+    kept_->setObjectName(QStringLiteral("keptClauses"));
     kept_->setTextFormat(Qt::PlainText);
     kept_->setWordWrap(true);
     kept_->hide();
@@ -84,13 +84,13 @@ BuilderWindow::BuilderWindow(DataModule& data, OpenSqlFunction openSql, QWidget*
     };
 
     popup_ = new QMenu(this);
-    popup_->setObjectName(QStringLiteral("Popup"));
+    popup_->setObjectName(QStringLiteral("builderPopup"));
     QAction* insert = popup_->addAction(QStringLiteral("Insert Table"));
-    insert->setObjectName(QStringLiteral("Inserttable1"));
-    connect(insert, &QAction::triggered, this, &BuilderWindow::Inserttable1Click);
+    insert->setObjectName(QStringLiteral("insertTableEntry"));
+    connect(insert, &QAction::triggered, this, &BuilderWindow::InsertTableAtCursor);
     QAction* create = popup_->addAction(QStringLiteral("Create Select SQL"));
-    create->setObjectName(QStringLiteral("CreateSelectSQL1"));
-    connect(create, &QAction::triggered, this, &BuilderWindow::CreateSelectSQL1Click);
+    create->setObjectName(QStringLiteral("createSelectEntry"));
+    connect(create, &QAction::triggered, this, &BuilderWindow::CreateSelect);
     // Placing a table reads the catalogue, which a running command holds until it ends. (The
     // SELECT goes to a new SQL window, which waits for the command itself.)
     auto followRuns = [insert, strip] {
@@ -117,7 +117,7 @@ QPoint BuilderWindow::OuterTopLeft() const {
     return window()->frameGeometry().topLeft();
 }
 
-void BuilderWindow::FormActivate() {
+void BuilderWindow::OfferTableOnFirstActivation() {
     if (!firstActivation_) return;
     firstActivation_ = false;
     if (!canvas_->Model().Boxes().empty()) return;
@@ -169,11 +169,11 @@ void BuilderWindow::InsertTable(QPoint topLeft) {
     canvas_->AddTableBox(picked.name, builder::FieldNames(data_, picked.name));
 }
 
-void BuilderWindow::Inserttable1Click() {
+void BuilderWindow::InsertTableAtCursor() {
     InsertTable(QCursor::pos() - QPoint(8, 8));
 }
 
-void BuilderWindow::CreateSelectSQL1Click() {
+void BuilderWindow::CreateSelect() {
     if (openSql_) openSql_(canvas_->Model().BuildSelect());
 }
 
@@ -206,7 +206,7 @@ bool BuilderWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (key == Qt::Key_F3) {
-        CreateSelectSQL1Click();
+        CreateSelect();
         return true;
     }
     return false;
@@ -231,7 +231,8 @@ QMdiSubWindow* OpenBuilderWindow(QMdiArea& area, DataModule& data, OpenSqlFuncti
         &area, &QMdiArea::subWindowActivated, builder, [builder, frame](QMdiSubWindow* active) {
             if (active != frame) return;
             // Offered once the window has been shown, from the event loop.
-            QMetaObject::invokeMethod(builder, &BuilderWindow::FormActivate, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(builder, &BuilderWindow::OfferTableOnFirstActivation,
+                                      Qt::QueuedConnection);
         });
     frame->show();
     return frame;

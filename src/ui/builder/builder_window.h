@@ -52,7 +52,7 @@ class BuilderWindow : public QWidget {
 
     // The first activation offers the table picker, unless boxes were placed before; later
     // ones do nothing.
-    void FormActivate();
+    void OfferTableOnFirstActivation();
     // Places a box of the named table with its columns, as the picker does; false when the
     // window has one already, the catalogue holds no such table or a command runs.
     bool AddTable(const std::string& table);
@@ -60,8 +60,8 @@ class BuilderWindow : public QWidget {
     void ShowSelect(const builder::ReadSelect& read);
     // Offers the picker at the screen point and places the chosen table.
     void InsertTable(QPoint topLeft);
-    void Inserttable1Click();
-    void CreateSelectSQL1Click();
+    void InsertTableAtCursor();
+    void CreateSelect();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

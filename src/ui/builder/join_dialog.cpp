@@ -38,11 +38,11 @@ JoinDialog::JoinDialog(const builder::Relation& relation, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
     setWindowTitle(QStringLiteral("Set Join"));
     setFixedSize(228, 110);
-    SideLabel(this, "Label1", relation.SideA, 2);
-    SideLabel(this, "Label2", relation.SideB, 20);
+    SideLabel(this, "sideALabel", relation.SideA, 2);
+    SideLabel(this, "sideBLabel", relation.SideB, 20);
 
     auto* group = new QGroupBox(this);
-    group->setObjectName(QStringLiteral("RadioGroup1"));
+    group->setObjectName(QStringLiteral("joinKindGroup"));
     group->setGeometry(8, 34, 128, 47);
     QFont bold = group->font();
     bold.setBold(true);
@@ -56,13 +56,14 @@ JoinDialog::JoinDialog(const builder::Relation& relation, QWidget* parent)
     column->addWidget(left_);
     (relation.JoinKind == builder::kLeftJoin ? left_ : inner_)->setChecked(true);
 
-    QPushButton* ok = Button(this, "Button2", QStringLiteral("OK"), {144, 40, 75, 25});
+    QPushButton* ok = Button(this, "okButton", QStringLiteral("OK"), {144, 40, 75, 25});
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this,
             [this] { done(static_cast<int>(builder::JoinOutcome::Ok)); });
-    QPushButton* cancel = Button(this, "Button3", QStringLiteral("Cancel"), {144, 72, 75, 25});
+    QPushButton* cancel = Button(this, "cancelButton", QStringLiteral("Cancel"), {144, 72, 75, 25});
     connect(cancel, &QPushButton::clicked, this, &JoinDialog::reject);
-    QPushButton* remove = Button(this, "Button1", QStringLiteral("Delete Join"), {29, 82, 75, 20});
+    QPushButton* remove =
+        Button(this, "deleteJoinButton", QStringLiteral("Delete Join"), {29, 82, 75, 20});
     remove->setFlat(true);
     remove->setFont(bold);
     QPalette red = remove->palette();

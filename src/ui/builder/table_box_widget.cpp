@@ -36,7 +36,7 @@ TableBoxWidget::TableBoxWidget(builder::TableBox& box, Callbacks callbacks, QWid
     setMouseTracking(true);
 
     close_ = new QToolButton(this);
-    close_->setObjectName(QStringLiteral("SpeedButton"));
+    close_->setObjectName(QStringLiteral("closeBoxButton"));
     close_->setText(QStringLiteral("X"));
     close_->setAutoRaise(true);
     close_->setFocusPolicy(Qt::NoFocus);
@@ -49,7 +49,7 @@ TableBoxWidget::TableBoxWidget(builder::TableBox& box, Callbacks callbacks, QWid
     });
 
     title_ = new QLabel(ShownText(box.Table()), this);
-    title_->setObjectName(QStringLiteral("TableName"));
+    title_->setObjectName(QStringLiteral("tableTitle"));
     title_->setTextFormat(Qt::PlainText);
     QFont titleFont = title_->font();
     titleFont.setPointSize(10);
@@ -58,7 +58,7 @@ TableBoxWidget::TableBoxWidget(builder::TableBox& box, Callbacks callbacks, QWid
     title_->adjustSize();
 
     list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("ListBox"));
+    list_->setObjectName(QStringLiteral("fieldList"));
     list_->setFrameShape(QFrame::NoFrame);
     // A narrow box cuts long names rather than giving up rows to a scroll bar.
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -73,7 +73,7 @@ TableBoxWidget::TableBoxWidget(builder::TableBox& box, Callbacks callbacks, QWid
     list_->installEventFilter(this);
 
     status_ = new QLabel(ToQt(box.Status()), this);
-    status_->setObjectName(QStringLiteral("StatusBar"));
+    status_->setObjectName(QStringLiteral("boxRoleLabel"));
     status_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status_->setAttribute(Qt::WA_TransparentForMouseEvents);  // the resize corner lies on it
     if (box.IsMaster()) {

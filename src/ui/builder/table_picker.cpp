@@ -24,7 +24,7 @@ TablePicker::TablePicker(const std::vector<std::string>& names, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("Select table"));
     list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("ListBox1"));
+    list_->setObjectName(QStringLiteral("tableList"));
     QPalette palette = list_->palette();
     palette.setColor(QPalette::Base, QColor(192, 220, 192));
     list_->setPalette(palette);
@@ -37,11 +37,11 @@ TablePicker::TablePicker(const std::vector<std::string>& names, QWidget* parent)
     connect(list_, &QListWidget::itemDoubleClicked, this, [this] { done(kOk); });
 
     ok_ = new QPushButton(QStringLiteral("OK"), this);
-    ok_->setObjectName(QStringLiteral("Button1"));
+    ok_->setObjectName(QStringLiteral("okButton"));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, [this] { done(kOk); });
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel_->setObjectName(QStringLiteral("Button2"));
+    cancel_->setObjectName(QStringLiteral("cancelButton"));
     connect(cancel_, &QPushButton::clicked, this, [this] { done(kCancel); });
     resize(FittingWidth(), 281);
     list_->setFocus();

@@ -48,14 +48,14 @@ ConnectDialog::ConnectDialog(QWidget* parent, DataModule& data, std::string iniP
     BuildHeader();
     BuildFields();
     BuildBottom();
-    QWidget* const order[] = {databaseEdit, mustExistCheck, trustedCheck,  readOnlyCheck,
-                              driverEdit,   collationCombo, connectButton, cancelButton};
+    QWidget* const order[] = {databaseEdit, createIfMissingCheck, trustedCheck,  readOnlyCheck,
+                              driverEdit,   collationCombo,       connectButton, cancelButton};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
     setTabOrder(collationCombo, keyField->Edit());
     setFixedSize(472, 293);
 
     recentMenu = new QMenu(this);
-    recentMenu->setObjectName(QStringLiteral("recent"));
+    recentMenu->setObjectName(QStringLiteral("recentFilesMenu"));
     // Hundreds of databases make a menu taller than the screen; "Clear" must stay in reach.
     recentMenu->setStyleSheet(QStringLiteral("QMenu { menu-scrollable: 1; }"));
     connect(recentMenu, &QMenu::triggered, this, &ConnectDialog::openRecent);
@@ -120,7 +120,7 @@ void ConnectDialog::FillRecent() {
     }
     recentMenu->addSeparator();
     QAction* clear = recentMenu->addAction(QStringLiteral("Clear"));
-    clear->setObjectName(QStringLiteral("Clear1"));
+    clear->setObjectName(QStringLiteral("clearRecentEntry"));
 }
 
 void ConnectDialog::connectDatabase() {
@@ -130,7 +130,7 @@ void ConnectDialog::connectDatabase() {
     data_.DatabaseFile = ToStd(databaseEdit->FileName());
     data_.DriverLibrary = ToStd(driverEdit->FileName());
     data_.UserCollate = ToStd(collationCombo->currentText());
-    data_.db.MustExist = !mustExistCheck->isChecked();
+    data_.db.MustExist = !createIfMissingCheck->isChecked();
     data_.Trusted = trustedCheck->isChecked();
     data_.ReadOnly = readOnlyCheck->isChecked();
     if (!IsBlank(databaseEdit->FileName()) && data_.Disconnect() && data_.Connect()) {
@@ -150,7 +150,7 @@ void ConnectDialog::showRecentMenu() {
 }
 
 void ConnectDialog::openRecent(QAction* item) {
-    if (item->objectName() == QLatin1String("Clear1")) {
+    if (item->objectName() == QLatin1String("clearRecentEntry")) {
         clearRecent();
     } else if (!item->isSeparator()) {
         databaseEdit->SetFileName(item->data().toString());

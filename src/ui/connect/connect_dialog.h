@@ -27,9 +27,7 @@ constexpr int kConnectOk = 1;
 constexpr int kConnectCancel = 2;
 
 // Where the user chooses database file, driver library and collation and connects; keeps the
-// list of recently connected databases in the settings file. Controls carry their form names as
-// object names (df, CheckBox1, dll, cn, Button1, Button2, SpeedRecent, recent); the trust and
-// read-only choices are trustedCheck and readOnlyCheck.
+// list of recently connected databases in the settings file.
 class ConnectDialog : public QDialog {
     Q_OBJECT
   public:
@@ -69,7 +67,7 @@ class ConnectDialog : public QDialog {
     ErrorBox errorBox_;
 
     FileNameEdit* databaseEdit;
-    QCheckBox* mustExistCheck;
+    QCheckBox* createIfMissingCheck;
     QCheckBox* trustedCheck;
     QCheckBox* readOnlyCheck;
     std::unordered_map<std::string, RecentMode> modes_;

@@ -80,9 +80,9 @@ void ConnectDialog::BuildFields() {
 
     databaseEdit = new FileNameEdit(QStringLiteral("Select database file"),
                                     QtFileFilter(kDatabaseFilter), QFileDialog::AnyFile, body);
-    databaseEdit->setObjectName(QStringLiteral("df"));
+    databaseEdit->setObjectName(QStringLiteral("databaseFileEdit"));
     recentButton = new QToolButton(body);
-    recentButton->setObjectName(QStringLiteral("SpeedRecent"));
+    recentButton->setObjectName(QStringLiteral("recentFilesButton"));
     recentButton->setAutoRaise(true);
     recentButton->setArrowType(Qt::DownArrow);
     recentButton->setToolTip(QStringLiteral("Recent"));
@@ -91,21 +91,21 @@ void ConnectDialog::BuildFields() {
     grid->addWidget(databaseEdit, 1, 1);
     grid->addWidget(recentButton, 1, 2);
 
-    mustExistCheck = new QCheckBox(QStringLiteral("c&reate, if file does not exist"), body);
-    mustExistCheck->setObjectName(QStringLiteral("CheckBox1"));
+    createIfMissingCheck = new QCheckBox(QStringLiteral("c&reate, if file does not exist"), body);
+    createIfMissingCheck->setObjectName(QStringLiteral("createIfMissingCheck"));
     auto* choices = new QHBoxLayout;
-    choices->addWidget(mustExistCheck);
+    choices->addWidget(createIfMissingCheck);
     BuildModeChoices(body, choices);
     grid->addLayout(choices, 2, 1, Qt::AlignLeft);
 
     driverEdit = new FileNameEdit(QStringLiteral("Select DLL driver"), QtFileFilter(kDriverFilter),
                                   QFileDialog::ExistingFile, body);
-    driverEdit->setObjectName(QStringLiteral("dll"));
+    driverEdit->setObjectName(QStringLiteral("driverLibraryEdit"));
     grid->addWidget(FieldLabel("D&LL driver:", driverEdit->Edit(), body), 3, 0);
     grid->addWidget(driverEdit, 3, 1);
 
     collationCombo = new QComboBox(body);
-    collationCombo->setObjectName(QStringLiteral("cn"));
+    collationCombo->setObjectName(QStringLiteral("collationCombo"));
     collationCombo->setEditable(true);
     collationCombo->setInsertPolicy(QComboBox::NoInsert);
     collationCombo->setFixedWidth(180);
@@ -131,10 +131,10 @@ void ConnectDialog::BuildBottom() {
     auto* band = new QWidget(this);
     band->setFixedHeight(38);
     connectButton = new QPushButton(QStringLiteral("&Connect"), band);
-    connectButton->setObjectName(QStringLiteral("Button1"));
+    connectButton->setObjectName(QStringLiteral("connectButton"));
     connectButton->setDefault(true);
     cancelButton = new QPushButton(QStringLiteral("Cancel"), band);
-    cancelButton->setObjectName(QStringLiteral("Button2"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
     auto* row = new QHBoxLayout(band);
     row->setContentsMargins(12, 0, 12, 0);
     row->addStretch();

@@ -32,7 +32,7 @@ QFont Arial(int points, bool bold = false) {
 
 QWidget* CreateHeader() {
     auto* header = new QWidget;
-    header->setObjectName(QStringLiteral("Panel2"));
+    header->setObjectName(QStringLiteral("aboutHeader"));
     header->setFixedHeight(kHeaderHeight);
     header->setAutoFillBackground(true);
     QPalette palette = header->palette();
@@ -40,10 +40,10 @@ QWidget* CreateHeader() {
     palette.setColor(QPalette::WindowText, Qt::black);
     header->setPalette(palette);
     auto* title = new QLabel(QStringLiteral("Tabellon"));
-    title->setObjectName(QStringLiteral("ProductName"));
+    title->setObjectName(QStringLiteral("productName"));
     title->setFont(Arial(12, true));
     auto* icon = new QLabel;
-    icon->setObjectName(QStringLiteral("ProgramIcon"));
+    icon->setObjectName(QStringLiteral("programIcon"));
     icon->setPixmap(ProgramIcon().pixmap(kIconSize, kIconSize));
     icon->setFixedSize(kIconSize, kIconSize);
     auto* layout = new QHBoxLayout(header);
@@ -58,11 +58,11 @@ QWidget* CreateHeader() {
 
 AboutBox::AboutBox(QWidget* parent, UrlOpener openUrl) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About"));
-    setObjectName(QStringLiteral("AboutBox"));
+    setObjectName(QStringLiteral("aboutBox"));
     setFixedSize(kWidth, kHeight);
 
     auto* description = new QLabel;
-    description->setObjectName(QStringLiteral("Label1"));
+    description->setObjectName(QStringLiteral("descriptionLabel"));
     QStringList lines;
     for (const char* line : kDescription) lines << QString::fromUtf8(line);
     description->setText(lines.join(u'\n'));
@@ -76,14 +76,14 @@ AboutBox::AboutBox(QWidget* parent, UrlOpener openUrl) : QDialog(parent) {
     description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* version = new QLabel(QStringLiteral("Version ") + QString::fromUtf8(TABELLON_VERSION));
-    version->setObjectName(QStringLiteral("Version"));
+    version->setObjectName(QStringLiteral("versionLabel"));
     version->setFont(Arial(9));
 
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
     auto* ok = new QPushButton(QStringLiteral("OK"));
-    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* bottom = new QWidget;

@@ -32,7 +32,7 @@ bool ExportScript(const std::function<TextLines()>& make, const SaveFileChooser&
 
 }  // namespace
 
-bool ExportMetadata(DataModule& data, int dialect, const SaveFileChooser& choose) {
+bool ExportMetadata(DataModule& data, ScriptDialect dialect, const SaveFileChooser& choose) {
     return ExportScript([&] { return SchemaScript(data, dialect); }, choose);
 }
 

@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "export/schema_script.h"
+
 class QWidget;
 
 namespace tabellon {
@@ -19,7 +21,7 @@ std::string ChooseScriptFile(QWidget* parent, const std::string& startDir);
 // Writes the schema script of the dialect to the file the user chooses and remembers its
 // folder as SaveDir. False when the user cancelled. A failed write throws, after the script
 // has been released.
-bool ExportMetadata(DataModule& data, int dialect, const SaveFileChooser& choose);
+bool ExportMetadata(DataModule& data, ScriptDialect dialect, const SaveFileChooser& choose);
 
 // The same for the Firebird 3 script, with the rows as INSERTs when `withData`.
 bool ExportFirebird3(DataModule& data, bool withData, const SaveFileChooser& choose);

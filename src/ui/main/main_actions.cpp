@@ -50,10 +50,21 @@ class ToolBarButton : public QToolButton {
     }
 };
 
-// A flat button of the tool bar; its hint is the name the menu gives the same command.
-QAction* AddButton(QWidget& bar, const char* name, const char* hint, int slot, MainWindow& window,
-                   Handler handler) {
-    auto* action = new QAction(ToolIcon(slot), QString::fromUtf8(hint), &window);
+// The one action of a command that has a tool button: caption, picture, enabled state, shortcut
+// and name are kept here once, for its button and its menu entries. The bar's menus show no
+// pictures; the tree's pop-up shows them, so an action placed there asks for its picture there.
+QAction* CommandAction(const char* name, const char* caption, int slot, MainWindow& window,
+                       Handler handler, bool pictureInMenus) {
+    auto* action = new QAction(ToolIcon(slot), QString::fromUtf8(caption), &window);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setIconVisibleInMenu(pictureInMenus);
+    QObject::connect(action, &QAction::triggered, &window, handler);
+    return action;
+}
+
+// A flat button of the tool bar for the action; its hint is the action's caption without the
+// access-key mark.
+void AddButton(QWidget& bar, QAction* action) {
     auto* button = new ToolBarButton(&bar);
     button->setFocusPolicy(Qt::TabFocus);
     button->setDefaultAction(action);
@@ -61,74 +72,97 @@ QAction* AddButton(QWidget& bar, const char* name, const char* hint, int slot, M
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(kButtonSize);
     bar.layout()->addWidget(button);
-    action->setObjectName(QString::fromLatin1(name));
-    if (handler != nullptr) QObject::connect(action, &QAction::triggered, &window, handler);
-    action->setEnabled(handler != nullptr);
-    return action;
 }
 
 }  // namespace
 
 MainActions::MainActions(MainWindow& window, QWidget& toolBar) {
+    CreateCommands(window);
     CreateFileMenu(window);
     CreateSqlMenu(window);
     CreateWindowMenu(window);
     CreateHelpMenu(window);
-    CreateToolButtons(window, toolBar);
+    CreateToolButtons(toolBar);
     CreatePopup(window);
+}
+
+void MainActions::CreateCommands(MainWindow& window) {
+    openDatabaseAction = CommandAction("openDatabaseAction", "&Open or Create database",
+                                       kToolConnect, window, &MainWindow::openDatabase, false);
+    newSqlWindowAction = CommandAction("newSqlWindowAction", "&New window", kToolNewWindow, window,
+                                       &MainWindow::newSqlWindow, false);
+    showDataAction = CommandAction("showDataAction", "Show &data", kToolShowData, window,
+                                   &MainWindow::showData, false);
+    showDefinitionAction =
+        CommandAction("showDefinitionAction", "Show &object definition", kToolDefinition, window,
+                      &MainWindow::showObjectDefinition, false);
+    codeSnippetAction =
+        CommandAction("codeSnippetAction", "Create DDE SQL &command", kToolCodeSnippet, window,
+                      &MainWindow::createCodeSnippet, true);
+    builderAction = CommandAction("builderAction", "SQL &builder", kToolBuilder, window,
+                                  &MainWindow::openBuilder, false);
+    schemaDiagramAction = CommandAction("schemaDiagramAction", "Schema d&iagram", kToolDiagram,
+                                        window, &MainWindow::openSchemaDiagram, false);
+    refreshAction = CommandAction("refreshAction", "Refresh database", kToolRefresh, window,
+                                  &MainWindow::refreshDatabase, false);
+    refreshAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    refreshAction->setToolTip(refreshAction->text() + " (" +
+                              refreshAction->shortcut().toString(QKeySequence::NativeText) + ")");
+    sqlHelpAction = CommandAction("sqlHelpAction", "&SQLite SQL commands", kToolHelp, window,
+                                  &MainWindow::showSqlHelp, false);
+    aboutAction =
+        CommandAction("aboutAction", "&About", kToolAbout, window, &MainWindow::showAbout, false);
 }
 
 void MainActions::CreateFileMenu(MainWindow& window) {
     QMenu& file = *AddMenu(*window.menuBar(), "&File");
-    openDatabaseEntry = AddEntry(file, "Opendatabse1", "&Open or Create database", window,
-                                 &MainWindow::openDatabase);
+    file.addAction(openDatabaseAction);
     exportMenu = file.addMenu(QStringLiteral("&Export metadata"));
-    exportMenu->setObjectName(QStringLiteral("Exportmetadata1"));
-    exportSqliteEntry =
-        AddEntry(*exportMenu, "SQLite1", "&SQLite syntax", window, &MainWindow::exportSqlite);
+    exportMenu->setObjectName(QStringLiteral("exportMetadataMenu"));
+    exportSqliteEntry = AddEntry(*exportMenu, "exportSqliteEntry", "&SQLite syntax", window,
+                                 &MainWindow::exportSqlite);
     exportFirebirdEntry =
-        AddEntry(*exportMenu, "InterbaseFirebirdsyntax1", "&Interbase/Firebird syntax", window,
+        AddEntry(*exportMenu, "exportFirebirdEntry", "&Interbase/Firebird syntax", window,
                  &MainWindow::exportFirebird);
-    exportBdeEntry = AddEntry(*exportMenu, "ParadoxBDEsyntax1", "&Paradox BDE syntax", window,
+    exportBdeEntry = AddEntry(*exportMenu, "exportBdeEntry", "&Paradox BDE syntax", window,
                               &MainWindow::exportBde);
-    importDelimitedEntry = AddEntry(file, "ImportDelimited1", "&Import CSV/TSV file...", window,
-                                    &MainWindow::importDelimited);
-    exportDatabaseEntry = AddEntry(file, "ExportDatabaseSql1", "Export database as S&QL...",
+    importDelimitedEntry = AddEntry(file, "importDelimitedEntry", "&Import CSV/TSV file...",
+                                    window, &MainWindow::importDelimited);
+    exportDatabaseEntry = AddEntry(file, "exportDatabaseSqlEntry", "Export database as S&QL...",
                                    window, &MainWindow::exportDatabaseSql);
     exportMenu->addSeparator();
-    AddEntry(*exportMenu, "Firebird3script1", "Firebird &3 script", window,
+    AddEntry(*exportMenu, "exportFirebird3Entry", "Firebird &3 script", window,
              &MainWindow::exportFirebird3);
-    AddEntry(*exportMenu, "Firebird3scriptwithdata1", "Firebird 3 script with &data", window,
+    AddEntry(*exportMenu, "exportFirebird3WithDataEntry", "Firebird 3 script with &data", window,
              &MainWindow::exportFirebird3WithData);
     file.addSeparator();
-    exitEntry = AddEntry(file, "Exit1", "E&xit", window, &MainWindow::exitProgram);
+    exitEntry = AddEntry(file, "exitEntry", "E&xit", window, &MainWindow::exitProgram);
 }
 
 void MainActions::CreateSqlMenu(MainWindow& window) {
     QMenu& sql = *AddMenu(*window.menuBar(), "&SQL");
-    newWindowEntry = AddEntry(sql, "Newwindow1", "&New window", window, &MainWindow::newSqlWindow);
+    sql.addAction(newSqlWindowAction);
     sql.addSeparator();
-    showDataEntry = AddEntry(sql, "Showtablecontent1", "Show &data", window, &MainWindow::showData);
-    showDefinitionEntry = AddEntry(sql, "Showtabledefinition1", "Show &object definition", window,
-                                   &MainWindow::showObjectDefinition);
+    sql.addAction(showDataAction);
+    sql.addAction(showDefinitionAction);
     sql.addSeparator();
-    builderEntry = AddEntry(sql, "SQLbuilder1", "SQL &builder", window, &MainWindow::openBuilder);
-    schemaDiagramEntry = AddEntry(sql, "schemaDiagramEntry", "Schema d&iagram", window,
-                                  &MainWindow::openSchemaDiagram);
+    sql.addAction(builderAction);
+    sql.addAction(schemaDiagramAction);
 }
 
 void MainActions::CreateWindowMenu(MainWindow& window) {
     QMenu& windows = *AddMenu(*window.menuBar(), "&Window");
-    cascadeEntry = AddEntry(windows, "Cascade1", "&Cascade", window, &MainWindow::cascadeWindows);
-    tileEntry = AddEntry(windows, "ile1", "&Tile", window, &MainWindow::tileWindows);
+    cascadeEntry = AddEntry(windows, "cascadeWindowsEntry", "&Cascade", window,
+                            &MainWindow::cascadeWindows);
+    tileEntry = AddEntry(windows, "tileWindowsEntry", "&Tile", window, &MainWindow::tileWindows);
     windows.addSeparator();
-    closeAllEntry =
-        AddEntry(windows, "Closeall1", "Close &all", window, &MainWindow::closeAllWindows);
+    closeAllEntry = AddEntry(windows, "closeAllWindowsEntry", "Close &all", window,
+                             &MainWindow::closeAllWindows);
     windows.addSeparator();
-    reopenClosedEntry = AddEntry(windows, "Reopenclosedwindow1", "&Reopen closed window", window,
-                                 &MainWindow::reopenClosedWindow);
+    reopenClosedEntry = AddEntry(windows, "reopenClosedWindowEntry", "&Reopen closed window",
+                                 window, &MainWindow::reopenClosedWindow);
     reopenClosedEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
-    historyEntry = AddEntry(windows, "History1", "&History", window, &MainWindow::showHistory);
+    historyEntry = AddEntry(windows, "historyEntry", "&History", window, &MainWindow::showHistory);
     historyEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     windowList = new WindowList(windows, window.Area());
     new MdiKeys(window, window.Area());
@@ -136,57 +170,38 @@ void MainActions::CreateWindowMenu(MainWindow& window) {
 
 void MainActions::CreateHelpMenu(MainWindow& window) {
     QMenu& help = *AddMenu(*window.menuBar(), "&Help");
-    aboutEntry = AddEntry(help, "About1", "&About", window, &MainWindow::showAbout);
-    sqlHelpEntry = AddEntry(help, "SQLiteSQLcommands1", "&SQLite SQL commands", window,
-                            &MainWindow::showSqlHelp);
+    help.addAction(aboutAction);
+    help.addAction(sqlHelpAction);
 }
 
-void MainActions::CreateToolButtons(MainWindow& window, QWidget& toolBar) {
-    connectButton = AddButton(toolBar, "ToolButton8", "Open or Create database", kToolConnect,
-                              window, &MainWindow::openDatabase);
-    newWindowButton = AddButton(toolBar, "ToolButton5", "New window", kToolNewWindow, window,
-                                &MainWindow::newSqlWindow);
-    showDataButton = AddButton(toolBar, "ToolButton1", "Show data", kToolShowData, window,
-                               &MainWindow::showData);
-    showDefinitionButton = AddButton(toolBar, "ToolButton2", "Show object definition",
-                                     kToolDefinition, window, &MainWindow::showObjectDefinition);
-    codeSnippetButton = AddButton(toolBar, "ToolButton7", "Create DDE SQL command",
-                                  kToolCodeSnippet, window, &MainWindow::createCodeSnippet);
-    builderButton = AddButton(toolBar, "ToolButton3", "SQL builder", kToolBuilder, window,
-                              &MainWindow::openBuilder);
-    schemaDiagramButton = AddButton(toolBar, "schemaDiagramButton", "Schema diagram",
-                                    kToolDiagram, window, &MainWindow::openSchemaDiagram);
-    refreshButton = AddButton(toolBar, "ToolButton6", "Refresh database", kToolRefresh, window,
-                              &MainWindow::refreshDatabase);
-    refreshButton->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    refreshButton->setToolTip(refreshButton->text() + " (" +
-                              refreshButton->shortcut().toString(QKeySequence::NativeText) + ")");
-    sqlHelpButton = AddButton(toolBar, "ToolButton10", "SQLite SQL commands", kToolHelp, window,
-                              &MainWindow::showSqlHelp);
-    aboutButton =
-        AddButton(toolBar, "ToolButton11", "About", kToolAbout, window, &MainWindow::showAbout);
+void MainActions::CreateToolButtons(QWidget& toolBar) {
+    for (QAction* action : {openDatabaseAction, newSqlWindowAction, showDataAction,
+                            showDefinitionAction, codeSnippetAction, builderAction,
+                            schemaDiagramAction, refreshAction, sqlHelpAction, aboutAction}) {
+        AddButton(toolBar, action);
+    }
     static_cast<QBoxLayout*>(toolBar.layout())->addStretch(1);
 }
 
 void MainActions::CreatePopup(MainWindow& window) {
-    // Each entry shows the picture of the tool button of its command.
+    // Each entry shows the picture of the tool button of its command; the bar's menu shows
+    // none, so Show data and Show object definition have entries of their own here.
     treePopup = new QMenu(&window);
-    treePopup->setObjectName(QStringLiteral("popup"));
+    treePopup->setObjectName(QStringLiteral("treePopup"));
     showDataPopupEntry =
-        AddEntry(*treePopup, "Showtablecontent2", "Show &data", window, &MainWindow::showData);
-    showDataPopupEntry->setIcon(ToolIcon(kToolShowData));
+        AddEntry(*treePopup, "showDataPopupEntry", "Show &data", window, &MainWindow::showData);
+    showDataPopupEntry->setIcon(showDataAction->icon());
     showDefinitionPopupEntry =
-        AddEntry(*treePopup, "Showtabledefinition2", "Show &object definition", window,
+        AddEntry(*treePopup, "showDefinitionPopupEntry", "Show &object definition", window,
                  &MainWindow::showObjectDefinition);
-    showDefinitionPopupEntry->setIcon(ToolIcon(kToolDefinition));
-    codeSnippetPopupEntry = AddEntry(*treePopup, "CreateDDESQLcommand1", "Create DDE SQL &command",
-                                     window, &MainWindow::createCodeSnippet);
-    codeSnippetPopupEntry->setIcon(ToolIcon(kToolCodeSnippet));
-    importPopupEntry = AddEntry(*treePopup, "ImportIntoTable1", "&Import CSV/TSV into table...",
-                                window, &MainWindow::importIntoTable);
-    exportCsvPopupEntry = AddEntry(*treePopup, "ExportTableCsv1", "Export table as CS&V...", window,
-                                   &MainWindow::exportTableCsv);
-    exportJsonPopupEntry = AddEntry(*treePopup, "ExportTableJson1", "Export table as &JSON...",
+    showDefinitionPopupEntry->setIcon(showDefinitionAction->icon());
+    treePopup->addAction(codeSnippetAction);
+    importPopupEntry =
+        AddEntry(*treePopup, "importIntoTablePopupEntry", "&Import CSV/TSV into table...", window,
+                 &MainWindow::importIntoTable);
+    exportCsvPopupEntry = AddEntry(*treePopup, "exportCsvPopupEntry", "Export table as CS&V...",
+                                   window, &MainWindow::exportTableCsv);
+    exportJsonPopupEntry = AddEntry(*treePopup, "exportJsonPopupEntry", "Export table as &JSON...",
                                     window, &MainWindow::exportTableJson);
     QObject::connect(treePopup, &QMenu::aboutToShow, &window, &MainWindow::syncPopupEntries);
 }

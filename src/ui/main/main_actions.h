@@ -9,14 +9,25 @@ namespace tabellon {
 class MainWindow;
 class WindowList;
 
-// The main window's menus, tool buttons and the tree's pop-up menu. Each tool button and menu
-// entry is an action of its own, named as its control, so that each has its own enabled state.
+// The main window's menus, tool buttons and the tree's pop-up menu. A command with a tool
+// button is one action, shared by the button and its menu entries, so that its caption, picture,
+// shortcut and enabled state live in one place; the other menu entries are actions of their own.
 struct MainActions {
     // The tool buttons go into toolBar, a widget with a horizontal box layout.
     MainActions(MainWindow& window, QWidget& toolBar);
 
+    // The commands of the tool buttons, left to right.
+    QAction* openDatabaseAction;
+    QAction* newSqlWindowAction;
+    QAction* showDataAction;
+    QAction* showDefinitionAction;
+    QAction* codeSnippetAction;
+    QAction* builderAction;
+    QAction* schemaDiagramAction;
+    QAction* refreshAction;
+    QAction* sqlHelpAction;
+    QAction* aboutAction;
     // "File"
-    QAction* openDatabaseEntry;
     QMenu* exportMenu;
     QAction* exportSqliteEntry;
     QAction* exportFirebirdEntry;
@@ -24,12 +35,6 @@ struct MainActions {
     QAction* importDelimitedEntry;
     QAction* exportDatabaseEntry;
     QAction* exitEntry;
-    // "SQL"
-    QAction* newWindowEntry;
-    QAction* showDataEntry;
-    QAction* showDefinitionEntry;
-    QAction* builderEntry;
-    QAction* schemaDiagramEntry;
     // "Window"
     QAction* cascadeEntry;
     QAction* tileEntry;
@@ -38,35 +43,22 @@ struct MainActions {
     QAction* historyEntry;
     // Next, previous and close of the child windows, then the list of open ones.
     WindowList* windowList;
-    // "Help"
-    QAction* aboutEntry;
-    QAction* sqlHelpEntry;
-    // Tool buttons, left to right.
-    QAction* connectButton;
-    QAction* newWindowButton;
-    QAction* showDataButton;
-    QAction* showDefinitionButton;
-    QAction* codeSnippetButton;
-    QAction* builderButton;
-    QAction* schemaDiagramButton;
-    QAction* refreshButton;
-    QAction* sqlHelpButton;
-    QAction* aboutButton;
-    // The tree's pop-up menu.
+    // The tree's pop-up menu: Show data and Show object definition show their pictures here,
+    // which the bar's menu does not, and so are entries of their own.
     QMenu* treePopup;
     QAction* showDataPopupEntry;
     QAction* showDefinitionPopupEntry;
-    QAction* codeSnippetPopupEntry;
     QAction* importPopupEntry;
     QAction* exportCsvPopupEntry;
     QAction* exportJsonPopupEntry;
 
   private:
+    void CreateCommands(MainWindow& window);
     void CreateFileMenu(MainWindow& window);
     void CreateSqlMenu(MainWindow& window);
     void CreateWindowMenu(MainWindow& window);
     void CreateHelpMenu(MainWindow& window);
-    void CreateToolButtons(MainWindow& window, QWidget& toolBar);
+    void CreateToolButtons(QWidget& toolBar);
     void CreatePopup(MainWindow& window);
 };
 

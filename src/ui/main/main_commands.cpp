@@ -15,7 +15,7 @@
 
 namespace tabellon {
 
-const TableList* MainWindow::SelectedEntry(QTreeWidgetItem** node) const {
+const TreeEntry* MainWindow::SelectedEntry(QTreeWidgetItem** node) const {
     QTreeWidgetItem* current = state_.Filling() ? nullptr : tree_->currentItem();
     if (node != nullptr) *node = current;
     return EntryOf(current);
@@ -27,14 +27,14 @@ void MainWindow::newSqlWindow() {
 
 void MainWindow::showData() {
     QTreeWidgetItem* node = nullptr;
-    const TableList* entry = SelectedEntry(&node);
+    const TreeEntry* entry = SelectedEntry(&node);
     if (entry == nullptr) return;
     switch (NodeKind(node)) {
-        case okTable:
-        case okView:
+        case ObjectKind::Table:
+        case ObjectKind::View:
             OpenSqlWindow(*mdi_, data_, true, ShowDataCommand(entry->TableName));
             break;
-        case okNone:
+        case ObjectKind::None:
             break;
         default:
             showObjectDefinition();
@@ -44,14 +44,14 @@ void MainWindow::showData() {
 
 void MainWindow::showObjectDefinition() {
     QTreeWidgetItem* node = nullptr;
-    const TableList* entry = SelectedEntry(&node);
+    const TreeEntry* entry = SelectedEntry(&node);
     if (entry == nullptr) return;
-    const int kind = NodeKind(node);
+    const ObjectKind kind = NodeKind(node);
     const std::string caption = ToStd(NodeName(node));
     std::string text;
-    if (kind == okPrimaryKey) {
+    if (kind == ObjectKind::PrimaryKey) {
         text = caption;
-    } else if (kind == okTrigger || kind == okIndex) {
+    } else if (kind == ObjectKind::Trigger || kind == ObjectKind::Index) {
         text = DefinitionText(data_, catalogue::ObjectNamed(caption));
     } else {
         text = DefinitionText(data_, catalogue::ObjectsOfTable(entry->ObjectName));
@@ -60,8 +60,8 @@ void MainWindow::showObjectDefinition() {
 }
 
 void MainWindow::createCodeSnippet() {
-    const TableList* entry = SelectedEntry();
-    if (entry == nullptr || entry->Kind != kKindTable) return;
+    const TreeEntry* entry = SelectedEntry();
+    if (entry == nullptr || entry->Kind != ObjectKind::Table) return;
     const std::string snippet = data_.MakeCodeSnippet(entry->TableName);
     OpenResultWindow(*mdi_, data_, "", snippet);
 }

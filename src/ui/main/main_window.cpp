@@ -251,13 +251,13 @@ void MainWindow::WriteServerInfo() {
                                "Version: " + ToQt(data_.db.Version()),
                                "User collate: " + ToQt(data_.UserCollate),
                                "DLL driver: " + ToQt(data_.db.DriverDLL())};
-    inf_->setPlainText(lines.join(u'\n'));
+    infoPane_->setPlainText(lines.join(u'\n'));
 }
 
 void MainWindow::PublishCompletionNames() {
     QStringList names;
     for (const auto& entry : objects_->Entries()) {
-        if (entry->Kind != kKindTable && entry->Kind != kKindView) continue;
+        if (entry->Kind != ObjectKind::Table && entry->Kind != ObjectKind::View) continue;
         names << ToQt(QuoteIdentifierOnce(entry->TableName));
         if (entry->FieldsNode == nullptr) continue;
         for (int i = 0; i < entry->FieldsNode->childCount(); ++i) {
@@ -314,26 +314,25 @@ void MainWindow::RefreshAndReselect() {
 }
 
 void MainWindow::UpdateCommands(QTreeWidgetItem* node) {
-    const TableList* entry = EntryOf(node);
-    const int kind = entry == nullptr ? kKindNone : entry->Kind;
+    const TreeEntry* entry = EntryOf(node);
+    const ObjectKind kind = entry == nullptr ? ObjectKind::None : entry->Kind;
     const bool opened = data_.DatabaseOpened();
     // The commands that need the database wait for a running command; New window does not.
     const bool idle = !CommandActivity::Instance().Running();
     MainActions& a = *actions_;
-    for (QAction* action :
-         {a.showDataButton, a.showDefinitionButton, a.showDataEntry, a.showDefinitionEntry}) {
-        action->setEnabled(idle && kind > kKindNone);
+    for (QAction* action : {a.showDataAction, a.showDefinitionAction}) {
+        action->setEnabled(idle && kind != ObjectKind::None);
     }
     // On the menu itself: a menu keeps its entry's state in step with its own.
     // The export writes the whole schema, whatever is selected.
     a.exportMenu->setEnabled(idle && opened);
-    a.codeSnippetButton->setEnabled(idle && kind == kKindTable);
-    for (QAction* action : {a.newWindowButton, a.newWindowEntry}) action->setEnabled(opened);
-    for (QAction* action : {a.builderButton, a.builderEntry, a.schemaDiagramButton,
-                            a.schemaDiagramEntry, a.importDelimitedEntry, a.exportDatabaseEntry}) {
+    a.codeSnippetAction->setEnabled(idle && kind == ObjectKind::Table);
+    a.newSqlWindowAction->setEnabled(opened);
+    for (QAction* action :
+         {a.builderAction, a.schemaDiagramAction, a.importDelimitedEntry, a.exportDatabaseEntry}) {
         action->setEnabled(idle && opened);
     }
-    for (QAction* action : {a.connectButton, a.openDatabaseEntry}) action->setEnabled(idle);
+    a.openDatabaseAction->setEnabled(idle);
     // A pop-up left open would still offer the commands as they were.
     if (!idle) actions_->treePopup->close();
 }
@@ -344,11 +343,10 @@ void MainWindow::selectionChanged(QTreeWidgetItem* node) {
 
 void MainWindow::syncPopupEntries() {
     MainActions& a = *actions_;
-    a.showDataPopupEntry->setEnabled(a.showDataButton->isEnabled());
-    a.showDefinitionPopupEntry->setEnabled(a.showDefinitionButton->isEnabled());
-    a.codeSnippetPopupEntry->setEnabled(a.codeSnippetButton->isEnabled());
+    a.showDataPopupEntry->setEnabled(a.showDataAction->isEnabled());
+    a.showDefinitionPopupEntry->setEnabled(a.showDefinitionAction->isEnabled());
     for (QAction* action : {a.importPopupEntry, a.exportCsvPopupEntry, a.exportJsonPopupEntry}) {
-        action->setEnabled(a.codeSnippetButton->isEnabled());
+        action->setEnabled(a.codeSnippetAction->isEnabled());
     }
 }
 
@@ -411,7 +409,7 @@ void MainWindow::refreshDatabase() {
     }
 }
 
-void MainWindow::Export(int dialect) {
+void MainWindow::Export(ScriptDialect dialect) {
     ExportWith(
         [&](const SaveFileChooser& choose) { return ExportMetadata(data_, dialect, choose); });
 }
@@ -433,13 +431,13 @@ void MainWindow::ExportWith(const std::function<bool(const SaveFileChooser&)>& w
 }
 
 void MainWindow::exportSqlite() {
-    Export(kDialectSqlite);
+    Export(ScriptDialect::Sqlite);
 }
 void MainWindow::exportFirebird() {
-    Export(kDialectFirebird);
+    Export(ScriptDialect::Firebird);
 }
 void MainWindow::exportBde() {
-    Export(kDialectBde);
+    Export(ScriptDialect::Bde);
 }
 void MainWindow::exportFirebird3() {
     ExportWith(

@@ -66,7 +66,7 @@ class MainWindow : public QMainWindow {
     // Null until SetStateFolder.
     WindowKeeper* Keeper() const { return keeper_.get(); }
     bool Activated() const { return state_.CurrentPhase() == MainWindowState::Phase::Activated; }
-    const std::vector<std::unique_ptr<TableList>>& Entries() const { return objects_->Entries(); }
+    const std::vector<std::unique_ptr<TreeEntry>>& Entries() const { return objects_->Entries(); }
     QMdiArea& Area() const { return *mdi_; }
 
     // Rebuilds tree, entries, information pane and status text, then disconnects. Commands
@@ -136,12 +136,12 @@ class MainWindow : public QMainWindow {
     bool CommandsHeld() const;
     void RunFollowups(MainWindowState::Followups followups);
     void RefreshAndReselect();
-    void Export(int dialect);
+    void Export(ScriptDialect dialect);
     void ExportWith(const std::function<bool(const SaveFileChooser&)>& write);
     void TreeRightClick(const QPoint& position);
     void TreePopupByKey();
     // The node the object commands act on and the entry it carries; null when there is none.
-    const TableList* SelectedEntry(QTreeWidgetItem** node = nullptr) const;
+    const TreeEntry* SelectedEntry(QTreeWidgetItem** node = nullptr) const;
     void ImportInto(const std::string& table);
     void ExportTable(ExportFormat format);
 
@@ -160,7 +160,7 @@ class MainWindow : public QMainWindow {
     QSplitter* infoPaneSplitter_ = nullptr;
     QWidget* toolBar_ = nullptr;
     QTreeWidget* tree_ = nullptr;
-    QPlainTextEdit* inf_ = nullptr;
+    QPlainTextEdit* infoPane_ = nullptr;
     QLabel* status_ = nullptr;
     TransactionStatus* transactionStatus_ = nullptr;
     std::unique_ptr<MainActions> actions_;

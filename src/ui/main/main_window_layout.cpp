@@ -26,7 +26,7 @@ constexpr int kFontPoints = 8;
 
 QWidget* CreateStrip() {
     auto* strip = new QWidget;
-    strip->setObjectName(QStringLiteral("Panel2"));
+    strip->setObjectName(QStringLiteral("toolBarStrip"));
     strip->setFixedHeight(kStripHeight);
     strip->setAutoFillBackground(true);
     QPalette palette = strip->palette();
@@ -55,7 +55,7 @@ QTreeWidget* CreateTree() {
 
 QPlainTextEdit* CreateInformationPane() {
     auto* inf = new QPlainTextEdit;
-    inf->setObjectName(QStringLiteral("inf"));
+    inf->setObjectName(QStringLiteral("informationPane"));
     inf->setReadOnly(true);
     inf->setLineWrapMode(QPlainTextEdit::NoWrap);
     inf->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -77,10 +77,10 @@ void MainWindow::CreateLayout() {
     setFont(windowFont);
 
     mdi_ = new QMdiArea;
-    mdi_->setObjectName(QStringLiteral("ClientArea"));
+    mdi_->setObjectName(QStringLiteral("windowArea"));
     mdi_->setBackground(QColor(Qt::gray));
     leftPanelSplitter_ = new QSplitter(Qt::Horizontal);
-    leftPanelSplitter_->setObjectName(QStringLiteral("Splitter1"));
+    leftPanelSplitter_->setObjectName(QStringLiteral("leftPanelSplitter"));
     leftPanelSplitter_->setHandleWidth(2);
     leftPanelSplitter_->setChildrenCollapsible(false);
     leftPanelSplitter_->addWidget(CreateLeftPanel());
@@ -105,23 +105,23 @@ void MainWindow::CreateLayout() {
 
 QWidget* MainWindow::CreateLeftPanel() {
     auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setObjectName(QStringLiteral("leftPanel"));
     panel->setMinimumWidth(kPanelMinimumWidth);
     panel->setMaximumWidth(kPanelMaximumWidth);
     toolBar_ = new QWidget;
-    toolBar_->setObjectName(QStringLiteral("ToolBar"));
+    toolBar_->setObjectName(QStringLiteral("toolBar"));
     toolBar_->setFixedHeight(kToolBarHeight);
     auto* buttons = new QHBoxLayout(toolBar_);
     buttons->setContentsMargins(1, 1, 1, 1);
     buttons->setSpacing(0);
     tree_ = CreateTree();
-    inf_ = CreateInformationPane();
+    infoPane_ = CreateInformationPane();
     infoPaneSplitter_ = new QSplitter(Qt::Vertical);
-    infoPaneSplitter_->setObjectName(QStringLiteral("Splitter2"));
+    infoPaneSplitter_->setObjectName(QStringLiteral("infoPaneSplitter"));
     infoPaneSplitter_->setHandleWidth(3);
     infoPaneSplitter_->setChildrenCollapsible(false);
     infoPaneSplitter_->addWidget(tree_);
-    infoPaneSplitter_->addWidget(inf_);
+    infoPaneSplitter_->addWidget(infoPane_);
     infoPaneSplitter_->setStretchFactor(0, 1);
     infoPaneSplitter_->setStretchFactor(1, 0);
 

@@ -3,7 +3,8 @@
 namespace tabellon {
 
 // The main window's lifecycle and its tree work in one place. The window asks it at each event
-// what to do; the answers are the rules that used to live in seven separate flags.
+// what to do, so that every rule about when the tree may be rebuilt and when the window may
+// close is answered here and tested as one table.
 class MainWindowState {
   public:
     enum class Phase { Created, Shown, Activated, Closed };

@@ -24,9 +24,9 @@ bool HasPrimaryKeyFlag(const std::string& pk) {
 
 }  // namespace
 
-TableList* EntryOf(const QTreeWidgetItem* node) {
+TreeEntry* EntryOf(const QTreeWidgetItem* node) {
     if (node == nullptr) return nullptr;
-    return reinterpret_cast<TableList*>(node->data(0, kEntryRole).value<quintptr>());
+    return reinterpret_cast<TreeEntry*>(node->data(0, kEntryRole).value<quintptr>());
 }
 
 int ImageSlotOf(const QTreeWidgetItem* node) {
@@ -40,17 +40,19 @@ QString NodeName(const QTreeWidgetItem* node) {
     return name.isValid() ? name.toString() : node->text(0);
 }
 
-int NodeKind(const QTreeWidgetItem* node) {
-    if (node == nullptr || node->parent() == nullptr || EntryOf(node) == nullptr) return okNone;
+ObjectKind NodeKind(const QTreeWidgetItem* node) {
+    if (node == nullptr || node->parent() == nullptr || EntryOf(node) == nullptr)
+        return ObjectKind::None;
     const QString parent = node->parent()->text(0);
-    if (parent == u"Tables") return okTable;
-    if (parent == u"Fields") return okField;
-    if (parent == u"Views") return okView;
-    if (parent == u"Triggers") return okTrigger;
+    if (parent == u"Tables") return ObjectKind::Table;
+    if (parent == u"Fields") return ObjectKind::Field;
+    if (parent == u"Views") return ObjectKind::View;
+    if (parent == u"Triggers") return ObjectKind::Trigger;
     if (parent == u"Indexes") {
-        return node->text(0).startsWith(u"PRIMARY KEY(") ? okPrimaryKey : okIndex;
+        return node->text(0).startsWith(u"PRIMARY KEY(") ? ObjectKind::PrimaryKey
+                                                         : ObjectKind::Index;
     }
-    return okNone;
+    return ObjectKind::None;
 }
 
 int NodePosition(QTreeWidget& tree, const QTreeWidgetItem* node) {
@@ -83,7 +85,7 @@ void ObjectTree::Fill() {
     // Each entry's column query finishes before the next one opens the shared query; the window
     // repaints between entries.
     for (const auto& entry : entries_) {
-        if (entry->Kind == kKindTable || entry->Kind == kKindView) {
+        if (entry->Kind == ObjectKind::Table || entry->Kind == ObjectKind::View) {
             ReadColumns(*entry);
             AddChildren(*entry, catalogue);
         }
@@ -92,7 +94,7 @@ void ObjectTree::Fill() {
 }
 
 QTreeWidgetItem* ObjectTree::AddNode(QTreeWidgetItem* parent, const std::string& caption, int slot,
-                                     TableList* entry) {
+                                     TreeEntry* entry) {
     auto* node = parent == nullptr ? new QTreeWidgetItem(&tree_) : new QTreeWidgetItem(parent);
     const QString name = ToQt(caption);
     const QString shown = ShownText(name);
@@ -112,27 +114,27 @@ void ObjectTree::AddRoots() {
 }
 
 void ObjectTree::AddEntry(const CatalogueObject& object) {
-    auto entry = std::make_unique<TableList>();
+    auto entry = std::make_unique<TreeEntry>();
     entry->TableName = object.tableName;
     entry->ObjectName = object.name;
-    TableList* e = entry.get();
+    TreeEntry* e = entry.get();
     const std::string& type = object.type;
     if (type == "view") {
-        e->Kind = kKindView;
+        e->Kind = ObjectKind::View;
         e->ObjectNode = AddNode(views_, e->ObjectName, kImageView, e);
         e->FieldsNode = AddNode(e->ObjectNode, "Fields", kImageField, nullptr);
         e->TriggersNode = AddNode(e->ObjectNode, "Triggers", kImageTrigger, nullptr);
     } else if (type == "trigger") {
-        e->Kind = kKindTrigger;
+        e->Kind = ObjectKind::Trigger;
         e->ObjectNode = AddNode(triggers_, e->ObjectName, kImageTrigger, e);
     } else if (type == "table") {
-        e->Kind = kKindTable;
+        e->Kind = ObjectKind::Table;
         e->ObjectNode = AddNode(tables_, e->TableName, kImageTable, e);
         e->FieldsNode = AddNode(e->ObjectNode, "Fields", kImageField, nullptr);
         e->IndexesNode = AddNode(e->ObjectNode, "Indexes", kImageIndex, nullptr);
         e->TriggersNode = AddNode(e->ObjectNode, "Triggers", kImageTrigger, nullptr);
     } else if (type == "index") {
-        e->Kind = kKindIndex;
+        e->Kind = ObjectKind::Index;
         e->ObjectNode = AddNode(indexes_, e->ObjectName, kImageIndex, e);
     } else {
         return;  // a kind of object this tree does not show
@@ -140,8 +142,8 @@ void ObjectTree::AddEntry(const CatalogueObject& object) {
     entries_.push_back(std::move(entry));
 }
 
-void ObjectTree::ReadColumns(TableList& entry) {
-    const std::string& name = entry.Kind == kKindTable ? entry.TableName : entry.ObjectName;
+void ObjectTree::ReadColumns(TreeEntry& entry) {
+    const std::string& name = entry.Kind == ObjectKind::Table ? entry.TableName : entry.ObjectName;
     data_.ForEachRow(catalogue::TableInfo(name), [this, &entry] {
         const std::string column = data_.FieldText("name");
         AddNode(entry.FieldsNode, column, kImageField, &entry);
@@ -152,7 +154,7 @@ void ObjectTree::ReadColumns(TableList& entry) {
 }
 
 // Index nodes follow the primary-key columns; both kinds keep the engine's stored order.
-void ObjectTree::AddChildren(TableList& entry, const CatalogueSnapshot& catalogue) {
+void ObjectTree::AddChildren(TreeEntry& entry, const CatalogueSnapshot& catalogue) {
     for (const CatalogueObject* object : catalogue.OfTable(entry.TableName)) {
         if (object->type == "index" && entry.IndexesNode != nullptr) {
             AddNode(entry.IndexesNode, object->name, kImageIndex, &entry);

@@ -11,24 +11,23 @@ class DataModule;
 class CatalogueSnapshot;
 struct CatalogueObject;
 
-// Catalogue kinds of an entry (the codes of the catalogue row's type).
-enum EntryKind { kKindNone = 0, kKindTable = 1, kKindView = 2, kKindTrigger = 3, kKindIndex = 5 };
-
-// What a tree node stands for, as the object commands see it.
-enum NodeKindCode {
-    okNone = 0,
-    okTable = 1,
-    okView = 2,
-    okTrigger = 3,
-    okPrimaryKey = 4,
-    okIndex = 5,
-    okField = 6,
+// What a tree node or entry stands for. An entry is a table, view, trigger or index of the
+// catalogue; a node may also be a column or a primary key below its table. The values are the
+// numbers the tests' tree dumps show.
+enum class ObjectKind {
+    None = 0,
+    Table = 1,
+    View = 2,
+    Trigger = 3,
+    PrimaryKey = 4,
+    Index = 5,
+    Field = 6,
 };
 
 // One catalogue object behind a tree node. Nodes below a table or view carry the entry of that
 // table or view, so that they act for it.
-struct TableList {
-    int Kind = kKindNone;
+struct TreeEntry {
+    ObjectKind Kind = ObjectKind::None;
     std::string TableName;
     std::string ObjectName;
     QTreeWidgetItem* ObjectNode = nullptr;
@@ -38,10 +37,10 @@ struct TableList {
 };
 
 // The entry a node carries, or null.
-TableList* EntryOf(const QTreeWidgetItem* node);
+TreeEntry* EntryOf(const QTreeWidgetItem* node);
 // The image slot a node was given, or -1.
 int ImageSlotOf(const QTreeWidgetItem* node);
-int NodeKind(const QTreeWidgetItem* node);
+ObjectKind NodeKind(const QTreeWidgetItem* node);
 // The name a node stands for; its caption may show it with escapes.
 QString NodeName(const QTreeWidgetItem* node);
 // Position of a node in a depth-first walk of the whole tree (0-based), -1 for null.
@@ -60,19 +59,19 @@ class ObjectTree {
     void Fill();
     // Empties the tree first, so that no node refers to a discarded entry.
     void Clear();
-    const std::vector<std::unique_ptr<TableList>>& Entries() const { return entries_; }
+    const std::vector<std::unique_ptr<TreeEntry>>& Entries() const { return entries_; }
 
   private:
     QTreeWidgetItem* AddNode(QTreeWidgetItem* parent, const std::string& caption, int slot,
-                             TableList* entry);
+                             TreeEntry* entry);
     void AddRoots();
     void AddEntry(const CatalogueObject& object);
-    void ReadColumns(TableList& entry);
-    void AddChildren(TableList& entry, const CatalogueSnapshot& catalogue);
+    void ReadColumns(TreeEntry& entry);
+    void AddChildren(TreeEntry& entry, const CatalogueSnapshot& catalogue);
 
     QTreeWidget& tree_;
     DataModule& data_;
-    std::vector<std::unique_ptr<TableList>> entries_;
+    std::vector<std::unique_ptr<TreeEntry>> entries_;
     QTreeWidgetItem* tables_ = nullptr;
     QTreeWidgetItem* views_ = nullptr;
     QTreeWidgetItem* triggers_ = nullptr;

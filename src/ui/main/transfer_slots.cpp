@@ -9,20 +9,21 @@
 namespace tabellon {
 
 void MainWindow::importDelimited() {
-    const TableList* entry = SelectedEntry();
-    ImportInto(entry != nullptr && entry->Kind == kKindTable ? entry->TableName : std::string());
+    const TreeEntry* entry = SelectedEntry();
+    ImportInto(entry != nullptr && entry->Kind == ObjectKind::Table ? entry->TableName
+                                                                    : std::string());
 }
 
 void MainWindow::importIntoTable() {
-    const TableList* entry = SelectedEntry();
-    if (entry != nullptr && entry->Kind == kKindTable) ImportInto(entry->TableName);
+    const TreeEntry* entry = SelectedEntry();
+    if (entry != nullptr && entry->Kind == ObjectKind::Table) ImportInto(entry->TableName);
 }
 
 void MainWindow::ImportInto(const std::string& table) {
     if (CommandsHeld()) return;
     std::vector<std::string> tables;
     for (const auto& entry : Entries()) {
-        if (entry->Kind == kKindTable) tables.push_back(entry->TableName);
+        if (entry->Kind == ObjectKind::Table) tables.push_back(entry->TableName);
     }
     const std::string report = ImportDelimitedFile(this, data_, table, tables);
     if (report.empty()) return;
@@ -39,8 +40,8 @@ void MainWindow::exportTableJson() {
 }
 
 void MainWindow::ExportTable(ExportFormat format) {
-    const TableList* entry = SelectedEntry();
-    if (CommandsHeld() || entry == nullptr || entry->Kind != kKindTable) return;
+    const TreeEntry* entry = SelectedEntry();
+    if (CommandsHeld() || entry == nullptr || entry->Kind != ObjectKind::Table) return;
     const std::string report =
         ExportRowsToFile(this, data_, "SELECT * FROM " + QuoteIdentifier(entry->TableName), format);
     if (!report.empty()) statusBar()->showMessage(ToQt(report), 10000);
