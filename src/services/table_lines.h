@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/result_text.h"
+#include "services/table_pages.h"
+
+namespace tabellon {
+
+// The results text of Show data of a table made line by line from its pages when a line is
+// asked for: the caption, header, rule, a line per row and the closing lines, byte for byte
+// what running `SELECT * FROM <table>` writes. Only a table whose widths are known before its
+// rows can be shown so: a number, date or other right-aligned column widens with its longest
+// value, which only reading every row tells, so such a table (and an empty one, whose columns no
+// page names) is run as usual.
+class TableLines {
+  public:
+    // nullptr when the table's text needs its rows' widths or it has no rows.
+    static std::unique_ptr<TableLines> Open(std::unique_ptr<TablePages> pages,
+                                            std::string caption);
+
+    // Lines as far as the row count is known; it settles when the count in the background ends.
+    std::int64_t LineCount() const { return kHeadLines + pages_->RowCount() + kClosingLines; }
+    // A line; a row whose page cannot be placed yet (the count has not reached it) is blank.
+    std::string Line(std::int64_t line);
+    // The character where each column's cell begins in a row, and each column's width.
+    const std::vector<int>& Starts() const { return starts_; }
+    const std::vector<int>& Widths() const { return widths_; }
+    // The row's page, moved to the row; nullptr outside the rows or where Line is blank.
+    DbQuery* RowOfLine(std::int64_t line);
+    TablePages& Pages() { return *pages_; }
+
+    static constexpr std::int64_t kHeadLines = 3;     // caption, header, rule
+    static constexpr std::int64_t kClosingLines = 3;  // blank, blank, "OK"
+
+  private:
+    TableLines(std::unique_ptr<TablePages> pages, std::string caption)
+        : pages_(std::move(pages)), caption_(std::move(caption)) {}
+
+    std::unique_ptr<TablePages> pages_;
+    std::string caption_;
+    std::string header_;
+    std::vector<int> starts_;
+    std::vector<int> widths_;
+    std::vector<Alignment> alignments_;
+};
+
+}  // namespace tabellon
