@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "services/result_layout.h"
 #include "services/result_text.h"
 #include "services/table_pages.h"
 
@@ -27,8 +29,15 @@ class TableLines {
     // A line; a row whose page cannot be placed yet (the count has not reached it) is blank.
     std::string Line(std::int64_t line);
     // The character where each column's cell begins in a row, and each column's width.
-    const std::vector<int>& Starts() const { return starts_; }
-    const std::vector<int>& Widths() const { return widths_; }
+    const std::vector<int>& Starts() const { return block_.starts; }
+    const std::vector<int>& Widths() const { return block_.widths; }
+    // What the value pane shows for the cell at a character of a row line: its text, or when
+    // the text leaves part of it out, the whole value described; nullopt off the rows' cells.
+    struct CellValue {
+        std::string text;
+        bool described = false;
+    };
+    std::optional<CellValue> ValueAt(std::int64_t line, int character);
     // The row's page, moved to the row; nullptr outside the rows or where Line is blank.
     DbQuery* RowOfLine(std::int64_t line);
     TablePages& Pages() { return *pages_; }
@@ -43,8 +52,7 @@ class TableLines {
     std::unique_ptr<TablePages> pages_;
     std::string caption_;
     std::string header_;
-    std::vector<int> starts_;
-    std::vector<int> widths_;
+    ResultLayout::Block block_;  // caption and first row; its end is not used
     std::vector<Alignment> alignments_;
 };
 

@@ -153,6 +153,12 @@ void TablePages::Hold(std::int64_t page, std::unique_ptr<DbQuery> rows) {
     pages_[page] = Page{std::move(rows), recency_.begin()};
 }
 
+bool TablePages::LookForChanges() {
+    const std::int64_t before = dataVersion_;
+    FollowChanges();
+    return dataVersion_ != before;
+}
+
 DbQuery* TablePages::RowAt(std::int64_t position) {
     if (position < 0) return nullptr;
     FollowChanges();

@@ -60,6 +60,9 @@ class TablePages {
     // row is moved there, so its fields read that row). nullptr past the end, and for a page in
     // the middle whose first key the index does not hold yet.
     DbQuery* RowAt(std::int64_t position);
+    // Whether another connection changed the file since the last read or look; what is held is
+    // dropped then and the count starts again.
+    bool LookForChanges();
     // Pages held now.
     int HeldPages() const { return static_cast<int>(pages_.size()); }
 

@@ -24,10 +24,15 @@ class TableLinesTest : public DataModuleFixture {
 
     Lines Run(const std::string& table) {
         Lines results;
+        layout.Clear();
+        data.Layout = &layout;
         data.RunCommand(ShowDataCommand(table), results);
+        data.Layout = nullptr;
         data.Disconnect();
         return results;
     }
+
+    ResultLayout layout;  // the whole values of the last run's cells
 
     static Lines All(TableLines& lines) {
         Lines all;
@@ -62,6 +67,18 @@ TEST_F(TableLinesTest, EveryLineIsTheRunsWhateverTheKey) {
             EXPECT_EQ(lines->Line(i), expected[static_cast<std::size_t>(i)]) << i;
         }
         EXPECT_LE(lines->Pages().HeldPages(), 3);
+        // The value pane's answer for every cell: described where the run kept the whole value.
+        for (std::int64_t line = TableLines::kHeadLines;
+             line < lines->LineCount() - TableLines::kClosingLines; ++line) {
+            for (std::size_t column = 0; column < lines->Starts().size(); ++column) {
+                const auto value = lines->ValueAt(line, lines->Starts()[column]);
+                ASSERT_TRUE(value.has_value()) << line;
+                const ResultLayout::Cell* kept =
+                    layout.CellAt(static_cast<std::size_t>(line), static_cast<int>(column));
+                EXPECT_EQ(value->described, kept != nullptr) << line << " " << column;
+                if (kept != nullptr) EXPECT_EQ(value->text, DescribeCellValue(*kept));
+            }
+        }
     }
 }
 
