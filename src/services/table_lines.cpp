@@ -1,26 +1,73 @@
 #include "services/table_lines.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "access/utf8.h"
 
 namespace tabellon {
+
+namespace {
+
+// Above every width a cell can have: CellWidth brings it down to the widest.
+constexpr int kMaxWidth = INT_MAX;
+
+}  // namespace
 
 std::unique_ptr<TableLines> TableLines::Open(std::unique_ptr<TablePages> pages,
                                              std::string caption) {
     DbQuery* first = pages->RowAt(0);
     if (first == nullptr) return nullptr;
     std::unique_ptr<TableLines> lines(new TableLines(std::move(pages), std::move(caption)));
+    std::string alias;
+    bool aliasAsked = false;
     for (int i = 0; i < first->FieldCount(); ++i) {
         const Field& field = first->Fields(i);
         const Alignment alignment = ColumnAlignment(field.DataType());
-        if (alignment == Alignment::Right) return nullptr;
         const int width = CellWidth(ColumnWidth(field));
-        lines->block_.starts.push_back(static_cast<int>(Utf8Length(lines->header_)));
+        if (alignment == Alignment::Right) {
+            if (!aliasAsked) alias = lines->pages_->RowidAlias();
+            aliasAsked = true;
+            if (alias.empty() || field.FieldName() != alias || lines->rowidColumn_ >= 0) {
+                return nullptr;
+            }
+            lines->rowidColumn_ = i;
+            lines->rowidBaseWidth_ = width;
+        }
+        lines->names_.push_back(field.DisplayName());
         lines->block_.widths.push_back(width);
         lines->alignments_.push_back(alignment);
-        lines->header_ += PadCell(field.DisplayName(), width, alignment);
     }
     lines->block_.firstRow = kHeadLines;
+    lines->Refit();
+    lines->MakeHeader();
     return lines;
+}
+
+bool TableLines::Refit() {
+    if (rowidColumn_ < 0) return false;
+    // The run widens a number's column to its longest text, at most the widest cell; of the
+    // rowids that is the smallest's or the largest's.
+    int longest = 0;
+    if (const auto range = pages_->RowidRange()) {
+        longest = static_cast<int>(std::max(std::to_string(range->first).size(),
+                                            std::to_string(range->second).size()));
+    }
+    const int width = std::max(rowidBaseWidth_, std::min(longest, CellWidth(kMaxWidth)));
+    int& current = block_.widths[static_cast<std::size_t>(rowidColumn_)];
+    if (width == current) return false;
+    current = width;
+    MakeHeader();
+    return true;
+}
+
+void TableLines::MakeHeader() {
+    header_.clear();
+    block_.starts.clear();
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        block_.starts.push_back(static_cast<int>(Utf8Length(header_)));
+        header_ += PadCell(names_[i], block_.widths[i], alignments_[i]);
+    }
 }
 
 DbQuery* TableLines::RowOfLine(std::int64_t line) {

@@ -17,7 +17,8 @@ namespace tabellon {
 // what running `SELECT * FROM <table>` writes. Only a table whose widths are known before its
 // rows can be shown so: a number, date or other right-aligned column widens with its longest
 // value, which only reading every row tells, so such a table (and an empty one, whose columns no
-// page names) is run as usual.
+// page names) is run as usual; the one exception is the column that names the rowid, whose
+// longest value is that of its smallest or largest.
 class TableLines {
   public:
     // nullptr when the table's text needs its rows' widths or it has no rows.
@@ -41,6 +42,8 @@ class TableLines {
     // The row's page, moved to the row; nullptr outside the rows or where Line is blank.
     DbQuery* RowOfLine(std::int64_t line);
     TablePages& Pages() { return *pages_; }
+    // Widens the rowid's column again after the table changed; answers whether the widths did.
+    bool Refit();
 
     static constexpr std::int64_t kHeadLines = 3;     // caption, header, rule
     static constexpr std::int64_t kClosingLines = 3;  // blank, blank, "OK"
@@ -52,7 +55,12 @@ class TableLines {
     std::unique_ptr<TablePages> pages_;
     std::string caption_;
     std::string header_;
+    void MakeHeader();
+
     ResultLayout::Block block_;  // caption and first row; its end is not used
+    std::vector<std::string> names_;
+    int rowidColumn_ = -1;  // the column that names the rowid, if it aligns right
+    int rowidBaseWidth_ = 0;
     std::vector<Alignment> alignments_;
 };
 

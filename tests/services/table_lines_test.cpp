@@ -54,8 +54,10 @@ TEST_F(TableLinesTest, EveryLineIsTheRunsWhateverTheKey) {
         "delete from \"gap rows\" where rowid % 3 = 0;"
         "create table \"key'd\"(k text primary key, v varchar(4)) without rowid;"
         "with recursive c(x) as (select 1 union all select x + 1 from c where x < 60)"
-        "insert into \"key'd\" select 'k' || (x * 37 % 61), 'value' || x from c;");
-    for (const char* table : {"gap rows", "key'd"}) {
+        "insert into \"key'd\" select 'k' || (x * 37 % 61), 'value' || x from c;"
+        "create table ids(id integer primary key, name text);"
+        "insert into ids values(-5, 'minus'), (3, 'three'), (123456789012, 'far');");
+    for (const char* table : {"gap rows", "key'd", "ids"}) {
         SCOPED_TRACE(table);
         const Lines expected = Run(table);
         auto lines = Open(table);
@@ -103,15 +105,37 @@ TEST_F(TableLinesTest, TheLastLinesAndAChangeByAnotherConnection) {
     EXPECT_EQ(All(*lines), Run("t"));
 }
 
+// The column that names the rowid is as wide as its smallest or largest value, before and after
+// another connection adds a longer one, and the lines are the run's again.
+TEST_F(TableLinesTest, TheRowidsColumnWidensWithAnAddedLongerRowid) {
+    Exec(
+        "create table \"my ids\"(name text, \"the id\" INTEGER primary key);"
+        "insert into \"my ids\" values('a', 1), ('b', 2);");
+    auto lines = Open("my ids");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(lines->Pages().WaitForCount(std::chrono::seconds(10)));
+    EXPECT_EQ(All(*lines), Run("my ids"));
+    EXPECT_FALSE(lines->Refit());
+    Exec("insert into \"my ids\" values('c', -1234567890123)");
+    data.Disconnect();
+    EXPECT_TRUE(lines->Pages().LookForChanges());
+    EXPECT_TRUE(lines->Refit());
+    ASSERT_TRUE(lines->Pages().WaitForCount(std::chrono::seconds(10)));
+    EXPECT_EQ(All(*lines), Run("my ids"));
+}
+
 // Widths that only the rows tell (numbers, dates, blobs align right and widen with their
-// longest value) or no rows to name the columns: the table is run as usual.
+// longest value) or no rows to name the columns: the table is run as usual. An INTEGER PRIMARY
+// KEY DESC does not name the rowid, so it is no exception.
 TEST_F(TableLinesTest, TablesWhoseWidthsNeedTheRowsAreNotMadeFromPages) {
     Exec(
         "create table n(a text, b integer); insert into n values('x', 123456789012345);"
+        "create table two(id integer primary key, b integer); insert into two values(1, 2);"
+        "create table descs(id integer primary key desc, a text); insert into descs values(1, 'x');"
         "create table d(a date); insert into d values('2024-01-02');"
         "create table r(a real); insert into r values(1.5);"
         "create table empty(a text);");
-    for (const char* table : {"n", "d", "r", "empty"}) {
+    for (const char* table : {"n", "two", "descs", "d", "r", "empty"}) {
         EXPECT_EQ(Open(table), nullptr) << table;
     }
 }

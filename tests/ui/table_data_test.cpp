@@ -26,9 +26,9 @@ class TableDataTest : public QObject {
         fixture = std::make_unique<UiFixture>();
         main = fixture->ShowConnected(
             "pages.db3",
-            "CREATE TABLE big (name varchar(12), note text);"
+            "CREATE TABLE big (id INTEGER PRIMARY KEY, name varchar(12), note text);"
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 200000)"
-            " INSERT INTO big SELECT 'row ' || x, 'note ' || (x % 97) FROM c;"
+            " INSERT INTO big SELECT x, 'row ' || x, 'note ' || (x % 97) FROM c;"
             "CREATE TABLE \"gap rows\" (name text, note varchar(5));"
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
             " INSERT INTO \"gap rows\"(rowid, name, note) SELECT x * x * 31, 'g' || x, 'ü' || x"
@@ -52,12 +52,12 @@ class TableDataTest : public QObject {
         QVERIFY(res.Table() != nullptr);
         QVERIFY(res.Table()->Pages().HeldPages() <= 2);
         const QString firstRow = res.LineText(3);
-        QVERIFY2(firstRow.startsWith("row 1 "), qPrintable(firstRow));
+        QVERIFY2(firstRow.contains(" | row 1 "), qPrintable(firstRow));
 
         res.setFocus();
         QTest::keyClick(&res, Qt::Key_End, Qt::ControlModifier);
         const int lastRow = res.LineCount() - 1 - static_cast<int>(TableLines::kClosingLines);
-        QVERIFY2(res.LineText(lastRow).startsWith("row 200000 "), qPrintable(res.LineText(lastRow)));
+        QVERIFY2(res.LineText(lastRow).contains(" | row 200000 "), qPrintable(res.LineText(lastRow)));
         QCOMPARE(res.verticalScrollBar()->value(), res.verticalScrollBar()->maximum());
         QVERIFY(res.Table()->Pages().HeldPages() <= 3);
 

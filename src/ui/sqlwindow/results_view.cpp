@@ -85,7 +85,14 @@ void ResultsView::FollowTableCount() {
     }
     // Rows another connection changed show without waiting for a scroll; the count starts
     // again then, so this keeps following it.
-    if (table_->Pages().LookForChanges()) viewport()->update();
+    if (table_->Pages().LookForChanges()) {
+        // A new largest rowid may widen its column: the lines are laid out again then.
+        if (table_->Refit()) {
+            LinesChanged();
+            return;
+        }
+        viewport()->update();
+    }
     if (table_->LineCount() != shownTableLines_) LinesChanged();
 }
 
