@@ -115,6 +115,20 @@ class TableDataTest : public QObject {
         QVERIFY(res.LineText(lastRow + 1).startsWith("added "));
     }
 
+    // While a transaction of the user's is open, Show data runs on its connection, so its
+    // changes show, which the pages' own connections would not see.
+    void anOpenTransactionsChangesShow() {
+        SqlWindow* writer = OpenSqlWindow(main->Area(), fixture->data, true,
+                                          "BEGIN; UPDATE \"gap rows\" SET name = 'pending';");
+        QTRY_VERIFY_WITH_TIMEOUT(!writer->Running(), 30000);
+        QVERIFY(fixture->data.TransactionOpen());
+        SqlWindow& window = ShowData("gap rows");
+        ResultsView& res = Results(window);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.Running(), 30000);
+        QVERIFY(res.Table() == nullptr);
+        QVERIFY2(res.LineText(3).startsWith("pending "), qPrintable(res.LineText(3)));
+    }
+
   private:
     SqlWindow& ShowData(const QString& table) {
         main->FillTree();

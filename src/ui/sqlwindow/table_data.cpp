@@ -13,9 +13,10 @@ namespace tabellon {
 
 bool SqlWindow::ShowTableData(const std::string& table) {
     // Fitted columns take their widths from every row; a key the pages' own connections do not
-    // know; another window's run, which the run path waits for with its hint.
+    // know; changes of the user's open transaction, which only its own connection sees; another
+    // window's run, which the run path waits for with its hint.
     if (data_.FitColumns || !data_.db.EncryptionKey.empty() || data_.Busy() || heldBack_ ||
-        data_.DatabaseFile.empty()) {
+        data_.DatabaseFile.empty() || data_.TransactionOpen()) {
         return false;
     }
     std::unique_ptr<TableLines> lines;
