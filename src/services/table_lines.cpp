@@ -70,6 +70,11 @@ void TableLines::MakeHeader() {
     }
 }
 
+bool TableLines::Placed(std::int64_t line) {
+    const std::int64_t row = line - kHeadLines;
+    return row < 0 || row >= pages_->RowCount() || RowOfLine(line) != nullptr;
+}
+
 DbQuery* TableLines::RowOfLine(std::int64_t line) {
     const std::int64_t row = line - kHeadLines;
     if (row < 0 || row >= pages_->RowCount()) return nullptr;

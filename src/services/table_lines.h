@@ -39,6 +39,8 @@ class TableLines {
         bool described = false;
     };
     std::optional<CellValue> ValueAt(std::int64_t line, int character);
+    // Whether the line can be made now: any but a row whose page the count has not placed yet.
+    bool Placed(std::int64_t line);
     // The row's page, moved to the row; nullptr outside the rows or where Line is blank.
     DbQuery* RowOfLine(std::int64_t line);
     TablePages& Pages() { return *pages_; }

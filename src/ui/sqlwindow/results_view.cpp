@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdlib>
 
 #include "access/memory_release.h"
 #include "services/table_lines.h"
@@ -296,15 +295,25 @@ void ResultsView::SelectAll() {
 void ResultsView::Copy() const {
     if (!HasSelection()) return;
     if (table_ != nullptr) {
-        const int lines = std::abs(caret_.line - anchor_.line) + 1;
-        // Rows in the middle are found once the count has indexed them; a copy does not hand
+        const int from = std::min(caret_.line, anchor_.line);
+        const int to = std::max(caret_.line, anchor_.line);
+        if (to - from + 1 > kMostCopiedTableLines) {
+            emit copyRefused(
+                QStringLiteral("Not copied: select at most %L1 lines of a table's data")
+                    .arg(kMostCopiedTableLines));
+            return;
+        }
+        // Rows in the middle are placed once the count has indexed them; a copy does not hand
         // over blanks for rows it could not place yet.
-        if (lines > kMostCopiedTableLines ||
-            (!table_->Pages().CountSettled() &&
-             !table_->Pages().WaitForCount(std::chrono::seconds(2)))) {
+        auto placed = [&] {
+            for (int line = from; line <= to; ++line) {
+                if (!table_->Placed(line)) return false;
+            }
+            return true;
+        };
+        if (!placed() && !(table_->Pages().WaitForCount(std::chrono::seconds(2)) && placed())) {
             emit copyRefused(QStringLiteral(
-                "Not copied: select at most %L1 lines of a table's data, once it is counted")
-                                 .arg(kMostCopiedTableLines));
+                "Not copied: the table is still being counted; copy again when it is"));
             return;
         }
     }
