@@ -6,7 +6,8 @@
 // The sides run in turn, A B A B, and the medians are compared. The same Show data then runs
 // under de_DE.UTF-8 and C.UTF-8 in turn. With --huge, a 20,000,000-row table is measured as
 // well (not in CI: it takes minutes and gigabytes). The table read in pages by key (the core of
-// Show data for tables) is measured against the shell in the same way.
+// Show data for tables), and Show data of a text table browsed from its pages in the SQL window,
+// are measured against the shell in the same way.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -29,9 +30,11 @@
 #include <string>
 #include <vector>
 
+#include "access/db_connection.h"
 #include "bench_support.h"
 #include "services/data_module.h"
 #include "services/object_commands.h"
+#include "services/table_lines.h"
 #include "services/table_pages.h"
 #include "ui/main/qt_locale_services.h"
 #include "ui/sqlwindow/results_view.h"
@@ -43,6 +46,22 @@ namespace {
 constexpr const char* kChildFlag = "--show-data";
 constexpr const char* kPagesFlag = "--pages";
 constexpr int kScreenRows = 40;
+constexpr const char* kWindowPagesFlag = "--window-pages";
+// The bench table's rows as text, whose widths the column types tell before any row is read.
+constexpr const char* kTextTable = "tp";
+
+std::string MakeTextTable(const std::string& database) {
+    DbConnection db;
+    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDatabase(database);
+    db.Open();
+    db.ExecStatements(
+        "create table if not exists tp(i text, s text, r text, v varchar(20), d text, b text);"
+        "insert into tp select i, s, r, v, d, hex(b) from t"
+        " where not exists (select 1 from tp);");
+    db.Close();
+    return database;
+}
 
 // The table read in pages by key, in the child process: milliseconds until the first screen of
 // rows is there, and until the last row is (Ctrl+End), without waiting for the count.
@@ -83,22 +102,66 @@ struct PrintingReporter : ErrorReporter {
     void ShowDbError(const std::string& message) override { std::cerr << message << '\n'; }
 };
 
+// What an SQL window needs of the program, on the offscreen platform, in a child process; dates
+// and times shown in the user's formats, as the program shows them; no memory budget.
+struct WindowHost {
+    WindowHost(int& argc, char** argv, const std::string& database)
+        : app(Offscreen(argc), argv), data(reporter) {
+        data.db.SetLocale(locale);
+        data.MemoryBudget = 0;
+        data.DriverLibrary = "libsqlite3.so.0";
+        data.DatabaseFile = database;
+        area.resize(1000, 800);
+        area.show();
+    }
+    static int& Offscreen(int& argc) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return argc;
+    }
+
+    QApplication app;
+    PrintingReporter reporter;
+    const QtLocaleServices locale;
+    DataModule data;
+    QMdiArea area;
+};
+
+// Show data of a table made from its pages in the SQL window, in the child process: milliseconds
+// until the first screen of rows is painted and until the last row is after Ctrl+End. The text
+// table holds the bench table's rows as text: a table with right-aligned columns is run instead.
+int WindowPagesChild(int argc, char** argv, const std::string& database, long long rows) {
+    WindowHost host(argc, argv, database);
+    QElapsedTimer timer;
+    timer.start();
+    SqlWindow* window = OpenTableWindow(host.area, host.data, kTextTable);
+    ResultsView& results = window->Results();
+    if (results.Table() == nullptr) {
+        std::cerr << "the table was run, not shown from its pages\n";
+        return 1;
+    }
+    results.viewport()->repaint();
+    const qint64 firstScreen = timer.elapsed();
+    results.setFocus();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&results, &end);
+    results.viewport()->repaint();
+    const qint64 elapsed = timer.elapsed();
+    const QString last = results.LineText(results.LineCount() - 4);
+    if (!last.startsWith(QString::number(rows) + " ")) {
+        std::cerr << "unexpected last row: " << last.toStdString() << '\n';
+        return 1;
+    }
+    std::printf("%lld %lld\n", static_cast<long long>(firstScreen),
+                static_cast<long long>(elapsed));
+    return 0;
+}
+
 // The measured side, in the child process: milliseconds from Show data until the first screen
 // of rows is painted, and until the last line is painted after Ctrl+End, written to stdout.
 int ShowDataChild(int argc, char** argv, const std::string& database, long long rows) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    PrintingReporter reporter;
-    // Dates and times shown in the user's formats, as the program shows them.
-    const QtLocaleServices locale;
-    DataModule data(reporter);
-    data.db.SetLocale(locale);
-    data.MemoryBudget = 0;
-    data.DriverLibrary = "libsqlite3.so.0";
-    data.DatabaseFile = database;
-    QMdiArea area;
-    area.resize(1000, 800);
-    area.show();
+    WindowHost host(argc, argv, database);
+    DataModule& data = host.data;
+    QMdiArea& area = host.area;
     QElapsedTimer timer;
     timer.start();
     SqlWindow* window = OpenSqlWindow(area, data, true, ShowDataCommand("t"));
@@ -163,8 +226,9 @@ bool ShowDataRun(const std::string& database, long long rows, const char* locale
     return true;
 }
 
-bool ShellRun(const std::string& database, Figures& figures) {
-    const ChildRun run = RunChild({"sqlite3", "-column", database, "SELECT * FROM t"}, false);
+bool ShellRun(const std::string& database, Figures& figures, const char* table = "t") {
+    const ChildRun run =
+        RunChild({"sqlite3", "-column", database, std::string("SELECT * FROM ") + table}, false);
     if (!run.ok) return false;
     figures.Add(run.firstBytes, run.seconds, run.peakMiB);
     return true;
@@ -214,32 +278,44 @@ void ShowDataAgainstShell(benchmark::State& state) {
           "peak at most 200 MiB at 5,000,000 rows");
 }
 
-// The table read in pages by key against the shell, in turn.
-void PagesAgainstShell(benchmark::State& state) {
+// A side that is not the SQL window's run, against the shell on the same table, in turn.
+void SideAgainstShell(benchmark::State& state, const std::string& database, const char* flag,
+                      const char* table, const std::string& name) {
     const long long rows = state.range(0);
-    const std::string database = MakeBenchTable(folder->Path(), static_cast<int>(rows));
-    Figures pages, shell;
+    Figures side, shell;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            if (!ShowDataRun(database, rows, "C.UTF-8", pages, kPagesFlag)) {
-                state.SkipWithError("the pages were not read");
+            if (!ShowDataRun(database, rows, "C.UTF-8", side, flag)) {
+                state.SkipWithError((name + " did not show the rows").c_str());
                 return;
             }
-            if (!ShellRun(database, shell)) {
+            if (!ShellRun(database, shell, table)) {
                 state.SkipWithError("sqlite3 failed");
                 return;
             }
         }
     }
-    Report(state, "pages_", pages);
+    Report(state, "side_", side);
     Report(state, "shell_", shell);
-    const std::string size = std::to_string(rows) + " rows";
-    Ratio(size + " pages by key first screen / shell first bytes", Median(pages.first),
-          Median(shell.first), "first screen within 0.2 s");
-    Ratio(size + " pages by key Ctrl+End / shell", Median(pages.end), Median(shell.end),
-          "at most 0.50");
-    Ratio(size + " pages by key peak memory / shell", Median(pages.peak), Median(shell.peak),
+    const std::string size = std::to_string(rows) + " rows " + name;
+    Ratio(size + " first screen / shell first bytes", Median(side.first), Median(shell.first),
+          "first screen within 0.2 s");
+    Ratio(size + " Ctrl+End / shell", Median(side.end), Median(shell.end), "at most 0.50");
+    Ratio(size + " peak memory / shell", Median(side.peak), Median(shell.peak),
           "peak at most 200 MiB");
+}
+
+// The table read in pages by key against the shell.
+void PagesAgainstShell(benchmark::State& state) {
+    const std::string database = MakeBenchTable(folder->Path(), static_cast<int>(state.range(0)));
+    SideAgainstShell(state, database, kPagesFlag, "t", "pages by key");
+}
+
+// Show data of the text table in the SQL window, browsed from its pages, against the shell.
+void WindowPagesAgainstShell(benchmark::State& state) {
+    const std::string database =
+        MakeTextTable(MakeBenchTable(folder->Path(), static_cast<int>(state.range(0))));
+    SideAgainstShell(state, database, kWindowPagesFlag, kTextTable, "window from pages");
 }
 
 // The same Show data under a German locale and under C, in turn.
@@ -272,6 +348,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], kChildFlag) == 0) {
         return ShowDataChild(argc, argv, argv[2], std::atoll(argv[3]));
     }
+    if (argc == 4 && std::strcmp(argv[1], kWindowPagesFlag) == 0) {
+        return WindowPagesChild(argc, argv, argv[2], std::atoll(argv[3]));
+    }
     if (argc == 4 && std::strcmp(argv[1], kPagesFlag) == 0) {
         return PagesChild(argv[2], std::atoll(argv[3]));
     }
@@ -297,9 +376,15 @@ int main(int argc, char** argv) {
                       ->Iterations(1)
                       ->Arg(1000000)
                       ->Arg(5000000);
+    auto* window = benchmark::RegisterBenchmark("WindowPagesAgainstShell", WindowPagesAgainstShell)
+                       ->Unit(benchmark::kSecond)
+                       ->Iterations(1)
+                       ->Arg(1000000)
+                       ->Arg(5000000);
     if (huge) {
         against->Arg(20000000);
         pages->Arg(20000000);
+        window->Arg(20000000);
     }
     benchmark::RegisterBenchmark("ShowDataGermanAgainstC", ShowDataGermanAgainstC)
         ->Unit(benchmark::kSecond)

@@ -84,16 +84,26 @@ bool AppendCell(std::string& line, std::string_view text, int width, Alignment a
     return cut;
 }
 
-// Whether the cell's text leaves out part of its value: cut, a line break shown as "~", a blob's
-// bytes, a text after a zero character.
+}  // namespace
+
+ResultLayout::Cell WholeValueCell(const Field& field, const std::string& shown, std::size_t line,
+                                  int column) {
+    const bool blob = field.StorageClass() == StorageClass::Blob;
+    const std::string_view bytes = field.Value();
+    const bool stored = field.StorageClass() == StorageClass::Text;
+    return {line, column, blob,
+            blob     ? std::string(bytes.substr(0, ResultLayout::kHeldBlobBytes))
+            : stored ? std::string(bytes)
+                     : shown,
+            bytes.size()};
+}
+
 bool HidesPartOfValue(const Field& field, std::string_view shown, bool cut) {
     if (field.StorageClass() == StorageClass::Blob) return true;
     if (field.StorageClass() != StorageClass::Text) return cut;
     return cut || shown.find_first_of("\r\n") != std::string_view::npos ||
            field.Value().find('\0') != std::string_view::npos;
 }
-
-}  // namespace
 
 Alignment ColumnAlignment(FieldType type) {
     return type == FieldType::ftString || type == FieldType::ftMemo ? Alignment::Left
@@ -192,14 +202,7 @@ int DataModule::AppendResults(TextLines& results) {
             const std::string text = field.AsFullString();
             const bool cellCut = AppendCell(line, text, columns[i].width, columns[i].alignment);
             if (Layout != nullptr && HidesPartOfValue(field, text, cellCut)) {
-                const bool blob = field.StorageClass() == StorageClass::Blob;
-                const std::string_view bytes = field.Value();
-                const bool stored = field.StorageClass() == StorageClass::Text;
-                Layout->AddCell({results.size(), static_cast<int>(i), blob,
-                                 blob     ? std::string(bytes.substr(0, ResultLayout::kHeldBlobBytes))
-                                 : stored ? std::string(bytes)
-                                          : text,
-                                 bytes.size()});
+                Layout->AddCell(WholeValueCell(field, text, results.size(), static_cast<int>(i)));
             }
         }
         if (MemoryBudget != 0) {

@@ -6,6 +6,7 @@
 
 #include "access/db_query.h"
 #include "access/field.h"
+#include "services/result_layout.h"
 
 namespace tabellon {
 
@@ -24,6 +25,12 @@ int CellWidth(int width);
 // so that no value is cut without a sign.
 std::string PadCell(std::string_view text, int width, Alignment alignment);
 inline constexpr std::string_view kCutMark = "\u2026";
+// Whether a cell's text leaves out part of its value: cut, a line break shown as "~", a blob's
+// bytes, a text after a zero character.
+bool HidesPartOfValue(const Field& field, std::string_view shown, bool cut);
+// The whole value of a cell whose text leaves part of it out, as the value pane shows it.
+ResultLayout::Cell WholeValueCell(const Field& field, const std::string& shown, std::size_t line,
+                                  int column);
 // "|" under every "|" of the header, "-" under every other character.
 std::string RuleLine(std::string_view header);
 // Bytes a row's line will hold, as the widths known before the rows make it: a query that

@@ -4,6 +4,7 @@
 
 #include "access/db_statement.h"
 #include "access/errors.h"
+#include "access/number_text.h"
 #include "services/results_to_sql.h"
 #include "services/sql_quoting.h"
 
@@ -31,7 +32,7 @@ std::int64_t Single(DbConnection& connection, const std::string& sql) {
 
 TablePages::TablePages(const std::string& driver, const std::string& database,
                        const std::string& table, const LocaleServices& locale, Options options)
-    : options_(options), table_(QuoteIdentifier(table)) {
+    : options_(options), name_(table), table_(QuoteIdentifier(table)) {
     options_.pageRows = std::max(options_.pageRows, 1);
     options_.pageCap = std::max(options_.pageCap, 2);
     pagesDb_.SetLocale(locale);
@@ -46,16 +47,8 @@ TablePages::TablePages(const std::string& driver, const std::string& database,
         hasRowid = false;
     }
     if (!hasRowid) {
-        DbQuery columns;
-        columns.Connection = &pagesDb_;
-        columns.RawSQL = true;
-        columns.SetSQLText("SELECT name FROM pragma_table_info(" + QuoteLiteral(table) +
-                           ") WHERE pk > 0 ORDER BY pk");
-        columns.Open();
-        for (columns.First(); !columns.AtEnd(); columns.Next()) {
-            keyNames_.push_back(columns.Fields(0).AsString());
-            keyColumns_.push_back(QuoteIdentifier(keyNames_.back()));
-        }
+        keyNames_ = PrimaryKey();
+        for (const std::string& name : keyNames_) keyColumns_.push_back(QuoteIdentifier(name));
         if (keyColumns_.empty()) throw DbAccessError("no key to read the table by: " + table);
     }
     dataVersion_ = DataVersion();
@@ -151,6 +144,63 @@ void TablePages::Hold(std::int64_t page, std::unique_ptr<DbQuery> rows) {
     }
     recency_.push_front(page);
     pages_[page] = Page{std::move(rows), recency_.begin()};
+}
+
+std::vector<std::string> TablePages::PrimaryKey() {
+    DbQuery columns;
+    columns.Connection = &pagesDb_;
+    columns.RawSQL = true;
+    columns.SetSQLText("SELECT name FROM pragma_table_info(" + QuoteLiteral(name_) +
+                       ") WHERE pk > 0 ORDER BY pk");
+    columns.Open();
+    std::vector<std::string> names;
+    for (columns.First(); !columns.AtEnd(); columns.Next()) {
+        names.push_back(columns.Fields(0).AsString());
+    }
+    return names;
+}
+
+std::string TablePages::RowidAlias() {
+    if (WithoutRowid()) return {};
+    const std::vector<std::string> key = PrimaryKey();
+    if (key.size() != 1) return {};
+    const std::string& name = key.front();
+    // Only the plan tells an alias from an INTEGER PRIMARY KEY DESC, which is none.
+    DbStatement plan(pagesDb_);
+    const std::string sql =
+        "EXPLAIN QUERY PLAN SELECT * FROM " + table_ + " WHERE " + QuoteIdentifier(name) + " = 1";
+    if (!plan.Prepare(sql.c_str(), nullptr)) return {};
+    bool alias = false;
+    while (plan.Step() == kSqliteRow) {
+        const auto* detail = pagesDb_.Api().column_text(plan.Handle(), 3);
+        if (detail != nullptr &&
+            std::string_view(reinterpret_cast<const char*>(detail)).find("INTEGER PRIMARY KEY") !=
+                std::string_view::npos) {
+            alias = true;
+        }
+    }
+    return alias ? name : std::string();
+}
+
+std::optional<std::pair<std::int64_t, std::int64_t>> TablePages::RowidRange() {
+    if (WithoutRowid()) return std::nullopt;
+    DbQuery range;
+    range.Connection = &pagesDb_;
+    range.RawSQL = true;
+    range.SetSQLText("SELECT min(rowid), max(rowid) FROM " + table_);
+    range.Open();
+    range.First();
+    if (range.AtEnd() || range.Fields(0).IsNull()) return std::nullopt;
+    const auto low = ParseInteger(range.Fields(0).Value());
+    const auto high = ParseInteger(range.Fields(1).Value());
+    if (!low || !high) return std::nullopt;
+    return std::pair{*low, *high};
+}
+
+bool TablePages::LookForChanges() {
+    const std::int64_t before = dataVersion_;
+    FollowChanges();
+    return dataVersion_ != before;
 }
 
 DbQuery* TablePages::RowAt(std::int64_t position) {

@@ -8,8 +8,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "access/db_connection.h"
@@ -60,6 +62,14 @@ class TablePages {
     // row is moved there, so its fields read that row). nullptr past the end, and for a page in
     // the middle whose first key the index does not hold yet.
     DbQuery* RowAt(std::int64_t position);
+    // The column that names the rowid (declared INTEGER PRIMARY KEY), as the engine plans a
+    // search by it; empty when none does.
+    std::string RowidAlias();
+    // The smallest and largest rowid; nullopt for an empty table or one WITHOUT ROWID.
+    std::optional<std::pair<std::int64_t, std::int64_t>> RowidRange();
+    // Whether another connection changed the file since the last read or look; what is held is
+    // dropped then and the count starts again.
+    bool LookForChanges();
     // Pages held now.
     int HeldPages() const { return static_cast<int>(pages_.size()); }
 
@@ -70,6 +80,8 @@ class TablePages {
     };
     using Key = std::vector<std::string>;  // SQL literals of the key's columns
 
+    // The primary key's columns in key order, as the catalogue names them.
+    std::vector<std::string> PrimaryKey();
     void Connect(DbConnection& connection, const std::string& driver, const std::string& database);
     // The key of a row of a page, as literals to compare with.
     Key KeyOf(DbQuery& rows, int row) const;
@@ -86,6 +98,7 @@ class TablePages {
     void Count(std::uint64_t generation);
 
     Options options_;
+    std::string name_;                     // as the catalogue holds it
     std::string table_;                    // quoted
     std::vector<std::string> keyNames_;    // the primary key's columns; empty for the rowid
     std::vector<std::string> keyColumns_;  // the same, quoted

@@ -17,7 +17,7 @@ namespace tabellon {
 void MainWindow::openSchemaDiagram() {
     DiagramCommands commands;
     commands.ShowData = [this](const std::string& table) {
-        OpenSqlWindow(*mdi_, data_, true, ShowDataCommand(table));
+        OpenTableWindow(*mdi_, data_, table);
     };
     commands.ShowDefinition = [this](const std::string& table) {
         OpenResultWindow(*mdi_, data_, "", DefinitionText(data_, catalogue::ObjectsOfTable(table)));

@@ -32,7 +32,7 @@ void MainWindow::showData() {
     switch (NodeKind(node)) {
         case ObjectKind::Table:
         case ObjectKind::View:
-            OpenSqlWindow(*mdi_, data_, true, ShowDataCommand(entry->TableName));
+            OpenTableWindow(*mdi_, data_, entry->TableName);
             break;
         case ObjectKind::None:
             break;

@@ -8,8 +8,11 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <chrono>
+#include <climits>
 
 #include "access/memory_release.h"
+#include "services/table_lines.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/results_accessible.h"
 #include "ui/sqlwindow/sql_line_colours.h"
@@ -35,6 +38,8 @@ ResultsView::ResultsView(std::shared_ptr<TextLines> lines, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setCursor(Qt::IBeamCursor);
+    tableCount_.setInterval(200);
+    connect(&tableCount_, &QTimer::timeout, this, &ResultsView::FollowTableCount);
     LinesChanged();
 }
 
@@ -46,9 +51,48 @@ int ResultsView::LineHeight() const {
     return fontMetrics().height();
 }
 
+int ResultsView::LineCount() const {
+    if (table_ != nullptr) {
+        return static_cast<int>(std::min<std::int64_t>(table_->LineCount(), INT_MAX));
+    }
+    return static_cast<int>(lines_->size());
+}
+
 QString ResultsView::LineText(int line) const {
     if (line < 0 || line >= LineCount()) return {};
+    if (table_ != nullptr) return ToQt(table_->Line(line));
     return ToQt((*lines_)[static_cast<std::size_t>(line)]);
+}
+
+void ResultsView::ShowTable(std::shared_ptr<TableLines> table) {
+    if (table == nullptr && table_ == nullptr) return;
+    if (table != nullptr) DropLines(*lines_);
+    table_ = std::move(table);
+    if (table_ != nullptr) {
+        tableCount_.start();
+    } else {
+        tableCount_.stop();
+    }
+    caret_ = anchor_ = {};
+    LinesChanged();
+}
+
+void ResultsView::FollowTableCount() {
+    if (table_ == nullptr) {
+        tableCount_.stop();
+        return;
+    }
+    // Rows another connection changed show without waiting for a scroll; the count starts
+    // again then, so this keeps following it.
+    if (table_->Pages().LookForChanges()) {
+        // A new largest rowid may widen its column: the lines are laid out again then.
+        if (table_->Refit()) {
+            LinesChanged();
+            return;
+        }
+        viewport()->update();
+    }
+    if (table_->LineCount() != shownTableLines_) LinesChanged();
 }
 
 int ResultsView::LineLength(int line) const {
@@ -59,6 +103,11 @@ void ResultsView::LinesChanged() {
     ++generation_;
     // Byte counts bound the widths from above and cost no decoding of a million lines.
     widestLineBytes_ = 0;
+    if (table_ != nullptr) {
+        // Every row is as wide as the header, whose rule has one byte a character.
+        shownTableLines_ = table_->LineCount();
+        widestLineBytes_ = std::max(table_->Line(0).size(), table_->Line(2).size());
+    }
     for (const std::string& line : *lines_)
         widestLineBytes_ = std::max(widestLineBytes_, line.size());
     const int last = std::max(0, LineCount() - 1);
@@ -85,6 +134,8 @@ void ResultsView::CaretMoved() {
 
 void ResultsView::Clear() {
     DropLines(*lines_);
+    table_.reset();
+    tableCount_.stop();
     caret_ = anchor_ = {};
     LinesChanged();
 }
@@ -165,7 +216,10 @@ void ResultsView::PaintLine(QPainter& painter, int line, int top, int textLeft) 
     };
     int column = 0;
     if (highlight_) {
-        for (const ColouredRun& run : ColourSqlLine((*lines_)[static_cast<std::size_t>(line)])) {
+        const std::string made = table_ != nullptr ? ToStd(text) : std::string();
+        const std::string& bytes =
+            table_ != nullptr ? made : (*lines_)[static_cast<std::size_t>(line)];
+        for (const ColouredRun& run : ColourSqlLine(bytes)) {
             draw(column, run.start - column, plain);
             draw(run.start, run.length, run.colour);
             column = run.start + run.length;
@@ -239,7 +293,31 @@ void ResultsView::SelectAll() {
 }
 
 void ResultsView::Copy() const {
-    if (HasSelection()) QApplication::clipboard()->setText(SelectedText());
+    if (!HasSelection()) return;
+    if (table_ != nullptr) {
+        const int from = std::min(caret_.line, anchor_.line);
+        const int to = std::max(caret_.line, anchor_.line);
+        if (to - from + 1 > kMostCopiedTableLines) {
+            emit copyRefused(
+                QStringLiteral("Not copied: select at most %L1 lines of a table's data")
+                    .arg(kMostCopiedTableLines));
+            return;
+        }
+        // Rows in the middle are placed once the count has indexed them; a copy does not hand
+        // over blanks for rows it could not place yet.
+        auto placed = [&] {
+            for (int line = from; line <= to; ++line) {
+                if (!table_->Placed(line)) return false;
+            }
+            return true;
+        };
+        if (!placed() && !(table_->Pages().WaitForCount(std::chrono::seconds(2)) && placed())) {
+            emit copyRefused(QStringLiteral(
+                "Not copied: the table is still being counted; copy again when it is"));
+            return;
+        }
+    }
+    QApplication::clipboard()->setText(SelectedText());
 }
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QTimer>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tabellon {
 
+class TableLines;
 using TextLines = std::vector<std::string>;
 
 // A place in the text: line, and character within it as the widgets count them (UTF-16 units).
@@ -29,13 +31,21 @@ class ResultsView : public QAbstractScrollArea {
 
     const TextLines& Lines() const { return *lines_; }
     // The line access every reader of the shown text goes through (copy, the value pane, the
-    // accessibility interface), whatever holds the lines underneath.
-    int LineCount() const { return static_cast<int>(lines_->size()); }
+    // accessibility interface), whatever holds the lines underneath: the text lines, or a
+    // table's lines made from its pages while a table is shown.
+    int LineCount() const;
     QString LineText(int line) const;
     // Re-reads the number and widths of the lines; the caret stays where it is when it still can.
     void LinesChanged();
-    // Empties the store and puts the caret at the start.
+    // Empties the store, lets a shown table go and puts the caret at the start.
     void Clear();
+    // Shows a table's lines instead of the text lines until Clear; the number of lines follows
+    // the table's row count as the count in the background settles it.
+    void ShowTable(std::shared_ptr<TableLines> table);
+    TableLines* Table() const { return table_.get(); }
+    // Lines copied at most at once from a shown table: its text is made line by line when asked
+    // for, and a copy of millions of lines would hold it whole.
+    static constexpr int kMostCopiedTableLines = 1000000;
 
     void SetSqlHighlighting(bool on);
     bool SqlHighlighting() const { return highlight_; }
@@ -60,6 +70,8 @@ class ResultsView : public QAbstractScrollArea {
   signals:
     // The caret or the selection moved, or the lines changed.
     void caretMoved();
+    // A copy of a shown table's lines was refused; the text says why.
+    void copyRefused(const QString& why) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,7 +92,13 @@ class ResultsView : public QAbstractScrollArea {
     void EnsureCaretVisible();
     void PaintLine(QPainter& painter, int line, int top, int textLeft) const;
 
+    // Follows the shown table's row count while it is counted.
+    void FollowTableCount();
+
     std::shared_ptr<TextLines> lines_;
+    std::shared_ptr<TableLines> table_;
+    QTimer tableCount_;
+    std::int64_t shownTableLines_ = 0;
     QFont gutterFont_;
     TextPosition caret_;
     TextPosition anchor_;

@@ -18,9 +18,11 @@
 #include "services/convert_rules.h"
 #include "services/data_module.h"
 #include "services/kept_window.h"
+#include "services/object_commands.h"
 #include "services/result_layout.h"
 #include "services/settings.h"
 #include "services/statement_range.h"
+#include "services/table_lines.h"
 #include "ui/child_placement.h"
 #include "ui/qt_text.h"
 #include "ui/run/command_activity.h"
@@ -88,6 +90,7 @@ void SqlWindow::ShowDefaultComment() {
 }
 
 void SqlWindow::SetResultText(const std::string& text) {
+    res_->ShowTable(nullptr);
     *resultLines_ = SplitLines(text);
     ForgetLayout();
     res_->LinesChanged();
@@ -196,6 +199,7 @@ void SqlWindow::RunText(const std::string& text) {
     res_->SetSqlHighlighting(false);
     hintBar_->setText(QString::fromLatin1(kHints));
     resultsCommand_ = text;
+    res_->ShowTable(nullptr);
     // The lines go to the runner and come back: the text is held once, also while it grows.
     TextLines lines = std::move(*resultLines_);
     resultLines_->clear();
@@ -241,6 +245,8 @@ void SqlWindow::RunText(const std::string& text) {
 
 void SqlWindow::cancelCommand() {
     run_->Cancel();
+    // The rows shown stay; the scroll range stays the estimate it has reached.
+    if (TableLines* table = res_->Table()) table->Pages().CancelCount();
 }
 
 void SqlWindow::clearResults() {
@@ -272,8 +278,12 @@ void SqlWindow::saveCommands() {
 
 void SqlWindow::convertResults() {
     if (!ConvertEnabled() || heldBack_ || run_->Running() || data_.Busy()) return;
-    const std::vector<std::string> block = LinesToConvert(
-        *resultLines_, *resultLayout_, static_cast<std::size_t>(res_->Caret().line));
+    // A table's data converts from its caption, which names what to read again.
+    const std::vector<std::string> block =
+        res_->Table() != nullptr
+            ? std::vector<std::string>{ToStd(res_->LineText(0))}
+            : LinesToConvert(*resultLines_, *resultLayout_,
+                             static_cast<std::size_t>(res_->Caret().line));
     if (block.empty() || DecideConvert(block.front()).kind == ConvertDecision::Nothing) {
         // The command stays as the user left it; the hint bar says why nothing happened.
         hintBar_->setText(QString::fromLatin1(kNothingToConvertHint));
@@ -347,17 +357,32 @@ void SqlWindow::BindHotKeys() {
     run_->Watch(*res_);
 }
 
-SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
-                         const std::string& text) {
+namespace {
+
+SqlWindow* NewCommandWindow(QMdiArea& area, DataModule& data, const std::string& text) {
     auto* window = new SqlWindow(data);
     area.addSubWindow(window);
-    // Convert works on the results shown, so it is open in every window from the start.
-    (void)convertEnabled;
     PlaceNewChild(area, *window);
+    // Convert works on the results shown, so it is open in every window from the start.
     window->SetConvertEnabled(true);
     window->Command().SetLines(SplitLines(text));
     window->show();
     window->Command().setFocus();
+    return window;
+}
+
+}  // namespace
+
+SqlWindow* OpenTableWindow(QMdiArea& area, DataModule& data, const std::string& table) {
+    SqlWindow* window = NewCommandWindow(area, data, ShowDataCommand(table));
+    if (!window->ShowTableData(table)) window->runCommand();
+    return window;
+}
+
+SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
+                         const std::string& text) {
+    (void)convertEnabled;
+    SqlWindow* window = NewCommandWindow(area, data, text);
     std::string_view command = text;
     if (command.ends_with("\r\n")) {
         command.remove_suffix(2);

@@ -43,6 +43,10 @@ class SqlWindow : public QMdiSubWindow {
     // The default comment line and a line holding one blank, the caret at the second line.
     void ShowDefaultComment();
     void SetResultText(const std::string& text);
+    // Shows the data of a table made from its pages as they come into sight, without running
+    // the command; false (and nothing changed) where the table needs the run: its widths depend
+    // on its rows, it is empty, encrypted, or cannot be read so.
+    bool ShowTableData(const std::string& table);
     void SetResultHighlighting(bool on);
 
     // A command of this window is running on the runner's thread.
@@ -175,6 +179,9 @@ class SqlWindow : public QMdiSubWindow {
 // command. Used by New window, Show data and the SELECT builder.
 SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
                          const std::string& text);
+// A new SQL window showing the data of a table: its Show data command, and its rows read as
+// they come into sight where the table allows, else the command run.
+SqlWindow* OpenTableWindow(QMdiArea& area, DataModule& data, const std::string& table);
 // A new SQL window holding a text the user wrote before (a window restored or reopened), not
 // run, convert disabled.
 SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, const std::string& text);

@@ -125,6 +125,8 @@ QWidget* SqlWindow::CreateResultsPane() {
     PlaceBesideColumn(*resultsPane, *res_, *column);
     valuePane_ = new ValuePane(*res_, *resultLayout_);
     connect(res_, &ResultsView::caretMoved, valuePane_, &ValuePane::Follow);
+    connect(res_, &ResultsView::copyRefused, this,
+            [this](const QString& why) { hintBar_->setText(why); });
     statusLine_ = new QLabel;
     statusLine_->setObjectName(QStringLiteral("statusLine"));
     statusLine_->setTextFormat(Qt::PlainText);

@@ -9,6 +9,7 @@
 
 #include "services/result_layout.h"
 #include "ui/qt_text.h"
+#include "services/table_lines.h"
 #include "ui/sqlwindow/results_view.h"
 
 namespace tabellon {
@@ -21,6 +22,14 @@ constexpr int kPaneLines = 3;
 std::optional<QString> CellValueUnderCaret(const ResultsView& view, const ResultLayout& layout) {
     const TextPosition caret = view.Caret();
     const auto line = static_cast<std::size_t>(caret.line);
+    if (TableLines* table = view.Table()) {
+        const auto character = static_cast<int>(
+            QStringView(view.LineText(caret.line)).left(caret.column).toUcs4().size());
+        const auto value = table->ValueAt(caret.line, character);
+        if (!value) return std::nullopt;
+        // As for text lines: the cell without its padding unless the whole value is described.
+        return value->described ? ToQt(value->text) : ToQt(value->text).trimmed();
+    }
     const ResultLayout::Block* block = layout.BlockAt(line);
     if (block == nullptr || line < block->firstRow) return std::nullopt;
     // The layout counts characters; the view counts UTF-16 units.
