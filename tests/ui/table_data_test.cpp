@@ -135,7 +135,7 @@ class TableDataTest : public QObject {
         QTreeWidgetItem* node = FindNode(TreeOf(*main), "Tables/" + table);
         if (node == nullptr) qFatal("no table %s", qPrintable(table));
         ClickNode(TreeOf(*main), *node);
-        QTest::mouseClick(ButtonOf(*main, QStringLiteral("ToolButton1")), Qt::LeftButton);
+        QTest::mouseClick(ButtonOf(*main, QStringLiteral("showDataAction")), Qt::LeftButton);
         auto* window = qobject_cast<SqlWindow*>(main->Area().activeSubWindow());
         if (window == nullptr) qFatal("no window");
         if (!QTest::qWaitForWindowExposed(window)) qFatal("window not shown");
