@@ -78,7 +78,9 @@ TEST_F(TableLinesTest, EveryLineIsTheRunsWhateverTheKey) {
                 const ResultLayout::Cell* kept =
                     layout.CellAt(static_cast<std::size_t>(line), static_cast<int>(column));
                 EXPECT_EQ(value->described, kept != nullptr) << line << " " << column;
-                if (kept != nullptr) EXPECT_EQ(value->text, DescribeCellValue(*kept));
+                if (kept != nullptr) {
+                    EXPECT_EQ(value->text, DescribeCellValue(*kept));
+                }
             }
         }
     }
