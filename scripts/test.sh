@@ -23,7 +23,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-tsan" -DCMAKE_BUILD_TYPE=D
   -DTABELLON_TSAN=ON -DTABELLON_UI=OFF -DTABELLON_BENCH=OFF >/dev/null
 cmake --build "$root/build-tsan" -j"$jobs" --target runner_tests diagram_tests
 TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --test-dir "$root/build-tsan" -R '^(CommandRunner|DiagramLayoutJob|TablePages)' \
+  ctest --test-dir "$root/build-tsan" -R '^(CommandRunner|DiagramLayoutJob|TablePages|TableLines)' \
   --no-tests=error --output-on-failure -j"$jobs"
 
 echo "== release build (all tests) =="
