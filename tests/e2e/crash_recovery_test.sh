@@ -47,8 +47,9 @@ export DISPLAY=:$number
 start() {
     "$work/prefix/bin/tabellon" "$database" >>"$work/app.log" 2>&1 &
     app=$!
+    # The title names the database once it is connected ("x.db3 - SQLite 3").
     for _ in $(seq 100); do
-        window=$(xdotool search --pid "$app" --name '^SQLite 3$' 2>/dev/null | head -1)
+        window=$(xdotool search --pid "$app" --name 'SQLite 3$' 2>/dev/null | head -1)
         [ -n "$window" ] && break
         sleep 0.2
     done
