@@ -47,7 +47,7 @@ fi
 "$work/tabellon" 2>/dev/null &
 program=$!
 # Without a window manager nothing activates the window; focusing it is its first activation.
-main=$(xdotool search --sync --onlyvisible --name '^SQLite 3$' | head -n1)
+main=$(xdotool search --sync --onlyvisible --name 'SQLite 3$' | head -n1)
 xdotool windowfocus --sync "$main"
 dialog=$(xdotool search --sync --onlyvisible --name '^Connect to database$' | head -n1)
 xdotool windowfocus --sync "$dialog" key Return
