@@ -108,7 +108,6 @@ int main(int argc, char* argv[]) {
     const QtLocaleServices locale;
     DataModule module(reporter);
     module.db.SetLocale(locale);
-    dm = &module;
 
     const AppPaths paths = ResolveAppPaths(ExecutablePath());
     PrepareUserFolders(paths);
@@ -126,6 +125,5 @@ int main(int argc, char* argv[]) {
     reporter.CheckIntegrity = nullptr;
 
     module.SetNotifier(nullptr);
-    dm = nullptr;
     return result;
 }

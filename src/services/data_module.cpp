@@ -8,8 +8,6 @@
 
 namespace tabellon {
 
-DataModule* dm = nullptr;
-
 const char* const kBusyMessage =
     "Another command is still running; wait for it to end or cancel it";
 

@@ -157,7 +157,4 @@ class DataModule {
 // The line a command refused while another one runs writes into its results.
 extern const char* const kBusyMessage;
 
-// The data module of the running program; created first, destroyed last.
-extern DataModule* dm;
-
 }  // namespace tabellon
