@@ -9,6 +9,7 @@
 #include "access/text_util.h"
 #include "services/data_export.h"
 #include "services/file_replace.h"
+#include "services/results_to_sql.h"
 
 namespace tabellon {
 namespace {
@@ -36,14 +37,6 @@ void ForEachRow(DbConnection& db, const std::string& sql, Row row) {
     if (answer != kSqliteDone) {
         statement.Reset();
         db.RaiseEngineError();
-    }
-}
-
-void AppendHex(std::string& out, std::string_view bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (const unsigned char byte : bytes) {
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 0x0F];
     }
 }
 

@@ -13,13 +13,17 @@
 
 namespace tabellon {
 
-std::string HexLiteral(std::string_view bytes) {
+void AppendHex(std::string& out, std::string_view bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string literal = "X'";
-    for (unsigned char byte : bytes) {
-        literal += kDigits[byte >> 4];
-        literal += kDigits[byte & 0x0F];
+    for (const unsigned char byte : bytes) {
+        out += kDigits[byte >> 4];
+        out += kDigits[byte & 0x0F];
     }
+}
+
+std::string HexLiteral(std::string_view bytes) {
+    std::string literal = "X'";
+    AppendHex(literal, bytes);
     return literal + "'";
 }
 

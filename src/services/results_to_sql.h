@@ -14,6 +14,8 @@ namespace tabellon {
 std::string SqlValue(const Field& field);
 // Bytes as an X'..' hex literal, upper-case digits.
 std::string HexLiteral(std::string_view bytes);
+// The bytes as upper-case hexadecimal digits, two a byte, added to out.
+void AppendHex(std::string& out, std::string_view bytes);
 // One column's term of the code snippet, followed by " + ',' +" and CR LF.
 std::string SnippetTerm(const Field& field);
 
