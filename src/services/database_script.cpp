@@ -9,6 +9,7 @@
 #include "access/text_util.h"
 #include "services/data_export.h"
 #include "services/file_replace.h"
+#include "services/real_literals.h"
 #include "services/results_to_sql.h"
 
 namespace tabellon {
@@ -41,7 +42,7 @@ void ForEachRow(DbConnection& db, const std::string& sql, Row row) {
 }
 
 void AppendLiteral(std::string& out, const EntryPointTable& api, sqlite3_stmt* statement,
-                   int column) {
+                   int column, RealLiterals& reals) {
     switch (api.column_type(statement, column)) {
         case kSqliteNull:
             out += "NULL";
@@ -49,7 +50,7 @@ void AppendLiteral(std::string& out, const EntryPointTable& api, sqlite3_stmt* s
         case kSqliteInteger:
             return AppendInteger(out, api.column_int64(statement, column));
         case kSqliteFloat:
-            return AppendReal(out, api.column_double(statement, column));
+            return reals.Append(out, api.column_double(statement, column));
         case kSqliteBlob:
             out += "X'";
             AppendHex(out, CellBytes(api, statement, column, true));
@@ -160,7 +161,7 @@ class ScriptWriter {
                        const int count = api_.column_count(row);
                        for (int i = 0; i < count; ++i) {
                            if (i > 0) out_ += ',';
-                           AppendLiteral(out_, api_, row, i);
+                           AppendLiteral(out_, api_, row, i, reals_);
                        }
                        out_ += ");\n";
                        Flush(false);
@@ -178,6 +179,7 @@ class ScriptWriter {
     const EntryPointTable& api_;
     ReplacementFile file_;
     const WorkControl& control_;
+    RealLiterals reals_{db_};
     std::string out_;
     std::int64_t rows_ = 0;
 };

@@ -1,14 +1,11 @@
 #include "services/results_to_sql.h"
 
-#include <charconv>
 #include <cmath>
-#include <cstring>
 
-#include "access/db_statement.h"
-#include "access/errors.h"
 #include "access/text_util.h"
 #include "services/catalogue_queries.h"
 #include "services/data_module.h"
+#include "services/real_literals.h"
 #include "services/sql_quoting.h"
 
 namespace tabellon {
@@ -42,47 +39,6 @@ std::string InsertColumnName(const Field& field) {
     }
     return QuoteIdentifierOnce(name);
 }
-
-bool SameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// The engine's parser does not always read the shortest text of a real back as the same number
-// (793844.8046187 became 793844.8046186999): each real is written with as many digits as the
-// engine in use needs, asked of the engine itself.
-class RealLiterals {
-  public:
-    explicit RealLiterals(DbConnection& db) : db_(db) {}
-
-    std::string Literal(double value, std::string_view shortest) {
-        if (ReadsBack(shortest, value)) return std::string(shortest);
-        for (const int digits : {16, 17}) {
-            char text[40];
-            const auto end =
-                std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
-            std::string literal(text, end.ptr);
-            if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
-            if (ReadsBack(literal, value)) return literal;
-        }
-        return std::string(shortest);
-    }
-
-  private:
-    bool ReadsBack(std::string_view literal, double value) {
-        try {
-            const std::string sql = "SELECT " + std::string(literal);
-            DbStatement statement(db_);
-            if (!statement.Prepare(sql.c_str(), nullptr) || statement.Step() != kSqliteRow) {
-                return false;
-            }
-            return SameBits(db_.Api().column_double(statement.Handle(), 0), value);
-        } catch (const DbError&) {
-            return false;
-        }
-    }
-
-    DbConnection& db_;
-};
 
 }  // namespace
 
@@ -149,8 +105,7 @@ int DataModule::ResultsToInserts(std::string_view sql, std::string_view table, T
         std::string values = "VALUES(";
         for (int i = 0; i < columns; ++i) {
             const Field& field = query.Fields(i);
-            const bool real =
-                field.StorageClass() == StorageClass::Real && !std::isinf(field.AsFloat());
+            const bool real = field.StorageClass() == StorageClass::Real;
             values += (i > 0 ? ", " : "") +
                       (real ? reals.Literal(field.AsFloat(), field.Value()) : SqlValue(field));
         }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "access/text_util.h"
 #include "data_module_fixture.h"
 #include "file_bytes.h"
 #include "run_program.h"
@@ -70,6 +71,26 @@ TEST_F(DatabaseScriptTest, HostileDatabaseLoadsIntoAnEqualDatabase) {
     const std::string dump = Dump(data.DatabaseFile);
     EXPECT_NE(dump.find("sqlite_stat1"), std::string::npos);
     EXPECT_EQ(Dump(folder.File("copy.db")), dump);
+}
+
+// The engine's parser reads some shortest texts of reals one step off, and below about 1e-290
+// some 17-digit texts too; the loaded copy must hold the same bits all the same.
+TEST_F(DatabaseScriptTest, RealsLoadWithTheSameBits) {
+    Exec("CREATE TABLE r (id INTEGER PRIMARY KEY, v REAL);"
+         "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 20000)"
+         " INSERT INTO r (v) SELECT CASE x % 4"
+         "  WHEN 0 THEN (random() % 10000000000000) / 10000000.0"
+         "  WHEN 1 THEN random() * 1.0e-310 / 7.0"
+         "  WHEN 2 THEN random() * 1.0e-320 / 3.0"
+         "  ELSE random() / 3.0 END FROM c");
+    EXPECT_EQ(WriteAndLoad(), "");
+    const std::string compare =
+        "ATTACH " + QuoteLiteral(data.DatabaseFile) +
+        " AS o; SELECT count(*) FROM main.r a JOIN o.r b USING (id) WHERE a.v <> b.v"
+        " OR typeof(a.v) <> 'real'; SELECT count(*) FROM main.r";
+    const testing::ProgramOutput differ = RunProgram(
+        "sqlite3 " + ShellWord(folder.File("copy.db")) + " " + ShellWord(compare) + " 2>&1");
+    EXPECT_EQ(differ.out, "0\n20000\n");
 }
 
 TEST_F(DatabaseScriptTest, TablesComeAfterTheTablesTheyReferTo) {

@@ -184,16 +184,18 @@ TEST_F(ResultsToSqlTest, NamesThatLookQuotedLandInTheirOwnColumns) {
 }
 
 // Every real comes back with the same bits, also those whose shortest text the engine's parser
-// reads one step off.
+// reads one step off, and the tiny ones that not even 17 digits bring back.
 TEST_F(ResultsToSqlTest, RandomRealsComeBackBitForBit) {
     Exec(
         "create table r(id integer primary key, v real);"
         "create table back(id integer primary key, v real);"
         "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000)"
-        " insert into r(v) select case x % 4"
+        " insert into r(v) select case x % 6"
         "  when 0 then (random() % 10000000000000) / 10000000.0"
         "  when 1 then random() / 3.0"
         "  when 2 then random() * 1.0e-300 / 7.0"
+        "  when 3 then random() * 1.0e-310 / 7.0"
+        "  when 4 then random() * 1.0e-320 / 3.0"
         "  else 1.0 / (random() | 1) end from c;");
     Lines lines;
     ASSERT_EQ(data.ResultsToInserts("SELECT * FROM r", "back", lines), 100000);
