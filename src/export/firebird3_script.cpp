@@ -1,9 +1,13 @@
 #include "export/firebird3_script.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 
+#include "access/db_connection.h"
+#include "access/db_statement.h"
 #include "access/sql_scanner.h"
 #include "access/text_util.h"
 #include "access/utf8.h"
@@ -11,6 +15,7 @@
 #include "export/firebird3_names.h"
 #include "export/firebird3_types.h"
 #include "export/firebird3_view.h"
+#include "services/data_export.h"
 #include "services/results_to_sql.h"
 #include "services/sql_quoting.h"
 
@@ -24,12 +29,13 @@ using schema_model::Table;
 using schema_model::View;
 
 constexpr char kIndent[] = "    ";
+constexpr std::int64_t kReportEvery = 1024;
 
 // Every stored line of a statement behind "-- ", under a line that says why it is left out.
-void CommentOut(const std::string& reason, std::string_view sql, TextLines& script) {
+std::string CommentedOut(const std::string& reason, std::string_view sql) {
     std::string comment = "-- " + reason;
     for (const std::string& line : SplitLines(sql)) comment += "\r\n--   " + line;
-    script.push_back(comment);
+    return comment;
 }
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -40,36 +46,39 @@ std::string Joined(const std::vector<std::string>& parts) {
 
 class ScriptWriter {
   public:
-    ScriptWriter(DataModule& data, Schema schema, bool withData)
-        : data_(data), schema_(std::move(schema)), withData_(withData) {}
+    ScriptWriter(DataModule& data, Schema schema, bool withData, const EntryWriter& entry,
+                 const WorkControl& control)
+        : data_(data), schema_(std::move(schema)), withData_(withData), entry_(entry),
+          control_(control) {}
 
-    TextLines Write() {
+    void Write() {
         NameEverything();
         OrderTables();
-        script_.push_back(
+        Emit(
             "-- Firebird 3 script: run it on a new database made with DEFAULT CHARACTER SET UTF8,\r\n"
             "-- connected with the character set UTF8 (isql-fb -ch UTF8).");
         for (const std::string& name : schema_.leftOut) {
-            script_.push_back("-- Left out: " + name +
+            Emit("-- Left out: " + name +
                               " is a table the engine keeps for itself or a virtual table.");
         }
         for (const Table* table : ordered_) CreateTable(*table);
         if (withData_) {
-            script_.emplace_back();
+            Emit({});
             for (const Table* table : ordered_) Rows(*table);
-            script_.push_back("COMMIT;");
+            Emit("COMMIT;");
         }
-        script_.emplace_back();
+        Emit({});
         for (const auto& [table, key] : laterKeys_) AddForeignKey(*table, *key);
         for (const Table* table : ordered_) Indexes(*table);
         Views();
-        script_.emplace_back();
+        Emit({});
         for (const Table* table : ordered_) Triggers(table->triggers);
-        script_.push_back("COMMIT;");
-        return std::move(script_);
+        Emit("COMMIT;");
     }
 
   private:
+    void Emit(std::string entry) { entry_(std::move(entry)); }
+
     void NameEverything() {
         for (const Table& table : schema_.tables) {
             relations_.Name(table.name);
@@ -263,16 +272,16 @@ class ScriptWriter {
             statement += "\r\n" + lines[i] + (i + 1 < lines.size() ? "," : "");
         }
         statement += "\r\n);";
-        script_.emplace_back();
-        for (const std::string& note : notes) script_.push_back(note);
-        script_.push_back(statement);
+        Emit({});
+        for (const std::string& note : notes) Emit(note);
+        Emit(statement);
         made_.insert(&table);
     }
 
     bool Made(const Table* table) const { return table != nullptr && made_.contains(table); }
 
     void AddForeignKey(const Table& table, const ForeignKey& key) {
-        script_.push_back("ALTER TABLE " + Relation(table.name) + " ADD " +
+        Emit("ALTER TABLE " + Relation(table.name) + " ADD " +
                           ForeignKeyClause(table, key) + ";");
     }
 
@@ -280,12 +289,12 @@ class ScriptWriter {
         for (const Index& index : table.indexes) {
             if (index.origin != 'c') continue;
             if (index.partial) {
-                CommentOut("Not converted: Firebird has no partial indexes (an index with WHERE).",
-                           index.sql, script_);
+                Emit(CommentedOut("Not converted: Firebird has no partial indexes (an index with WHERE).",
+                           index.sql));
             } else if (index.expression) {
-                CommentOut("Not converted: an index on an expression.", index.sql, script_);
+                Emit(CommentedOut("Not converted: an index on an expression.", index.sql));
             } else {
-                script_.push_back(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") +
+                Emit(std::string("CREATE ") + (index.unique ? "UNIQUE " : "") +
                                   "INDEX " + indexNames_.Name(index.name) + " ON " +
                                   Relation(table.name) + " (" +
                                   Columns(table.name, index.columns) + ");");
@@ -306,7 +315,7 @@ class ScriptWriter {
         for (const View& view : schema_.views) {
             const std::string query = FirebirdViewQuery(view.sql, known);
             if (query.empty()) {
-                CommentOut("Not converted: no query found in this view.", view.sql, script_);
+                Emit(CommentedOut("Not converted: no query found in this view.", view.sql));
                 continue;
             }
             std::vector<std::string> names;
@@ -314,8 +323,8 @@ class ScriptWriter {
                 names.push_back(ColumnOf(view.name, column));
             }
             // A query that ends in a line comment needs the ";" on a line of its own.
-            script_.emplace_back();
-            script_.push_back("CREATE VIEW " + Relation(view.name) + " (" + Joined(names) +
+            Emit({});
+            Emit("CREATE VIEW " + Relation(view.name) + " (" + Joined(names) +
                               ") AS\r\n" + query + (EndsInLineComment(query) ? "\r\n;" : ";"));
         }
         for (const View& view : schema_.views) Triggers(view.triggers);
@@ -334,39 +343,49 @@ class ScriptWriter {
 
     void Triggers(const std::vector<std::string>& triggers) {
         for (const std::string& sql : triggers) {
-            CommentOut("Not converted: Firebird writes triggers in its own language (PSQL).", sql,
-                       script_);
+            Emit(CommentedOut("Not converted: Firebird writes triggers in its own language (PSQL).", sql));
         }
     }
 
-    static std::string FirebirdValue(const Field& field) {
-        const std::string_view stored = field.Value();
-        switch (field.StorageClass()) {
-            case StorageClass::Null:
-                return "NULL";
-            case StorageClass::Integer:
+    // A cell of the statement's current row as a Firebird literal.
+    static void AppendValue(std::string& out, const EntryPointTable& api, sqlite3_stmt* row,
+                            int column) {
+        switch (api.column_type(row, column)) {
+            case kSqliteNull:
+                out += "NULL";
+                return;
+            case kSqliteInteger: {
+                const std::int64_t value = api.column_int64(row, column);
                 // The literal of the smallest BIGINT would overflow before it is negated.
-                return stored == "-9223372036854775808" ? "(-9223372036854775807 - 1)"
-                                                        : std::string(stored);
-            case StorageClass::Real: {
-                // Firebird has no literal for an infinity or NaN.
-                const std::string lower = AsciiLower(stored);
-                if (lower.find("inf") != std::string::npos || lower.find("nan") != std::string::npos) {
-                    return "NULL";
+                if (value == std::numeric_limits<std::int64_t>::min()) {
+                    out += "(-9223372036854775807 - 1)";
+                } else {
+                    AppendInteger(out, value);
                 }
-                return std::string(stored);
+                return;
             }
-            case StorageClass::Blob:
-                return HexLiteral(stored);
-            case StorageClass::Text:
+            case kSqliteFloat: {
+                const double value = api.column_double(row, column);
+                // Firebird has no literal for an infinity (and the engine stores no NaN).
+                if (std::isinf(value)) {
+                    out += "NULL";
+                } else {
+                    AppendReal(out, value);
+                }
+                return;
+            }
+            case kSqliteBlob:
+                out += HexLiteral(CellBytes(api, row, column, true));
+                return;
+            default:
                 break;
         }
-        if (!IsValidUtf8(stored) || stored.find('\0') != std::string_view::npos) {
-            return HexLiteral(stored);
-        }
-        return QuoteLiteral(stored);
+        const std::string_view text = CellBytes(api, row, column, false);
+        out += !IsValidUtf8(text) || text.find('\0') != std::string_view::npos ? HexLiteral(text)
+                                                                                : QuoteLiteral(text);
     }
 
+    // One INSERT per row, read a row at a time, so that no table is held whole.
     void Rows(const Table& table) {
         std::string select = "select ";
         std::vector<std::string> names;
@@ -378,21 +397,35 @@ class ScriptWriter {
         select += " from " + QuoteIdentifier(table.name);
         const std::string insert =
             "INSERT INTO " + Relation(table.name) + " (" + Columns(table.name, names) + ") VALUES (";
-        data_.ForQuery(select, [&](DbQuery& query) {
-            for (; !query.AtEnd(); query.Next()) {
-                std::string values;
-                for (int i = 0; i < query.FieldCount(); ++i) {
-                    values += (i > 0 ? ", " : "") + FirebirdValue(query.Fields(i));
-                }
-                script_.push_back(insert + values + ");");
+        DbConnection& db = data_.db;
+        const EntryPointTable& api = db.Api();
+        DbStatement statement(db);
+        statement.Prepare(select.c_str(), nullptr);
+        int answer;
+        while ((answer = statement.Step()) == kSqliteRow) {
+            std::string entry = insert;
+            for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+                if (i > 0) entry += ", ";
+                AppendValue(entry, api, statement.Handle(), i);
             }
-        });
+            Emit(entry + ");");
+            if (++rows_ % kReportEvery == 0) {
+                control_.Report(rows_);
+                control_.CheckCancel();
+            }
+        }
+        if (answer != kSqliteDone) {
+            statement.Reset();
+            db.RaiseEngineError();
+        }
     }
 
     DataModule& data_;
     Schema schema_;
     bool withData_;
-    TextLines script_;
+    const EntryWriter& entry_;
+    const WorkControl& control_;
+    std::int64_t rows_ = 0;
     FirebirdNames relations_;
     FirebirdNames indexNames_;
     std::map<std::string, FirebirdNames> columns_;  // by table or view name in small letters
@@ -404,8 +437,17 @@ class ScriptWriter {
 
 }  // namespace
 
+void WriteFirebird3Script(DataModule& data, bool withData, const EntryWriter& entry,
+                          const WorkControl& control) {
+    ScriptWriter(data, schema_model::Read(data), withData, entry, control).Write();
+}
+
 TextLines Firebird3Script(DataModule& data, bool withData) {
-    return ScriptWriter(data, schema_model::Read(data), withData).Write();
+    TextLines script;
+    WriteFirebird3Script(data, withData, [&](std::string entry) {
+        script.push_back(std::move(entry));
+    });
+    return script;
 }
 
 }  // namespace tabellon

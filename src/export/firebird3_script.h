@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "services/data_module.h"
+#include "services/work_control.h"
 
 namespace tabellon {
 
@@ -14,5 +18,12 @@ namespace tabellon {
 // engine's pragmas; names, types and defaults are written the Firebird way, string literals and
 // comments of the views as they are. One statement per entry, each ending with ";".
 TextLines Firebird3Script(DataModule& data, bool withData);
+
+// The same script handed on an entry at a time as it is made, so that the rows of a table of
+// any size are never held. `control` hears of the rows written and stops the work (raising
+// WorkCancelled) when the user cancels.
+using EntryWriter = std::function<void(std::string entry)>;
+void WriteFirebird3Script(DataModule& data, bool withData, const EntryWriter& entry,
+                          const WorkControl& control = {});
 
 }  // namespace tabellon

@@ -5,17 +5,42 @@
 
 namespace tabellon {
 
-void WriteScript(const std::string& path, const std::vector<std::string>& script) {
-    std::string bytes;
-    for (const std::string& entry : script) {
-        // Statements stored with LF or CR inside get the file's one line end too.
-        std::string lines = entry;
-        ReplaceAll(lines, "\r\n", "\n");
-        ReplaceAll(lines, "\r", "\n");
-        ReplaceAll(lines, "\n", "\r\n");
-        bytes.append(lines).append("\r\n");
+namespace {
+
+constexpr std::size_t kPieceBytes = 256 << 10;
+
+}  // namespace
+
+ScriptFile::ScriptFile(const std::string& path) : file_(std::make_unique<ReplacementFile>(path)) {
+    bytes_.reserve(kPieceBytes + kPieceBytes / 4);
+}
+
+ScriptFile::~ScriptFile() = default;
+
+void ScriptFile::Add(std::string entry) {
+    // Statements stored with LF or CR inside get the file's one line end too.
+    if (entry.find_first_of("\r\n") != std::string::npos) {
+        ReplaceAll(entry, "\r\n", "\n");
+        ReplaceAll(entry, "\r", "\n");
+        ReplaceAll(entry, "\n", "\r\n");
     }
-    ReplaceFileContents(path, bytes);
+    bytes_.append(entry).append("\r\n");
+    if (bytes_.size() >= kPieceBytes) {
+        file_->Write(bytes_);
+        bytes_.clear();
+    }
+}
+
+void ScriptFile::Commit() {
+    file_->Write(bytes_);
+    bytes_.clear();
+    file_->Commit();
+}
+
+void WriteScript(const std::string& path, const std::vector<std::string>& script) {
+    ScriptFile file(path);
+    for (const std::string& entry : script) file.Add(entry);
+    file.Commit();
 }
 
 }  // namespace tabellon

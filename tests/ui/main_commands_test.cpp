@@ -5,12 +5,14 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "services/settings.h"
 #include "ui/main/main_window.h"
+#include "ui/run/command_run.h"
 #include "ui_test_support.h"
 
 using namespace tabellon;
@@ -137,6 +139,42 @@ class MainCommandsTest : public QObject {
         QVERIFY(script.contains(row));
         QCOMPARE(QString::fromStdString(SaveDir), fixture->dir.path());
         QVERIFY(fixture->applicationErrors.empty());
+    }
+
+    // A script with many rows shows its progress and Cancel; a cancel leaves the file as it was.
+    void longFirebird3ExportShowsProgressAndItsCancelKeepsTheFile() {
+        fixture->data.DatabaseFile = fixture->MakeDatabase(
+            "fb3big.db3", "CREATE TABLE big (id INTEGER PRIMARY KEY, note TEXT);"
+                          "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c"
+                          " WHERE n < 400000) INSERT INTO big SELECT n, 'note ' || n FROM c;");
+        SelectTable("big");
+        fixture->exportPath = fixture->Path("kept.sql");
+        QFile previous(QString::fromStdString(fixture->exportPath));
+        QVERIFY(previous.open(QIODevice::WriteOnly));
+        previous.write("previous");
+        previous.close();
+        CommandRun::Grace = std::chrono::milliseconds(0);
+        bool replaceAsked = false, progressSeen = false;
+        WhenModal([&](QWidget* question) {
+            replaceAsked = true;
+            WhenModal([&](QWidget* progress) {
+                QCOMPARE(progress->objectName(), QStringLiteral("transferProgress"));
+                auto* cancel = progress->findChild<QPushButton*>("cancelButton");
+                QTRY_VERIFY(cancel->isVisible());
+                QTest::mouseClick(cancel, Qt::LeftButton);
+                progressSeen = true;
+            });
+            QTest::mouseClick(static_cast<QMessageBox*>(question)->button(QMessageBox::Yes),
+                              Qt::LeftButton);
+        });
+        ChooseFromMenuBar(*window, {"File", "exportMetadataMenu", "exportFirebird3WithDataEntry"});
+        CommandRun::Grace = std::chrono::milliseconds(250);
+        QVERIFY(replaceAsked);
+        QVERIFY(progressSeen);
+        QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+        QCOMPARE(ReadFile(fixture->exportPath), QByteArray("previous"));
+        QVERIFY(fixture->applicationErrors.empty());
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
     }
 
     void cancelledExportWritesNothing() {

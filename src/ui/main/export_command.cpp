@@ -3,11 +3,11 @@
 #include <QFileDialog>
 #include <filesystem>
 
-#include "export/firebird3_script.h"
 #include "export/schema_script.h"
 #include "export/script_file.h"
 #include "services/settings.h"
 #include "ui/qt_text.h"
+#include "ui/transfer/transfer_commands.h"
 
 namespace tabellon {
 
@@ -36,8 +36,12 @@ bool ExportMetadata(DataModule& data, ScriptDialect dialect, const SaveFileChoos
     return ExportScript([&] { return SchemaScript(data, dialect); }, choose);
 }
 
-bool ExportFirebird3(DataModule& data, bool withData, const SaveFileChooser& choose) {
-    return ExportScript([&] { return Firebird3Script(data, withData); }, choose);
+bool ExportFirebird3(QWidget* parent, DataModule& data, bool withData,
+                     const SaveFileChooser& choose) {
+    const std::string path = choose(SaveDir);
+    if (path.empty()) return false;
+    SaveDir = std::filesystem::path(path).parent_path().string();
+    return !ExportFirebird3ToFile(parent, data, path, withData).empty();
 }
 
 }  // namespace tabellon

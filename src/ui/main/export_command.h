@@ -23,7 +23,10 @@ std::string ChooseScriptFile(QWidget* parent, const std::string& startDir);
 // has been released.
 bool ExportMetadata(DataModule& data, ScriptDialect dialect, const SaveFileChooser& choose);
 
-// The same for the Firebird 3 script, with the rows as INSERTs when `withData`.
-bool ExportFirebird3(DataModule& data, bool withData, const SaveFileChooser& choose);
+// The same for the Firebird 3 script, with the rows as INSERTs when `withData`, written as a job
+// that shows its progress and Cancel over `parent` when it takes long; a failure is shown there
+// and answers false.
+bool ExportFirebird3(QWidget* parent, DataModule& data, bool withData,
+                     const SaveFileChooser& choose);
 
 }  // namespace tabellon

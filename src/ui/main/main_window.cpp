@@ -441,10 +441,11 @@ void MainWindow::exportBde() {
 }
 void MainWindow::exportFirebird3() {
     ExportWith(
-        [&](const SaveFileChooser& choose) { return ExportFirebird3(data_, false, choose); });
+        [&](const SaveFileChooser& choose) { return ExportFirebird3(this, data_, false, choose); });
 }
 void MainWindow::exportFirebird3WithData() {
-    ExportWith([&](const SaveFileChooser& choose) { return ExportFirebird3(data_, true, choose); });
+    ExportWith(
+        [&](const SaveFileChooser& choose) { return ExportFirebird3(this, data_, true, choose); });
 }
 void MainWindow::exitProgram() {
     close();

@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <optional>
 
+#include "export/firebird3_script.h"
+#include "export/script_file.h"
 #include "services/csv_import.h"
 #include "services/data_module.h"
 #include "services/database_script.h"
@@ -163,6 +165,22 @@ std::string ExportDatabaseToFile(QWidget* parent, DataModule& data) {
                       [](DataModule& d, const std::string& path, const WorkControl& control) {
                           return WriteDatabaseScript(d.db, path, control);
                       });
+}
+
+std::string ExportFirebird3ToFile(QWidget* parent, DataModule& data, const std::string& path,
+                                 bool withData) {
+    const CommandRunner::Outcome outcome = RunTransfer(
+        parent, data, QStringLiteral("Export Firebird 3 script"),
+        Job([path, withData](DataModule& d, const WorkControl& control) {
+            ScriptFile file(path);
+            WriteFirebird3Script(
+                d, withData, [&](std::string entry) { file.Add(std::move(entry)); }, control);
+            file.Commit();
+            return ToStd(QStringLiteral("Firebird 3 script written to %1").arg(ToQt(path)));
+        }),
+        true);
+    data.Disconnect();
+    return Report(parent, outcome);
 }
 
 std::string ImportDelimitedFile(QWidget* parent, DataModule& data, const std::string& table,

@@ -39,6 +39,11 @@ std::string ExportRowsToFile(QWidget* parent, DataModule& data, const std::strin
                              ExportFormat format);
 // Asks for a file and writes the whole database as an SQLite script to it.
 std::string ExportDatabaseToFile(QWidget* parent, DataModule& data);
+// Writes the Firebird 3 script, with the rows as INSERTs when `withData`, to the file: a table
+// of any size streams into it, with the rows done and Cancel shown while it takes long. Answers
+// the report, empty when the user cancelled or it failed (shown).
+std::string ExportFirebird3ToFile(QWidget* parent, DataModule& data, const std::string& path,
+                                 bool withData);
 // Asks for a delimited text file, shows the import dialog (`table` preset as the target, the
 // `tables` offered) and imports. Answers the report, empty when nothing was imported.
 std::string ImportDelimitedFile(QWidget* parent, DataModule& data, const std::string& table,
