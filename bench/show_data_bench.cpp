@@ -2,7 +2,9 @@
 // offscreen platform, against the engine's own shell writing the same rows with -column, each
 // side a process of its own so that its peak memory is its own. Measured for each: the time until
 // the first screen of rows is painted (for the shell: its first bytes of output), the time until
-// the last line is in view after Ctrl+End (for the shell: its whole output), and the peak memory.
+// the last line is in view after Ctrl+End (for the shell: its whole output), and the peak memory,
+// which for Show data includes the measure of every row's width in the background, waited for
+// to its end (its time is reported too).
 // The sides run in turn, A B A B, and the medians are compared. The same Show data then runs
 // under de_DE.UTF-8 and C.UTF-8 in turn. With --huge, a 20,000,000-row table is measured as
 // well (not in CI: it takes minutes and gigabytes). The table read in pages by key (the core of
@@ -156,51 +158,54 @@ int WindowPagesChild(int argc, char** argv, const std::string& database, long lo
     return 0;
 }
 
-// The measured side, in the child process: milliseconds from Show data until the first screen
-// of rows is painted, and until the last line is painted after Ctrl+End, written to stdout.
+// The measured side, in the child process: milliseconds from Show data of the mixed table until
+// the first screen of rows is painted, until the last line is painted after Ctrl+End (without
+// waiting for the count), and until the widths are settled by the measure of every row, written
+// to stdout. The event loop runs meanwhile, as in the program, so the view follows the widths.
 int ShowDataChild(int argc, char** argv, const std::string& database, long long rows) {
     WindowHost host(argc, argv, database);
-    DataModule& data = host.data;
-    QMdiArea& area = host.area;
     QElapsedTimer timer;
     timer.start();
-    SqlWindow* window = OpenSqlWindow(area, data, true, ShowDataCommand("t"));
+    SqlWindow* window = OpenTableWindow(host.area, host.data, "t");
     ResultsView& results = window->Results();
-    // The event loop runs between the window's own polls, as in the program; the first screen
-    // is there once the view holds rows to paint.
-    qint64 firstScreen = -1;
-    QEventLoop loop;
-    QTimer poll;
-    auto check = [&] {
-        if (firstScreen < 0 && results.Lines().size() > 3) {
-            results.viewport()->repaint();
-            firstScreen = timer.elapsed();
-        }
-        if (!window->Running()) loop.quit();
-    };
-    QObject::connect(&poll, &QTimer::timeout, check);
-    poll.start(5);
-    check();
-    if (window->Running()) loop.exec();
-    check();
+    if (results.Table() == nullptr) {
+        std::cerr << "the table was run, not shown from its pages\n";
+        return 1;
+    }
+    results.viewport()->repaint();
+    const qint64 firstScreen = timer.elapsed();
     results.setFocus();
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(&results, &end);
     results.viewport()->repaint();
     const qint64 elapsed = timer.elapsed();
-    if (static_cast<long long>(results.Lines().size()) != rows + 6 ||
-        results.Caret().line + 1 != static_cast<int>(results.Lines().size())) {
-        std::cerr << "unexpected result lines: " << results.Lines().size() << '\n';
+    const QString last = results.LineText(results.LineCount() - 4).trimmed();
+    if (!last.startsWith(QString::number(rows) + " |") ||
+        results.Caret().line + 1 != results.LineCount()) {
+        std::cerr << "unexpected last row: " << last.toStdString() << '\n';
         return 1;
     }
-    std::printf("%lld %lld\n", static_cast<long long>(firstScreen),
-                static_cast<long long>(elapsed));
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (results.Table()->WidthsSettled()) loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    const qint64 settled = timer.elapsed();
+    if (!results.Table()->Pages().CountSettled() ||
+        results.Table()->LineCount() != rows + TableLines::kHeadLines + TableLines::kClosingLines) {
+        std::cerr << "unexpected row count: " << results.Table()->LineCount() << '\n';
+        return 1;
+    }
+    std::printf("%lld %lld %lld\n", static_cast<long long>(firstScreen),
+                static_cast<long long>(elapsed), static_cast<long long>(settled));
     return 0;
 }
 
 
 struct Figures {
-    std::vector<double> first, end, peak;
+    std::vector<double> first, end, peak, settled;
     void Add(double f, double e, double p) {
         first.push_back(f);
         end.push_back(e);
@@ -212,6 +217,8 @@ struct Figures {
 std::string self;
 TempFolder* folder = nullptr;
 constexpr int kRounds = 3;
+// The locales' first screens take a few hundredths of a second, as noisy as they are short.
+constexpr int kLocaleRounds = 7;
 
 // Show data in a child process under a locale: first screen and Ctrl+End in seconds, peak MiB.
 bool ShowDataRun(const std::string& database, long long rows, const char* locale, Figures& figures,
@@ -219,10 +226,13 @@ bool ShowDataRun(const std::string& database, long long rows, const char* locale
     const ChildRun run =
         RunChild({self, flag, database, std::to_string(rows)}, true, "",
                  {std::string("LC_ALL=") + locale, std::string("LANG=") + locale});
-    long long first = 0, end = 0;
-    if (!run.ok || std::sscanf(run.output.c_str(), "%lld %lld", &first, &end) != 2) return false;
+    long long first = 0, end = 0, settled = -1;
+    if (!run.ok || std::sscanf(run.output.c_str(), "%lld %lld %lld", &first, &end, &settled) < 2) {
+        return false;
+    }
     figures.Add(static_cast<double>(first) / 1000.0, static_cast<double>(end) / 1000.0,
                 run.peakMiB);
+    if (settled >= 0) figures.settled.push_back(static_cast<double>(settled) / 1000.0);
     return true;
 }
 
@@ -238,6 +248,9 @@ void Report(benchmark::State& state, const char* prefix, const Figures& figures)
     state.counters[std::string(prefix) + "first_s"] = Median(figures.first);
     state.counters[std::string(prefix) + "end_s"] = Median(figures.end);
     state.counters[std::string(prefix) + "peak_MiB"] = Median(figures.peak);
+    if (!figures.settled.empty()) {
+        state.counters[std::string(prefix) + "widths_settled_s"] = Median(figures.settled);
+    }
 }
 
 std::vector<std::string> ratios;
@@ -272,7 +285,9 @@ void ShowDataAgainstShell(benchmark::State& state) {
     std::ostringstream peak;
     peak << "first screen within 0.2 s: " << Median(show.first) << " s";
     ratios.push_back(size + ": " + peak.str() + "; shell first bytes " +
-                     std::to_string(Median(shell.first)) + " s");
+                     std::to_string(Median(shell.first)) + " s; widths settled after " +
+                     std::to_string(Median(show.settled)) + " s, peak " +
+                     std::to_string(Median(show.peak)) + " MiB");
     Ratio(size + " Ctrl+End ShowData / shell", Median(show.end), Median(shell.end), "at most 0.50");
     Ratio(size + " peak memory ShowData / shell", Median(show.peak), Median(shell.peak),
           "peak at most 200 MiB at 5,000,000 rows");
@@ -324,7 +339,7 @@ void ShowDataGermanAgainstC(benchmark::State& state) {
     const std::string database = MakeBenchTable(folder->Path(), static_cast<int>(rows));
     Figures german, plain;
     for (auto _ : state) {
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < kLocaleRounds; ++round) {
             if (!ShowDataRun(database, rows, "de_DE.UTF-8", german) ||
                 !ShowDataRun(database, rows, "C.UTF-8", plain)) {
                 state.SkipWithError("the SQL window did not show the rows");
@@ -338,6 +353,8 @@ void ShowDataGermanAgainstC(benchmark::State& state) {
     Ratio(size + " first screen de_DE / C", Median(german.first), Median(plain.first),
           "at most 1.10");
     Ratio(size + " Ctrl+End de_DE / C", Median(german.end), Median(plain.end), "at most 1.10");
+    Ratio(size + " widths settled de_DE / C", Median(german.settled), Median(plain.settled),
+          "at most 1.10");
 }
 
 }  // namespace

@@ -19,46 +19,104 @@ std::unique_ptr<TableLines> TableLines::Open(std::unique_ptr<TablePages> pages,
     DbQuery* first = pages->RowAt(0);
     if (first == nullptr) return nullptr;
     std::unique_ptr<TableLines> lines(new TableLines(std::move(pages), std::move(caption)));
+    TableLines& made = *lines;
     std::string alias;
     bool aliasAsked = false;
+    std::vector<std::string> measured;
     for (int i = 0; i < first->FieldCount(); ++i) {
         const Field& field = first->Fields(i);
         const Alignment alignment = ColumnAlignment(field.DataType());
         const int width = CellWidth(ColumnWidth(field));
         if (alignment == Alignment::Right) {
-            if (!aliasAsked) alias = lines->pages_->RowidAlias();
+            if (!aliasAsked) alias = made.pages_->RowidAlias();
             aliasAsked = true;
-            if (alias.empty() || field.FieldName() != alias || lines->rowidColumn_ >= 0) {
-                return nullptr;
+            if (!alias.empty() && field.FieldName() == alias && made.rowidColumn_ < 0) {
+                made.rowidColumn_ = i;
+            } else {
+                made.measured_.push_back(i);
+                measured.push_back(field.FieldName());
             }
-            lines->rowidColumn_ = i;
-            lines->rowidBaseWidth_ = width;
         }
-        lines->names_.push_back(field.DisplayName());
-        lines->block_.widths.push_back(width);
-        lines->alignments_.push_back(alignment);
+        made.names_.push_back(field.DisplayName());
+        made.declared_.push_back(width);
+        made.block_.widths.push_back(width);
+        made.alignments_.push_back(alignment);
     }
-    lines->block_.firstRow = kHeadLines;
-    lines->Refit();
-    lines->MakeHeader();
+    made.block_.firstRow = kHeadLines;
+    made.seen_.assign(made.measured_.size(), 0);
+    made.round_ = made.pages_->Round();
+    made.pages_->MeasureLongest(std::move(measured), CellWidth(kMaxWidth));
+    made.MakeHeader();
+    made.MeasurePage(*first);
+    made.pages_->OnRead([&made](DbQuery& page) { made.MeasurePage(page); });
+    made.Refit();
     return lines;
 }
 
-bool TableLines::Refit() {
-    if (rowidColumn_ < 0) return false;
-    // The run widens a number's column to its longest text, at most the widest cell; of the
-    // rowids that is the smallest's or the largest's.
-    int longest = 0;
-    if (const auto range = pages_->RowidRange()) {
-        longest = static_cast<int>(std::max(std::to_string(range->first).size(),
-                                            std::to_string(range->second).size()));
+void TableLines::FollowRound() {
+    const std::uint64_t round = pages_->Round();
+    if (round == round_) return;
+    round_ = round;
+    std::fill(seen_.begin(), seen_.end(), 0);
+    rowidLongest_.reset();
+}
+
+void TableLines::MeasurePage(DbQuery& page) {
+    if (measured_.empty()) return;
+    FollowRound();
+    const int widest = CellWidth(kMaxWidth);
+    for (page.First(); !page.AtEnd(); page.Next()) {
+        for (std::size_t i = 0; i < measured_.size(); ++i) {
+            if (seen_[i] >= widest) continue;
+            const std::string shown = page.Fields(measured_[i]).AsString();
+            seen_[i] = std::max(seen_[i], static_cast<int>(Utf8Length(shown)));
+        }
     }
-    const int width = std::max(rowidBaseWidth_, std::min(longest, CellWidth(kMaxWidth)));
-    int& current = block_.widths[static_cast<std::size_t>(rowidColumn_)];
-    if (width == current) return false;
-    current = width;
+    Refit();
+}
+
+bool TableLines::Refit() {
+    FollowRound();
+    // The run widens a right-aligned column to its longest text, at most the widest cell.
+    const int widest = CellWidth(kMaxWidth);
+    std::vector<int> widths = block_.widths;
+    if (rowidColumn_ >= 0) {
+        // Of the rowids, the longest text is the smallest's or the largest's.
+        if (!rowidLongest_) {
+            rowidLongest_ = 0;
+            if (const auto range = pages_->RowidRange()) {
+                rowidLongest_ = static_cast<int>(std::max(std::to_string(range->first).size(),
+                                                          std::to_string(range->second).size()));
+            }
+        }
+        const auto column = static_cast<std::size_t>(rowidColumn_);
+        widths[column] = std::max(declared_[column], std::min(*rowidLongest_, widest));
+    }
+    const TablePages::Longest measure = pages_->MeasuredLongest();
+    const bool measureFits = measure.longest.size() == measured_.size();
+    for (std::size_t i = 0; i < measured_.size(); ++i) {
+        const auto column = static_cast<std::size_t>(measured_[i]);
+        const int longest = measureFits ? measure.longest[i] : 0;
+        if (measure.settled && measureFits) {
+            // Every row measured: the run's width, narrower again if longer values went.
+            widths[column] = std::max(declared_[column], std::min(longest, widest));
+        } else {
+            // Until then a width only grows, so lines do not jump back and forth.
+            widths[column] = std::max(
+                {widths[column], declared_[column], std::min(std::max(longest, seen_[i]), widest)});
+        }
+    }
+    if (widths == block_.widths) return false;
+    block_.widths = std::move(widths);
     MakeHeader();
+    ++widthsVersion_;
     return true;
+}
+
+bool TableLines::WaitForWidths(std::chrono::milliseconds timeout) {
+    const bool settled = pages_->WaitForLongest(timeout);
+    Refit();
+    return settled;
 }
 
 void TableLines::MakeHeader() {

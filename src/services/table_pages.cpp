@@ -5,6 +5,7 @@
 #include "access/db_statement.h"
 #include "access/errors.h"
 #include "access/number_text.h"
+#include "access/utf8.h"
 #include "services/results_to_sql.h"
 #include "services/sql_quoting.h"
 
@@ -36,6 +37,7 @@ TablePages::TablePages(const std::string& driver, const std::string& database,
     options_.pageRows = std::max(options_.pageRows, 1);
     options_.pageCap = std::max(options_.pageCap, 2);
     pagesDb_.SetLocale(locale);
+    countDb_.SetLocale(locale);
     pagesDb_.BusyTimeout = kWait;
     Connect(pagesDb_, driver, database);
     Connect(countDb_, driver, database);
@@ -112,6 +114,7 @@ std::unique_ptr<DbQuery> TablePages::Read(const std::string& where, bool descend
     rows->SetSQLText(select + table_ + (where.empty() ? "" : " WHERE " + where) + " ORDER BY " +
                      orderBy + " LIMIT " + std::to_string(options_.pageRows));
     rows->Open();
+    if (onRead_) onRead_(*rows);
     return rows;
 }
 
@@ -127,6 +130,10 @@ void TablePages::FollowChanges() {
     recency_.clear();
     tail_.reset();
     StopCount();
+    {
+        const std::lock_guard lock(mutex_);
+        cancelled_ = false;
+    }
     StartCount();
 }
 
@@ -274,6 +281,39 @@ bool TablePages::WaitForCount(std::chrono::milliseconds timeout) {
 
 void TablePages::CancelCount() {
     StopCount();
+    const std::lock_guard lock(mutex_);
+    cancelled_ = true;
+}
+
+std::uint64_t TablePages::Round() const {
+    const std::lock_guard lock(mutex_);
+    return generation_;
+}
+
+void TablePages::MeasureLongest(std::vector<std::string> columns, int enough) {
+    {
+        const std::lock_guard lock(mutex_);
+        measured_.clear();
+        for (const std::string& column : columns) measured_.push_back(QuoteIdentifier(column));
+        enough_ = enough;
+        longest_.assign(measured_.size(), 0);
+        measureSettled_ = measured_.empty();
+        // Still counting, the thread takes the columns up when it has counted; cancelled, it
+        // waits for a change to start again.
+        if (!measuring_ || cancelled_) return;
+    }
+    StopCount();
+    StartCount();
+}
+
+TablePages::Longest TablePages::MeasuredLongest() const {
+    const std::lock_guard lock(mutex_);
+    return {longest_, measureSettled_};
+}
+
+bool TablePages::WaitForLongest(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return counted_.wait_for(lock, timeout, [this] { return measureSettled_; });
 }
 
 void TablePages::StartCount() {
@@ -283,6 +323,9 @@ void TablePages::StartCount() {
         counted_rows_ = 0;
         settled_ = false;
         ++generation_;
+        measuring_ = false;
+        longest_.assign(measured_.size(), 0);
+        measureSettled_ = measured_.empty();
     }
     // Until the count is done the scroll range starts from the key range, cheap at both ends.
     std::int64_t estimate = 0;
@@ -310,6 +353,17 @@ void TablePages::StopCount() {
     counter_.join();
 }
 
+void TablePages::ReadChunk(DbQuery& rows, const std::string& columns, const Key& after) {
+    rows.Connection = &countDb_;
+    rows.RawSQL = true;
+    rows.RowidIsKey = false;
+    std::string text = "SELECT " + KeyList() + columns + " FROM " + table_;
+    if (!after.empty()) text += " WHERE " + KeyCompare(">", after);
+    text += " ORDER BY " + KeyList() + " LIMIT " + std::to_string(options_.scanChunk);
+    rows.SetSQLText(text);
+    rows.Open();
+}
+
 void TablePages::Count(std::uint64_t generation) {
     // In chunks, each a statement of its own, so that writers are held up for a chunk at most.
     std::int64_t rows = 0;
@@ -319,14 +373,7 @@ void TablePages::Count(std::uint64_t generation) {
     try {
         while (!stop_) {
             DbQuery keys;
-            keys.Connection = &countDb_;
-            keys.RawSQL = true;
-            keys.RowidIsKey = false;
-            std::string text = "SELECT " + KeyList() + " FROM " + table_;
-            if (!last.empty()) text += " WHERE " + KeyCompare(">", last);
-            text += " ORDER BY " + KeyList() + " LIMIT " + std::to_string(options_.scanChunk);
-            keys.SetSQLText(text);
-            keys.Open();
+            ReadChunk(keys, {}, last);
             int got = 0;
             for (keys.First(); !keys.AtEnd(); keys.Next(), ++got, ++rows) {
                 Key key;
@@ -349,11 +396,66 @@ void TablePages::Count(std::uint64_t generation) {
             if (done) {
                 settled_ = true;
                 counted_.notify_all();
-                return;
+                break;
             }
         }
     } catch (const DbError&) {
         // Interrupted, or the table went away: the count stays an estimate.
+        return;
+    }
+    if (!stop_) Measure(generation);
+}
+
+void TablePages::Measure(std::uint64_t generation) {
+    std::vector<std::string> columns;
+    int enough = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        if (generation != generation_) return;
+        measuring_ = true;
+        if (measured_.empty()) return;
+        columns = measured_;
+        enough = enough_;
+    }
+    std::string list;
+    for (const std::string& column : columns) list += ", " + column;
+    const int keys = keyColumns_.empty() ? 1 : static_cast<int>(keyColumns_.size());
+    std::vector<int> longest(columns.size(), 0);
+    Key last;
+    try {
+        // Chunks by key as the count reads them, each a statement of its own; only the measured
+        // columns are read, through their declared types as the pages read them.
+        while (!stop_) {
+            DbQuery rows;
+            ReadChunk(rows, list, last);
+            const int got = rows.RecordCount();
+            for (rows.First(); !rows.AtEnd(); rows.Next()) {
+                for (std::size_t i = 0; i < columns.size(); ++i) {
+                    int& length = longest[i];
+                    if (length >= enough) continue;
+                    const std::string shown = rows.Fields(keys + static_cast<int>(i)).AsString();
+                    length = std::max(length, static_cast<int>(Utf8Length(shown)));
+                }
+            }
+            if (got > 0) {
+                rows.MoveTo(got - 1);
+                last.clear();
+                for (int i = 0; i < keys; ++i) last.push_back(SqlValue(rows.Fields(i)));
+            }
+            const bool done = got < options_.scanChunk ||
+                              std::all_of(longest.begin(), longest.end(),
+                                          [enough](int length) { return length >= enough; });
+            const std::lock_guard lock(mutex_);
+            if (generation != generation_) return;
+            longest_ = longest;
+            if (done) {
+                measureSettled_ = true;
+                counted_.notify_all();
+                return;
+            }
+        }
+    } catch (const DbError&) {
+        // Interrupted, or the table went away: the widths stay as far as measured.
     }
 }
 

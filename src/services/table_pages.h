@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -27,7 +28,8 @@ namespace tabellon {
 // the rows as it goes, until which the row count is an estimate. Each read is one statement of
 // its own, so no lock is held between two reads; a change by another connection (the engine's
 // data version) drops what is held and starts the count again, so changed rows show when they
-// are scrolled to.
+// are scrolled to. Once the count is done, the same thread can measure the longest text of
+// chosen columns over every row, in chunks the same way, for widths that only all rows tell.
 class TablePages {
   public:
     struct Options {
@@ -55,8 +57,25 @@ class TablePages {
     bool CountSettled() const;
     // Waits until the count is settled or the time has passed; answers whether it is.
     bool WaitForCount(std::chrono::milliseconds timeout);
-    // Stops the counting thread; the count stays an estimate.
+    // Stops the counting thread; the count stays an estimate, and the measure unfinished.
     void CancelCount();
+    // A new one each time the count starts again, as after a change by another connection.
+    std::uint64_t Round() const;
+
+    // Has the counting thread, once it has counted, measure the longest text of each named
+    // column over every row: characters of AsString, read through the column's declared type
+    // and the pages' locale as the rows are. A column stops growing at `enough`. The measure
+    // starts again with the count after a change by another connection.
+    void MeasureLongest(std::vector<std::string> columns, int enough);
+    struct Longest {
+        std::vector<int> longest;  // per measured column, over the rows measured so far
+        bool settled = false;      // every row is measured
+    };
+    Longest MeasuredLongest() const;
+    // Waits until the measure is settled or the time has passed; answers whether it is.
+    bool WaitForLongest(std::chrono::milliseconds timeout);
+    // Called with each page as it is read, before it is handed out.
+    void OnRead(std::function<void(DbQuery&)> reader) { onRead_ = std::move(reader); }
 
     // The page holding the row at a position, with the row's place in it (the query's current
     // row is moved there, so its fields read that row). nullptr past the end, and for a page in
@@ -95,7 +114,11 @@ class TablePages {
     DbQuery* Held(std::int64_t page);
     void StartCount();
     void StopCount();
+    // The counting thread's next chunk of rows after a key (from the start when empty): the
+    // key's columns, then the given ones (", "-separated, quoted, with a leading ", ").
+    void ReadChunk(DbQuery& rows, const std::string& columns, const Key& after);
     void Count(std::uint64_t generation);
+    void Measure(std::uint64_t generation);
 
     Options options_;
     std::string name_;                     // as the catalogue holds it
@@ -109,6 +132,7 @@ class TablePages {
     std::list<std::int64_t> recency_;  // most recent first
     // The last page as read from the end, until the count places it.
     std::unique_ptr<DbQuery> tail_;
+    std::function<void(DbQuery&)> onRead_;
 
     mutable std::mutex mutex_;  // guards what the counting thread writes below
     std::condition_variable counted_;
@@ -117,6 +141,12 @@ class TablePages {
     bool settled_ = false;
     std::int64_t estimate_ = 0;
     std::uint64_t generation_ = 0;  // a newer count makes an older one's findings void
+    std::vector<std::string> measured_;  // the columns to measure, quoted
+    int enough_ = 0;
+    std::vector<int> longest_;
+    bool measureSettled_ = true;
+    bool measuring_ = false;  // the thread has taken up the columns for this count
+    bool cancelled_ = false;  // stopped by the user until the next change
     std::atomic<bool> stop_{false};
     std::thread counter_;
 };

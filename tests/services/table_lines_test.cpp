@@ -13,13 +13,27 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+// Dates written longer than the declared width, as a locale's long month names make them.
+struct GermanDates : LocaleServices {
+    std::string FormatDate(int year, int month, int day) const override {
+        static const char* const kMonths[] = {"Januar", "Februar", "März",     "April",
+                                              "Mai",    "Juni",    "Juli",     "August",
+                                              "September", "Oktober", "November", "Dezember"};
+        return std::to_string(day) + ". " + kMonths[month - 1] + " " + std::to_string(year);
+    }
+};
+
 class TableLinesTest : public DataModuleFixture {
   protected:
-    std::unique_ptr<TableLines> Open(const std::string& table) {
-        // Small pages, few held: a small table takes the paths a big one takes.
-        auto pages = std::make_unique<TablePages>("libsqlite3.so.0", data.DatabaseFile, table,
-                                                  CLocale(), TablePages::Options{7, 3, 50});
-        return TableLines::Open(std::move(pages), ShowDataCommand(table));
+    // Small pages, few held, short chunks: a small table takes the paths a big one takes.
+    std::unique_ptr<TablePages> Pages(const std::string& table,
+                                      const LocaleServices& locale = CLocale()) {
+        return std::make_unique<TablePages>("libsqlite3.so.0", data.DatabaseFile, table, locale,
+                                            TablePages::Options{7, 3, 50});
+    }
+    std::unique_ptr<TableLines> Open(const std::string& table,
+                                     const LocaleServices& locale = CLocale()) {
+        return TableLines::Open(Pages(table, locale), ShowDataCommand(table));
     }
 
     Lines Run(const std::string& table) {
@@ -127,19 +141,122 @@ TEST_F(TableLinesTest, TheRowidsColumnWidensWithAnAddedLongerRowid) {
 }
 
 // Widths that only the rows tell (numbers, dates, blobs align right and widen with their
-// longest value) or no rows to name the columns: the table is run as usual. An INTEGER PRIMARY
-// KEY DESC does not name the rowid, so it is no exception.
-TEST_F(TableLinesTest, TablesWhoseWidthsNeedTheRowsAreNotMadeFromPages) {
+// longest value; an INTEGER PRIMARY KEY DESC does not name the rowid): once every row is
+// measured the lines are the run's, also where the longest value comes in the last of several
+// chunks of keys, a table WITHOUT ROWID's or one with rowid gaps. A table without rows names
+// no columns and is run as usual.
+TEST_F(TableLinesTest, TablesWhoseWidthsNeedTheRowsAreTheRunsOnceMeasured) {
     Exec(
         "create table n(a text, b integer); insert into n values('x', 123456789012345);"
         "create table two(id integer primary key, b integer); insert into two values(1, 2);"
         "create table descs(id integer primary key desc, a text); insert into descs values(1, 'x');"
         "create table d(a date); insert into d values('2024-01-02');"
         "create table r(a real); insert into r values(1.5);"
-        "create table empty(a text);");
-    for (const char* table : {"n", "two", "descs", "d", "r", "empty"}) {
-        EXPECT_EQ(Open(table), nullptr) << table;
+        "create table empty(a text);"
+        "create table keyed(k text, n integer, v real, primary key(n, k)) without rowid;"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 180)"
+        "insert into keyed select 'k' || x, x, x / 7.0 from c;"
+        "create table gaps(a integer, b text);"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 180)"
+        "insert into gaps(rowid, a, b) select x * x * 1009, x, 'b' from c;"
+        "update gaps set a = 98765432109 where rowid = (select max(rowid) from gaps);");
+    for (const char* table : {"n", "two", "descs", "d", "r", "keyed", "gaps"}) {
+        SCOPED_TRACE(table);
+        auto lines = Open(table);
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(lines->WaitForWidths(std::chrono::seconds(10)));
+        ASSERT_TRUE(lines->Pages().WaitForCount(std::chrono::seconds(10)));
+        EXPECT_EQ(All(*lines), Run(table));
     }
+    EXPECT_EQ(Open("empty"), nullptr);
+}
+
+// Every kind of value a right-aligned cell meets, the widest far from the first page: integers
+// at both ends of 64 bits, reals large, non-finite and NULL, dates in a locale's long form, blobs
+// and 200 characters in a number's column, cut at the widest cell with "…". Once measured, the
+// header is the run's before any other page is read, and every line to the end is the run's.
+TEST_F(TableLinesTest, AMixedTableIsTheRunsTextOnceMeasured) {
+    static const GermanDates german;
+    data.db.SetLocale(german);
+    Exec(
+        "create table \"mixed [t]\"(i integer, s varchar(6), r real, d date, b blob,"
+        " n numeric(8,2), dt datetime, \"ü n\" integer);"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 150)"
+        "insert into \"mixed [t]\" select x, 's' || x, x * 0.5, date('2020-01-01', '+' || x || "
+        "' days'), randomblob(x % 5), x / 3.0, '2021-03-04 05:06:07', x from c;"
+        "update \"mixed [t]\" set i = -9223372036854775808, r = 9e999, d = '2024-09-30'"
+        " where rowid = 140;"
+        "update \"mixed [t]\" set i = 9223372036854775807, r = -9e999, b = zeroblob(40)"
+        " where rowid = 141;"
+        "update \"mixed [t]\" set r = null, d = null, s = 'a longer text', dt = 'no date'"
+        " where rowid = 142;"
+        "update \"mixed [t]\" set r = 1.7976931348623157e308, \"ü n\" = printf('%.200c', 'z')"
+        " where rowid = 143;"
+        "update \"mixed [t]\" set b = cast(printf('%.200c', 'b') as blob) where rowid = 120;");
+    const Lines expected = Run("mixed [t]");
+    auto lines = Open("mixed [t]", german);
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(lines->WaitForWidths(std::chrono::seconds(10)));
+    EXPECT_EQ(lines->Line(1), expected[1]);
+    EXPECT_EQ(lines->Line(2), expected[2]);
+    ASSERT_TRUE(lines->Pages().WaitForCount(std::chrono::seconds(10)));
+    EXPECT_EQ(All(*lines), expected);
+    // The 200 characters are cut at the widest cell, marked as the run marks them.
+    EXPECT_NE(expected[3 + 142].find("zzz\u2026 | "), std::string::npos) << expected[3 + 142];
+}
+
+// Without the measure (the count cancelled at once), a long value far from the first page
+// widens its column when its page is read: the header changes, the line is not cut, and the
+// lines read before take the new width too.
+TEST_F(TableLinesTest, ALongValueFarFromTheFirstPageWidensItsColumnWhenRead) {
+    Exec(
+        "create table t(name text, n integer);"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 300)"
+        "insert into t select 'r' || x, x from c;"
+        "update t set n = 123456789012345 where rowid = 280;");
+    const Lines expected = Run("t");
+    auto pages = Pages("t");
+    pages->CancelCount();
+    auto lines = TableLines::Open(std::move(pages), ShowDataCommand("t"));
+    ASSERT_NE(lines, nullptr);
+    const std::string header = lines->Line(1);
+    const std::uint64_t version = lines->WidthsVersion();
+    EXPECT_NE(header, expected[1]);
+    EXPECT_FALSE(lines->WidthsSettled());
+    // Up to the page before the long value's (pages of 7 rows: rows 273 to 279 share one).
+    for (std::int64_t line = 3; line < 3 + 273; ++line) lines->Line(line);
+    EXPECT_EQ(lines->Line(1), header);
+    EXPECT_EQ(lines->Line(3 + 279), expected[3 + 279]);
+    EXPECT_EQ(lines->Line(1), expected[1]);
+    EXPECT_GT(lines->WidthsVersion(), version);
+    EXPECT_EQ(lines->Line(3), expected[3]);
+}
+
+// Another connection widens a column while the table is shown, then takes the long value away:
+// the widths follow once measured again, each time the run's, and narrow back at the end.
+TEST_F(TableLinesTest, AChangeByAnotherConnectionWidensAndNarrowsAgain) {
+    Exec(
+        "create table \"my t\"(a text, n integer, d date);"
+        "with recursive c(x) as (select 1 union all select x + 1 from c where x < 200)"
+        "insert into \"my t\" select 'a' || x, x, '2020-01-01' from c;");
+    auto lines = Open("my t");
+    ASSERT_NE(lines, nullptr);
+    ASSERT_TRUE(lines->WaitForWidths(std::chrono::seconds(10)));
+    const std::string narrow = lines->Line(1);
+    EXPECT_EQ(narrow, Run("my t")[1]);
+    for (const char* change : {"update \"my t\" set n = -1234567890123456 where rowid = 190",
+                               "update \"my t\" set n = 5, d = 'a date far too long to fit'"
+                               " where rowid = 190",
+                               "update \"my t\" set n = 1, d = '2020-01-01' where rowid = 190"}) {
+        SCOPED_TRACE(change);
+        Exec(change);
+        data.Disconnect();
+        EXPECT_TRUE(lines->Pages().LookForChanges());
+        ASSERT_TRUE(lines->WaitForWidths(std::chrono::seconds(10)));
+        ASSERT_TRUE(lines->Pages().WaitForCount(std::chrono::seconds(10)));
+        EXPECT_EQ(All(*lines), Run("my t"));
+    }
+    EXPECT_EQ(lines->Line(1), narrow);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Show data of a table browsed from its pages: the first screen, Ctrl+End, copy, the end of
-// tables keyed in other ways, and changes made meanwhile by another connection.
+// tables keyed in other ways, widths that the rows decide, and changes made meanwhile by another
+// connection.
 #include <QApplication>
 #include <QClipboard>
 #include <QMdiArea>
@@ -11,6 +12,7 @@
 
 #include "services/table_lines.h"
 #include "ui/main/main_window.h"
+#include "ui/main/qt_locale_services.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -36,7 +38,17 @@ class TableDataTest : public QObject {
             "DELETE FROM \"gap rows\" WHERE rowid % 7 = 0;"
             "CREATE TABLE keyed (k text PRIMARY KEY, v text) WITHOUT ROWID;"
             "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 2500)"
-            " INSERT INTO keyed SELECT 'k' || (x * 7919 % 2503), 'v' || x FROM c;");
+            " INSERT INTO keyed SELECT 'k' || (x * 7919 % 2503), 'v' || x FROM c;"
+            "CREATE TABLE \"mixed t\" (i integer, s varchar(6), r real, d date, b blob,"
+            " dt datetime, n numeric(9,2));"
+            "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000)"
+            " INSERT INTO \"mixed t\" SELECT x, 's' || x, x * 0.25,"
+            " date('2000-01-01', '+' || x || ' days'), randomblob(x % 9),"
+            " datetime('2020-02-03 04:05:06', '+' || x || ' minutes'), x / 7.0 FROM c;"
+            "UPDATE \"mixed t\" SET i = -9223372036854775808, r = -9e999 WHERE rowid = 2900;"
+            "UPDATE \"mixed t\" SET i = 9223372036854775807, r = NULL, d = 'no date',"
+            " b = CAST(printf('%.200c', 'x') AS blob) WHERE rowid = 2950;"
+            "UPDATE \"mixed t\" SET r = 1e308, s = 'a longer text' WHERE rowid = 2990;");
         QVERIFY(main);
     }
     void cleanup() {
@@ -129,6 +141,46 @@ class TableDataTest : public QObject {
         QVERIFY2(res.LineText(3).startsWith("pending "), qPrintable(res.LineText(3)));
     }
 
+    // A table of numbers, dates and blobs, its widest values near its end, under the German
+    // locale: copied whole once measured, it is the run's text, byte for byte.
+    void aMixedTableCopiedWholeIsTheRunsText() {
+        fixture->data.db.SetLocale(german);
+        SqlWindow& window = ShowData("mixed t");
+        ResultsView& res = Results(window);
+        QVERIFY(res.Table() != nullptr);
+        res.setFocus();
+        QTest::keyClick(&res, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&res, Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QApplication::clipboard()->text();
+        const QStringList run = RunText(window);
+        QVERIFY2(run[3 + 2949].contains(QStringLiteral("\u2026 | ")), qPrintable(run[3 + 2949]));
+        QCOMPARE(copied.split(u'\n'), run);
+        fixture->data.db.SetLocale(CLocale());
+    }
+
+    // Another connection writes a longer value far from the rows in sight: the column widens,
+    // the header and the lines in sight are laid out again, and they are the run's.
+    void aLongerValueWrittenElsewhereWidensTheColumnInSight() {
+        SqlWindow& window = ShowData("mixed t");
+        ResultsView& res = Results(window);
+        QVERIFY(res.Table() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(res.Table()->WidthsSettled(), 30000);
+        QTRY_COMPARE(res.LineText(1), ToQt(res.Table()->Line(1)));
+        const QString header = res.LineText(1);
+        const int textWidth = res.horizontalScrollBar()->maximum();
+        UiFixture::Execute(fixture->data.DatabaseFile,
+                           "UPDATE \"mixed t\" SET n = 12345678901234567 WHERE rowid = 1500;");
+        QTRY_VERIFY_WITH_TIMEOUT(res.LineText(1) != header, 30000);
+        QVERIFY(res.LineText(1).size() > header.size());
+        QTRY_VERIFY_WITH_TIMEOUT(res.Table()->WidthsSettled(), 30000);
+        QTRY_COMPARE(res.LineText(1), ToQt(res.Table()->Line(1)));
+        QVERIFY(res.horizontalScrollBar()->maximum() > textWidth);
+        QCOMPARE(res.LineText(5).size(), res.LineText(1).size());
+        const QStringList shown{res.LineText(1), res.LineText(5)};
+        const QStringList run = RunText(window);
+        QCOMPARE(shown, (QStringList{run[1], run[5]}));
+    }
+
   private:
     SqlWindow& ShowData(const QString& table) {
         main->FillTree();
@@ -155,6 +207,7 @@ class TableDataTest : public QObject {
         return lines;
     }
 
+    const QtLocaleServices german{QLocale(QLocale::German, QLocale::Germany)};
     std::unique_ptr<UiFixture> fixture;
     std::unique_ptr<MainWindow> main;
 };

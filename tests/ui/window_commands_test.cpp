@@ -149,9 +149,10 @@ class WindowCommandsTest : public QObject {
         QCOMPARE(WindowCount(), std::size_t{1});
         SqlWindow* sql = NewestWindow(*window);
         QCOMPARE(sql->Command().Lines(), Lines{"SELECT * FROM \"order items\""});
-        const Lines& results = sql->Results().Lines();
-        QCOMPARE(results.front(), std::string("SELECT * FROM \"order items\""));
-        QCOMPARE(results[3], std::string("        42 | "));
+        // Shown from the table's pages or run, the lines read the same.
+        const ResultsView& results = sql->Results();
+        QCOMPARE(results.LineText(0), QStringLiteral("SELECT * FROM \"order items\""));
+        QCOMPARE(results.LineText(3), QStringLiteral("        42 | "));
         QVERIFY(sql->ConvertEnabled());
         QVERIFY(fixture->reporter.messages.empty());
     }
@@ -162,8 +163,8 @@ class WindowCommandsTest : public QObject {
         QCOMPARE(NewestWindow(*window)->Command().Lines(), Lines{"SELECT * FROM v"});
         Select("Tables/customer");
         ChooseFromMenuBar(*window, {"SQL", "showDataAction"});
-        QCOMPARE(NewestWindow(*window)->Results().Lines().front(),
-                 std::string("SELECT * FROM customer"));
+        QCOMPARE(NewestWindow(*window)->Results().LineText(0),
+                 QStringLiteral("SELECT * FROM customer"));
     }
 
     void showDataOnAColumnShowsTheDefinition() {

@@ -146,16 +146,21 @@ QtLocaleServices::QtLocaleServices(const QLocale& locale)
 }
 
 std::string QtLocaleServices::QtDate(int year, int month, int day) const {
+    const std::lock_guard lock(toolkit_);
     return ToStd(locale_.toString(QDate(year, month, day), QLocale::ShortFormat));
 }
 
 std::string QtLocaleServices::QtTime(int hour, int minute, int second) const {
+    const std::lock_guard lock(toolkit_);
     return ToStd(locale_.toString(QTime(hour, minute, second), timeFormat_));
 }
 
 int QtLocaleServices::Compare(std::string_view a, std::string_view b) const {
     if (IsCLocale()) return LocaleServices::Compare(a, b);
-    return collator_.compare(ToQt(a), ToQt(b));
+    const QString first = ToQt(a);
+    const QString second = ToQt(b);
+    const std::lock_guard lock(toolkit_);
+    return collator_.compare(first, second);
 }
 
 std::string QtLocaleServices::ThousandsSeparator() const {

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <mutex>
 #include <optional>
 
 #include "access/locale_pattern.h"
@@ -13,7 +14,8 @@ namespace tabellon {
 // locale keeps the core's own rendering (yyyy-mm-dd, hh:nn:ss). The date and time patterns and
 // the separators are read from the locale once, here, and applied by our own code, so a cell
 // costs no trip through the toolkit's locale machinery and any thread may render; a pattern whose
-// rendering does not match the toolkit's on a set of sample values is left to the toolkit.
+// rendering does not match the toolkit's on a set of sample values is left to the toolkit, which
+// one thread at a time is let into.
 class QtLocaleServices : public LocaleServices {
   public:
     explicit QtLocaleServices(const QLocale& locale = QLocale::system());
@@ -33,6 +35,9 @@ class QtLocaleServices : public LocaleServices {
     std::string QtDate(int year, int month, int day) const;
     std::string QtTime(int hour, int minute, int second) const;
 
+    // The toolkit's locale and collator are reentrant, not thread-safe: the pages' measuring
+    // thread and a command's worker render and compare through them beside the window.
+    mutable std::mutex toolkit_;
     QLocale locale_;
     QCollator collator_;
     QString timeFormat_;

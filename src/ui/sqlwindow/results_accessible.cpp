@@ -1,7 +1,9 @@
 #include "ui/sqlwindow/results_accessible.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "services/table_lines.h"
 #include "ui/sqlwindow/results_view.h"
 
 namespace tabellon {
@@ -37,6 +39,8 @@ QString ResultsAccessible::text(QAccessible::Text kind) const {
 const std::vector<qint64>& ResultsAccessible::LineStarts() const {
     const ResultsView& view = View();
     if (generation_ == view.Generation() && !starts_.empty()) return starts_;
+    // The whole text of a table is its text once every row's width is in, as a copy's is.
+    if (TableLines* table = view.Table()) table->WaitForWidths(std::chrono::seconds(2));
     starts_.clear();
     starts_.reserve(static_cast<std::size_t>(view.LineCount()) + 1);
     qint64 offset = 0;

@@ -84,15 +84,16 @@ void ResultsView::FollowTableCount() {
     }
     // Rows another connection changed show without waiting for a scroll; the count starts
     // again then, so this keeps following it.
-    if (table_->Pages().LookForChanges()) {
-        // A new largest rowid may widen its column: the lines are laid out again then.
-        if (table_->Refit()) {
-            LinesChanged();
-            return;
-        }
+    const bool changed = table_->Pages().LookForChanges();
+    // Widths grow as the table is measured (or a new largest rowid comes): the lines are laid
+    // out again then.
+    table_->Refit();
+    if (table_->WidthsVersion() != shownTableWidths_ ||
+        table_->LineCount() != shownTableLines_) {
+        LinesChanged();
+    } else if (changed) {
         viewport()->update();
     }
-    if (table_->LineCount() != shownTableLines_) LinesChanged();
 }
 
 int ResultsView::LineLength(int line) const {
@@ -106,6 +107,7 @@ void ResultsView::LinesChanged() {
     if (table_ != nullptr) {
         // Every row is as wide as the header, whose rule has one byte a character.
         shownTableLines_ = table_->LineCount();
+        shownTableWidths_ = table_->WidthsVersion();
         widestLineBytes_ = std::max(table_->Line(0).size(), table_->Line(2).size());
     }
     for (const std::string& line : *lines_)
@@ -172,6 +174,16 @@ void ResultsView::paintEvent(QPaintEvent*) {
     const int height = LineHeight();
     const int first = verticalScrollBar()->value();
     const int count = viewport()->height() / height + 2;
+    if (table_ != nullptr) {
+        // Rows read now may widen columns: read them before any is painted, so that all lines
+        // in sight share the widths, and lay them out again afterwards.
+        for (int line = first; line < std::min(LineCount(), first + count); ++line) {
+            table_->Placed(line);
+        }
+        if (table_->WidthsVersion() != shownTableWidths_) {
+            QMetaObject::invokeMethod(this, &ResultsView::LinesChanged, Qt::QueuedConnection);
+        }
+    }
     const int textLeft = kGutterWidth + kTextMargin - horizontalScrollBar()->value();
     for (int line = first; line < std::min(LineCount(), first + count); ++line) {
         PaintLine(painter, line, (line - first) * height, textLeft);
@@ -314,6 +326,14 @@ void ResultsView::Copy() const {
         if (!placed() && !(table_->Pages().WaitForCount(std::chrono::seconds(2)) && placed())) {
             emit copyRefused(QStringLiteral(
                 "Not copied: the table is still being counted; copy again when it is"));
+            return;
+        }
+        // With the header the copy is the table's text, whose widths every row decides.
+        if (from < TableLines::kHeadLines &&
+            !table_->WaitForWidths(std::chrono::seconds(2))) {
+            emit copyRefused(QStringLiteral(
+                "Not copied: the table's columns are still being measured; copy again when "
+                "they are"));
             return;
         }
     }

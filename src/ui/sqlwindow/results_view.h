@@ -99,6 +99,7 @@ class ResultsView : public QAbstractScrollArea {
     std::shared_ptr<TableLines> table_;
     QTimer tableCount_;
     std::int64_t shownTableLines_ = 0;
+    std::uint64_t shownTableWidths_ = 0;
     QFont gutterFont_;
     TextPosition caret_;
     TextPosition anchor_;
