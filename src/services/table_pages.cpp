@@ -5,6 +5,7 @@
 #include "access/db_statement.h"
 #include "access/errors.h"
 #include "access/number_text.h"
+#include "access/text_util.h"
 #include "access/utf8.h"
 #include "services/results_to_sql.h"
 #include "services/sql_quoting.h"
@@ -41,6 +42,12 @@ TablePages::TablePages(const std::string& driver, const std::string& database,
     pagesDb_.BusyTimeout = kWait;
     Connect(pagesDb_, driver, database);
     Connect(countDb_, driver, database);
+    // A column of the table's own named rowid hides the engine's from every read by that name
+    // (and a result column so named would be taken for the key): such a table is not paged.
+    if (Single(pagesDb_, "SELECT count(*) FROM pragma_table_xinfo(" + QuoteLiteral(table) +
+                             ") WHERE name = 'rowid' COLLATE NOCASE") != 0) {
+        throw DbAccessError("a column named rowid hides the key to read the table by: " + table);
+    }
     // A table WITHOUT ROWID has no rowid to ask for; its primary key orders it instead.
     bool hasRowid = true;
     try {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "access/errors.h"
 #include "data_module_fixture.h"
 #include "services/object_commands.h"
 
@@ -97,6 +98,32 @@ TEST_F(TableLinesTest, EveryLineIsTheRunsWhateverTheKey) {
                 }
             }
         }
+    }
+}
+
+// A column of the table's own named rowid, shown by the run like any other, is never dropped
+// from the lines nor taken for the key (whose duplicates would skip rows): the table is either
+// refused, so that Show data runs it, or shown as the run shows it.
+TEST_F(TableLinesTest, AColumnNamedRowidIsNeverTakenForTheKey) {
+    Exec("create table r(rowid text, a int);"
+         "with recursive c(x) as (select 1 union all select x + 1 from c where x < 40)"
+         "insert into r select 'same', x from c;"
+         "create table w(\"RowID\" int primary key, v text) without rowid;"
+         "insert into w values (2, 'two'), (1, 'one');");
+    for (const char* table : {"r", "w"}) {
+        SCOPED_TRACE(table);
+        const Lines expected = Run(table);
+        std::unique_ptr<TableLines> lines;
+        try {
+            lines = Open(table);
+        } catch (const DbError&) {
+            continue;
+        }
+        ASSERT_NE(lines, nullptr);
+        ASSERT_TRUE(lines->Pages().WaitForCount(std::chrono::seconds(10)));
+        ASSERT_TRUE(lines->Pages().WaitForLongest(std::chrono::seconds(10)));
+        lines->Refit();
+        EXPECT_EQ(All(*lines), expected);
     }
 }
 
