@@ -52,7 +52,7 @@ constexpr const char* kTextTable = "tp";
 
 std::string MakeTextTable(const std::string& database) {
     DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(database);
     db.Open();
     db.ExecStatements(

@@ -59,8 +59,8 @@ class DbConnection {
     const std::string& DefaultExt();
     void SetDefaultExt(std::string value) { defaultExt_ = std::move(value); }
     // Reading an empty value stores and answers the bare library name.
-    const std::string& DriverDLL();
-    void SetDriverDLL(std::string value) { driverDll_ = std::move(value); }
+    const std::string& DriverPath();
+    void SetDriverPath(std::string value) { driverPath_ = std::move(value); }
     const std::string& Version() const { return version_; }
 
     bool Connected() const { return connected_; }
@@ -117,7 +117,7 @@ class DbConnection {
 
     std::string database_;
     std::string defaultExt_;
-    std::string driverDll_;
+    std::string driverPath_;
     std::string version_;
     bool connected_ = false;
     DriverLibrary library_;

@@ -38,7 +38,7 @@ bool CommandHistory::Ready() const {
     if (db_ && db_->Connected()) return true;
     auto& db = db_;
     db = std::make_unique<DbConnection>();
-    db->SetDriverDLL(driver_);
+    db->SetDriverPath(driver_);
     db->SetDatabase(path_);
     try {
         db->SetConnected(true);

@@ -92,7 +92,7 @@ bool DataModule::Connect() {
     if (RefuseWhenBusy()) return false;
     if (db.Connected()) return true;
     try {
-        db.SetDriverDLL(DriverLibrary);
+        db.SetDriverPath(DriverLibrary);
         db.SetDatabase(DatabaseFile);
         db.Trusted = Trusted;
         db.ReadOnly = ReadOnly;

@@ -99,8 +99,8 @@ std::string ReadSettings(const std::string& iniPath, const std::string& exeDir, 
     data.UserCollate = ini.ReadString(kServer, "COLLATE", "");
     sizes.Width = ini.ReadInteger(kSize, "WIDTH", sizes.Width);
     sizes.Height = ini.ReadInteger(kSize, "HEIGHT", sizes.Height);
-    sizes.Splitter1 = ini.ReadInteger(kSize, "SPLITTER1", sizes.Splitter1);
-    sizes.Splitter2 = ini.ReadInteger(kSize, "SPLITTER2", sizes.Splitter2);
+    sizes.LeftPanelWidth = ini.ReadInteger(kSize, "SPLITTER1", sizes.LeftPanelWidth);
+    sizes.InfoPaneHeight = ini.ReadInteger(kSize, "SPLITTER2", sizes.InfoPaneHeight);
     Splitter3Size = ini.ReadInteger(kSize, "SPLITTER3", Splitter3Size);
     LoadDir = ini.ReadString(kDir, "LOAD", LoadDir);
     SaveDir = ini.ReadString(kDir, "SAVE", SaveDir);
@@ -122,8 +122,8 @@ void WriteSettings(const std::string& iniPath, const DataModule& data, const Win
     values.push_back({kServer, "COLLATE", data.UserCollate});
     values.push_back({kSize, "WIDTH", std::to_string(sizes.Width)});
     values.push_back({kSize, "HEIGHT", std::to_string(sizes.Height)});
-    values.push_back({kSize, "SPLITTER1", std::to_string(sizes.Splitter1)});
-    values.push_back({kSize, "SPLITTER2", std::to_string(sizes.Splitter2)});
+    values.push_back({kSize, "SPLITTER1", std::to_string(sizes.LeftPanelWidth)});
+    values.push_back({kSize, "SPLITTER2", std::to_string(sizes.InfoPaneHeight)});
     values.push_back({kSize, "SPLITTER3", std::to_string(Splitter3Size)});
     values.push_back({kDir, "LOAD", LoadDir});
     values.push_back({kDir, "SAVE", SaveDir});

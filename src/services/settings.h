@@ -18,8 +18,8 @@ extern std::string SaveDir;
 struct WindowSizes {
     int Width = 0;
     int Height = 0;
-    int Splitter1 = 218;  // left panel width
-    int Splitter2 = 115;  // information pane height
+    int LeftPanelWidth = 218;
+    int InfoPaneHeight = 115;
 };
 
 // The executable's own path and folder.

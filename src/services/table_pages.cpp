@@ -65,7 +65,7 @@ TablePages::~TablePages() {
 
 void TablePages::Connect(DbConnection& connection, const std::string& driver,
                          const std::string& database) {
-    connection.SetDriverDLL(driver);
+    connection.SetDriverPath(driver);
     connection.SetDatabase(database);
     connection.MustExist = true;
     // The data module's connection stays the one that serves the program's SQL functions.

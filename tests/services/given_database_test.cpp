@@ -21,7 +21,7 @@ TEST_F(GivenDatabaseTest, ARelativePathConnectsAsAnAbsoluteOne) {
     const std::string given = folder.File("given one.db3");
     {
         DbConnection db;
-        db.SetDriverDLL("libsqlite3.so.0");
+        db.SetDriverPath("libsqlite3.so.0");
         db.SetDatabase(given);
         db.Open();
         db.ExecStatements("CREATE TABLE t (a); INSERT INTO t VALUES (42);");

@@ -90,8 +90,8 @@ TEST_F(SettingsTest, FirstRunGivesDefaults) {
     EXPECT_EQ(data_.UserCollate, "");
     EXPECT_EQ(sizes_.Width, 900);
     EXPECT_EQ(sizes_.Height, 700);
-    EXPECT_EQ(sizes_.Splitter1, 218);
-    EXPECT_EQ(sizes_.Splitter2, 115);
+    EXPECT_EQ(sizes_.LeftPanelWidth, 218);
+    EXPECT_EQ(sizes_.InfoPaneHeight, 115);
     EXPECT_EQ(Splitter3Size, 128);
     EXPECT_EQ(LoadDir, "");
     EXPECT_EQ(SaveDir, "");
@@ -126,8 +126,8 @@ TEST_F(SettingsTest, ReadsStoredValuesAndFallsBackOnBadOnes) {
         EXPECT_EQ(data_.DriverLibrary, "/lib/x.so");
         EXPECT_EQ(data_.UserCollate, "DOS850");
         EXPECT_EQ(sizes_.Height, 600);
-        EXPECT_EQ(sizes_.Splitter1, 999);  // the window applies its own limits
-        EXPECT_EQ(sizes_.Splitter2, 115);
+        EXPECT_EQ(sizes_.LeftPanelWidth, 999);  // the window applies its own limits
+        EXPECT_EQ(sizes_.InfoPaneHeight, 115);
         EXPECT_EQ(Splitter3Size, 300);
         EXPECT_EQ(LoadDir, "/l");
         EXPECT_EQ(SaveDir, "/s");

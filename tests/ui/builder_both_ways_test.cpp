@@ -70,7 +70,7 @@ class BuilderBothWaysTest : public QObject {
         QTest::keyClick(&sql.Command(), Qt::Key_End, Qt::ControlModifier);
         QTest::mouseClick(sql.Command().viewport(), Qt::RightButton, {}, QPoint(40, 5));
         QTRY_VERIFY(OpenMenu() != nullptr);
-        ChooseByKeys(*OpenMenu(), {"OpenInBuilder1"});
+        ChooseByKeys(*OpenMenu(), {"openInBuilderEntry"});
 
         QMdiArea& area = main->Area();
         QTRY_COMPARE(area.subWindowList().size(), 2);
@@ -144,7 +144,7 @@ class BuilderBothWaysTest : public QObject {
         SqlWindow& sql = OpenSql("SELECT city, count(*) FROM customers GROUP BY city");
         QTest::mouseClick(sql.Command().viewport(), Qt::RightButton, {}, QPoint(40, 5));
         QTRY_VERIFY(OpenMenu() != nullptr);
-        ChooseByKeys(*OpenMenu(), {"OpenInBuilder1"});
+        ChooseByKeys(*OpenMenu(), {"openInBuilderEntry"});
         QTRY_COMPARE(Shown(sql.Results()),
                      QString("The builder cannot show the column: count(*) FROM customers "
                              "GROUP BY city"));
@@ -158,7 +158,7 @@ class BuilderBothWaysTest : public QObject {
         SqlWindow& sql = OpenSql(
             "DELETE FROM customers;\n"
             "SELECT customers.name FROM customers JOIN \"order\" ON \"order\".id = customers.id");
-        QVERIFY(sql.findChild<QLabel*>("Panel5")->text().contains("Shift+F3 query plan"));
+        QVERIFY(sql.findChild<QLabel*>("hintBar")->text().contains("Shift+F3 query plan"));
         QTest::keyClick(&sql.Command(), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(&sql.Command(), Qt::Key_F3, Qt::ShiftModifier);
         const std::vector<std::string> lines = sql.Results().Lines();

@@ -129,7 +129,7 @@ class CommandEditorViewTest : public QObject {
         QVERIFY(HasFocusIn(window->Results()));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up, Qt::AltModifier);
         QVERIFY(HasFocusIn(window->Command()));
-        QVERIFY(window->findChild<QLabel*>("Panel5")->text().contains(
+        QVERIFY(window->findChild<QLabel*>("hintBar")->text().contains(
             QStringLiteral("Alt+Down/Alt+Up results/command")));
     }
 
@@ -144,13 +144,13 @@ class CommandEditorViewTest : public QObject {
             const char* entry;
             QKeySequence keys;
         } cases[] = {
-            {"RunSQLcommand1", Qt::Key_F3},
-            {"Loadfromfile1", Qt::Key_F4},
-            {"Savetofile1", Qt::Key_F5},
-            {"CopytoEdit1", Qt::Key_F8},
-            {"Copy1", QKeySequence::Copy},
-            {"Paste1", QKeySequence::Paste},
-            {"SelectAll1", QKeySequence::SelectAll},
+            {"runEntry", Qt::Key_F3},
+            {"loadEntry", Qt::Key_F4},
+            {"saveEntry", Qt::Key_F5},
+            {"convertEntry", Qt::Key_F8},
+            {"copyEntry", QKeySequence::Copy},
+            {"pasteEntry", QKeySequence::Paste},
+            {"selectAllEntry", QKeySequence::SelectAll},
         };
         for (const auto& c : cases) {
             QCOMPARE(menu.findChild<QAction*>(c.entry)->shortcut(), c.keys);

@@ -190,20 +190,20 @@ class CommandRunTest : public QObject {
         // A window opened meanwhile holds back as well; the running one keeps its own state.
         SqlWindow* later = OpenWindow("SELECT 2");
         QVERIFY(later);
-        auto hint = [](SqlWindow& w) { return w.findChild<QLabel*>("Panel5")->text(); };
+        auto hint = [](SqlWindow& w) { return w.findChild<QLabel*>("hintBar")->text(); };
         for (SqlWindow* held : {other, later}) {
-            QVERIFY(!held->findChild<QToolButton*>("brun")->isEnabled());
-            QVERIFY(!held->findChild<QToolButton*>("bcopy")->isEnabled());
+            QVERIFY(!held->findChild<QToolButton*>("runButton")->isEnabled());
+            QVERIFY(!held->findChild<QToolButton*>("convertButton")->isEnabled());
             QCOMPARE(hint(*held), QString(SqlWindow::kHeldHint));
         }
-        QVERIFY(running->findChild<QToolButton*>("brun")->isEnabled());
+        QVERIFY(running->findChild<QToolButton*>("runButton")->isEnabled());
         QCOMPARE(hint(*running), QString(SqlWindow::kHints));
 
         // Every way to run or convert does nothing: no error, the results and text as they were.
         const Lines before = other->Results().Lines();
         const QString command = other->Command().text();
-        QTest::mouseClick(other->findChild<QToolButton*>("brun"), Qt::LeftButton);
-        QTest::mouseClick(other->findChild<QToolButton*>("bcopy"), Qt::LeftButton);
+        QTest::mouseClick(other->findChild<QToolButton*>("runButton"), Qt::LeftButton);
+        QTest::mouseClick(other->findChild<QToolButton*>("convertButton"), Qt::LeftButton);
         QTest::keyClick(Focus(other->Command()), Qt::Key_F3);
         QTest::keyClick(Focus(other->Command()), Qt::Key_Return, Qt::ControlModifier);
         QTest::keyClick(Focus(other->Results()), Qt::Key_F8);
@@ -225,10 +225,10 @@ class CommandRunTest : public QObject {
         QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/later")) != nullptr);
 
         // Back as they were: Convert is open in every window.
-        QVERIFY(other->findChild<QToolButton*>("bcopy")->isEnabled());
-        QVERIFY(later->findChild<QToolButton*>("bcopy")->isEnabled());
+        QVERIFY(other->findChild<QToolButton*>("convertButton")->isEnabled());
+        QVERIFY(later->findChild<QToolButton*>("convertButton")->isEnabled());
         for (SqlWindow* held : {other, later}) {
-            QVERIFY(held->findChild<QToolButton*>("brun")->isEnabled());
+            QVERIFY(held->findChild<QToolButton*>("runButton")->isEnabled());
             QCOMPARE(hint(*held), QString(SqlWindow::kHints));
         }
         QTest::keyClick(Focus(other->Results()), Qt::Key_F8);
@@ -372,7 +372,7 @@ class CommandRunTest : public QObject {
         fixture->data.MemoryBudget = std::size_t{2} << 20;
         SqlWindow* sql = OpenWindow(kEndlessRows);
         QVERIFY(sql);
-        QTest::mouseClick(sql->findChild<QToolButton*>("brun"), Qt::LeftButton);
+        QTest::mouseClick(sql->findChild<QToolButton*>("runButton"), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!sql->Running(), 10000);
         const Lines& lines = sql->Results().Lines();
         QVERIFY(lines.size() > 1000);

@@ -146,11 +146,11 @@ class ConnectDialogTest : public QObject {
         QCOMPARE(dialog->size(), QSize(472, 293));
         QCOMPARE(Field(*dialog, "databaseFileEdit")->text(), first);
         QCOMPARE(Field(*dialog, "driverLibraryEdit")->text(), QStringLiteral("libsqlite3.so.0"));
-        auto* cn = dialog->findChild<QComboBox*>("collationCombo");
-        QCOMPARE(cn->currentText(), QStringLiteral("DOS850"));
-        QCOMPARE(cn->count(), 25);
-        QCOMPARE(cn->itemText(0), QStringLiteral("ASCII"));
-        QCOMPARE(cn->itemText(24), QStringLiteral("DOS869"));
+        auto* collation = dialog->findChild<QComboBox*>("collationCombo");
+        QCOMPARE(collation->currentText(), QStringLiteral("DOS850"));
+        QCOMPARE(collation->count(), 25);
+        QCOMPARE(collation->itemText(0), QStringLiteral("ASCII"));
+        QCOMPARE(collation->itemText(24), QStringLiteral("DOS869"));
         QVERIFY(!dialog->findChild<QCheckBox*>("createIfMissingCheck")->isChecked());
 
         QMenu* menu = RecentMenu(*dialog);

@@ -164,8 +164,8 @@ class ResultsRunTest : public QObject {
         QVERIFY(!fixture->data.FitColumns);
         QTest::keyClick(Focus(window->Results()), Qt::Key_F2);
         QTRY_VERIFY(OpenMenu() != nullptr);
-        QVERIFY(!OpenMenu()->findChild<QAction*>("FitColumns1")->isChecked());
-        ChooseByKeys(*OpenMenu(), {"FitColumns1"});
+        QVERIFY(!OpenMenu()->findChild<QAction*>("fitColumnsEntry")->isChecked());
+        ChooseByKeys(*OpenMenu(), {"fitColumnsEntry"});
         QVERIFY(fixture->data.FitColumns);
         QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
         QCOMPARE(window->Results().Lines()[1], std::string("name       | "));
@@ -175,8 +175,8 @@ class ResultsRunTest : public QObject {
         QVERIFY(other);
         QTest::keyClick(Focus(other->Results()), Qt::Key_F2);
         QTRY_VERIFY(OpenMenu() != nullptr);
-        QVERIFY(OpenMenu()->findChild<QAction*>("FitColumns1")->isChecked());
-        ChooseByKeys(*OpenMenu(), {"FitColumns1"});
+        QVERIFY(OpenMenu()->findChild<QAction*>("fitColumnsEntry")->isChecked());
+        ChooseByKeys(*OpenMenu(), {"fitColumnsEntry"});
         QVERIFY(!fixture->data.FitColumns);
     }
 

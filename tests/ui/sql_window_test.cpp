@@ -152,19 +152,22 @@ class SqlWindowTest : public QObject {
         QVERIFY(!window->Command().hasSelectedText());
         // Convert works on whatever result the window comes to show.
         QVERIFY(window->ConvertEnabled());
-        QVERIFY(window->findChild<QAction*>("CopytoEdit1")->isEnabled());
+        QVERIFY(window->findChild<QAction*>("convertEntry")->isEnabled());
         QVERIFY(window->Results().Lines().empty());
-        QCOMPARE(window->findChild<QLabel*>("Panel5")->text(), QString(SqlWindow::kHints));
+        QCOMPARE(window->findChild<QLabel*>("hintBar")->text(), QString(SqlWindow::kHints));
     }
 
     void buttonsAndMenusShowEveryEntryInOrder() {
         SqlWindow* window = Open(false, "");
         QVERIFY(window);
         const std::pair<const char*, const char*> hints[] = {
-            {"brun", "Run SQL command"},   {"bload", "Load from file"},
-            {"bsave", "Save to file"},     {"cmdcreate", "Create SQL commands"},
-            {"cmclear", "Clear commands"}, {"bcopy", "Convert Results to SQL commands"},
-            {"bclear", "Clear results"},
+            {"runButton", "Run SQL command"},
+            {"loadButton", "Load from file"},
+            {"saveButton", "Save to file"},
+            {"templateButton", "Create SQL commands"},
+            {"clearCommandsButton", "Clear commands"},
+            {"convertButton", "Convert Results to SQL commands"},
+            {"clearResultsButton", "Clear results"},
         };
         for (const auto& [name, hint] : hints) QCOMPARE(Button(*window, name)->toolTip(), hint);
         auto captions = [](const QMenu& menu) {
@@ -174,7 +177,7 @@ class SqlWindowTest : public QObject {
             }
             return list;
         };
-        const auto* popup = window->findChild<QMenu*>("PopupMenu");
+        const auto* popup = window->findChild<QMenu*>("editorPopup");
         QCOMPARE(captions(*popup),
                  (QStringList{"Run SQL command", "Open in builder", "Query plan", "-",
                               "Load SQL command from file",
@@ -183,16 +186,16 @@ class SqlWindowTest : public QObject {
                               "-", "Create TABLE", "Create VIEW", "Create INDEX", "Create TRIGGER",
                               "-", "Copy", "Paste", "-", "Select All", "-",
                               "Fit columns to the data"}));
-        QCOMPARE(captions(*popup->findChild<QMenu*>("CreateINDEX2")),
+        QCOMPARE(captions(*popup->findChild<QMenu*>("createIndexEntry")),
                  (QStringList{"Unique Index...", "Index..."}));
-        QCOMPARE(captions(*popup->findChild<QMenu*>("CreateTRIGGER2")),
+        QCOMPARE(captions(*popup->findChild<QMenu*>("createTriggerEntry")),
                  (QStringList{"Before delete...", "After delete...", "-", "Before insert...",
                               "After insert...", "-", "Before update...", "After update...",
                               "Update Of...", "-", "Instead Of..."}));
-        const auto* button = window->findChild<QMenu*>("menu1");
+        const auto* button = window->findChild<QMenu*>("templateMenu");
         QCOMPARE(captions(*button), (QStringList{"Create Table...", "Create View...",
                                                  "Create Index...", "Create Trigger..."}));
-        QCOMPARE(captions(*button->findChild<QMenu*>("CreateTrigger1")),
+        QCOMPARE(captions(*button->findChild<QMenu*>("createTriggerTemplate")),
                  (QStringList{"Before Delete...", "After Delete...", "-", "Before Insert...",
                               "After Insert...", "-", "Before Update...", "After Update...",
                               "Update Of...", "-", "Instead Of..."}));
@@ -208,16 +211,16 @@ class SqlWindowTest : public QObject {
         QVERIFY(window->ConvertEnabled());
 
         // Running and clearing are the program's doing, not the user's.
-        QTest::mouseClick(Button(*window, "brun"), Qt::LeftButton);
+        QTest::mouseClick(Button(*window, "runButton"), Qt::LeftButton);
         QTest::keyClick(Focus(window->Command()), Qt::Key_F7);
         QVERIFY(window->Results().Lines().empty());
-        QTest::mouseClick(Button(*window, "cmclear"), Qt::LeftButton);
+        QTest::mouseClick(Button(*window, "clearCommandsButton"), Qt::LeftButton);
         QVERIFY(window->ConvertEnabled());
 
         QTest::keyClick(Focus(window->Command()), Qt::Key_X);
         QCOMPARE(CommandText(*window), QStringLiteral("x"));
         QVERIFY(window->ConvertEnabled());
-        QVERIFY(window->findChild<QAction*>("CopytoEdit1")->isEnabled());
+        QVERIFY(window->findChild<QAction*>("convertEntry")->isEnabled());
         // F8 after the edit converts the result shown, whatever the command holds now.
         QTest::keyClick(Focus(window->Command()), Qt::Key_F3);  // runs "x": an error
         QTest::keyClick(Focus(window->Command()), Qt::Key_Backspace);
@@ -241,7 +244,7 @@ class SqlWindowTest : public QObject {
 
         SqlWindow* quoted = Open(true, ShowDataCommand("order items"));
         QVERIFY(quoted);
-        QTest::mouseClick(Button(*quoted, "bcopy"), Qt::LeftButton);
+        QTest::mouseClick(Button(*quoted, "convertButton"), Qt::LeftButton);
         const Lines inserts = quoted->Command().Lines();
         QCOMPARE(inserts.size(), std::size_t{3});
         QCOMPARE(inserts[0], std::string("INSERT INTO \"order items\""));
@@ -279,7 +282,7 @@ class SqlWindowTest : public QObject {
         SqlWindow* window = OpenResult(text);
         QVERIFY(window);
         QVERIFY(window->Results().SqlHighlighting());
-        QTest::mouseClick(Button(*window, "bcopy"), Qt::LeftButton);
+        QTest::mouseClick(Button(*window, "convertButton"), Qt::LeftButton);
         QCOMPARE(window->Command().Lines(), (Lines{ToStd(dropLine), " ", ToStd(definition), ";"}));
     }
 
@@ -291,11 +294,11 @@ class SqlWindowTest : public QObject {
             const QString before = CommandText(*window);
             QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
             QCOMPARE(CommandText(*window), before);
-            QCOMPARE(window->findChild<QLabel*>("Panel5")->text(),
+            QCOMPARE(window->findChild<QLabel*>("hintBar")->text(),
                      QString(SqlWindow::kNothingToConvertHint));
             // The next run puts the keys back into the hint bar.
             QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
-            QCOMPARE(window->findChild<QLabel*>("Panel5")->text(), QString(SqlWindow::kHints));
+            QCOMPARE(window->findChild<QLabel*>("hintBar")->text(), QString(SqlWindow::kHints));
         }
     }
 
@@ -326,16 +329,16 @@ class SqlWindowTest : public QObject {
             QTest::keyClicks(Focus(window->Command()), "SELECT 1");
             QTest::keyClick(Focus(window->Command()), Qt::Key_F2);
             QTRY_VERIFY(OpenMenu() != nullptr);
-            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("PopupMenu"));
+            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("editorPopup"));
             ChooseByKeys(*OpenMenu(), leaf.popupPath);
             QTRY_VERIFY(OpenMenu() == nullptr);
             QCOMPARE(window->Command().Lines(), lines);
             QVERIFY(window->Command().isUndoAvailable());
             // The button's menu, opened by a click, gives the same lines.
             window->Command().ClearAll();
-            QTest::mouseClick(Button(*window, "cmdcreate"), Qt::LeftButton);
+            QTest::mouseClick(Button(*window, "templateButton"), Qt::LeftButton);
             QTRY_VERIFY(OpenMenu() != nullptr);
-            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("menu1"));
+            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("templateMenu"));
             ChooseByKeys(*OpenMenu(), leaf.buttonPath);
             QTRY_VERIFY(OpenMenu() == nullptr);
             QCOMPARE(window->Command().Lines(), lines);
@@ -345,7 +348,7 @@ class SqlWindowTest : public QObject {
     void theButtonMenuOpensLeftOfThePointer() {
         SqlWindow* window = Open(false, "");
         QVERIFY(window);
-        QToolButton* button = Button(*window, "cmdcreate");
+        QToolButton* button = Button(*window, "templateButton");
         QCursor::setPos(button->mapToGlobal(button->rect().center()));
         QTest::mouseClick(button, Qt::LeftButton);
         QTRY_VERIFY(OpenMenu() != nullptr);
@@ -358,7 +361,7 @@ class SqlWindowTest : public QObject {
         SqlWindow* window = Open(false, "");
         QVERIFY(window);
         window->Command().SetLines({"SELECT * FROM t"});
-        KeySpy commandSpy(*window->findChild<QWidget*>("Panel2"));
+        KeySpy commandSpy(*window->findChild<QWidget*>("commandPane"));
         // (Shift+F3 is the query plan's chord.)
         for (auto modifier : {Qt::ControlModifier, Qt::AltModifier}) {
             QTest::keyClick(Focus(window->Command()), Qt::Key_F3, modifier);
@@ -371,7 +374,7 @@ class SqlWindowTest : public QObject {
         QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 2);
 
         // A modified F8 goes on to the editor; F8 alone converts, and is swallowed.
-        KeySpy resultsSpy(*window->findChild<QWidget*>("Panel1"));
+        KeySpy resultsSpy(*window->findChild<QWidget*>("resultsPane"));
         QTest::keyClick(Focus(window->Results()), Qt::Key_F8, Qt::ShiftModifier);
         QCOMPARE(CommandText(*window), QStringLiteral("SELECT * FROM t"));
         QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
@@ -393,24 +396,24 @@ class SqlWindowTest : public QObject {
         QTest::keyClick(Focus(window->Results()), Qt::Key_F2);
         QTRY_VERIFY(OpenMenu() != nullptr);
         QCOMPARE(OpenMenu()->pos(), window->mapToGlobal(QPoint(8, 8)));
-        ChooseByKeys(*OpenMenu(), {"SelectAll1"});
+        ChooseByKeys(*OpenMenu(), {"selectAllEntry"});
         QVERIFY(window->Results().HasSelection());
         QCOMPARE(window->Results().SelectedText(), QStringLiteral("first line\nsecond"));
         QTest::keyClick(Focus(window->Results()), Qt::Key_F2);
         QTRY_VERIFY(OpenMenu() != nullptr);
-        ChooseByKeys(*OpenMenu(), {"Copy1"});
+        ChooseByKeys(*OpenMenu(), {"copyEntry"});
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first line\nsecond"));
         // Paste goes into the command editor only, never into the read-only results.
         QTest::keyClick(Focus(window->Results()), Qt::Key_F2);
         QTRY_VERIFY(OpenMenu() != nullptr);
-        ChooseByKeys(*OpenMenu(), {"Paste1"});
+        ChooseByKeys(*OpenMenu(), {"pasteEntry"});
         QCOMPARE(window->Results().Lines(), (Lines{"first line", "second"}));
         QTest::keyClick(Focus(window->Command()), Qt::Key_F2);
         QTRY_VERIFY(OpenMenu() != nullptr);
-        ChooseByKeys(*OpenMenu(), {"SelectAll1"});
+        ChooseByKeys(*OpenMenu(), {"selectAllEntry"});
         QTest::keyClick(Focus(window->Command()), Qt::Key_F2);
         QTRY_VERIFY(OpenMenu() != nullptr);
-        ChooseByKeys(*OpenMenu(), {"Paste1"});
+        ChooseByKeys(*OpenMenu(), {"pasteEntry"});
         QCOMPARE(window->Command().Lines(), (Lines{"first line", "second"}));
     }
 
@@ -423,8 +426,8 @@ class SqlWindowTest : public QObject {
               static_cast<QAbstractScrollArea*>(&window->Command())}) {
             QTest::mouseClick(editor->viewport(), Qt::RightButton, {}, QPoint(60, 5));
             QTRY_VERIFY(OpenMenu() != nullptr);
-            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("PopupMenu"));
-            ChooseByKeys(*OpenMenu(), {"SelectAll1"});
+            QCOMPARE(OpenMenu()->objectName(), QStringLiteral("editorPopup"));
+            ChooseByKeys(*OpenMenu(), {"selectAllEntry"});
         }
         QCOMPARE(window->Results().SelectedText(), QStringLiteral("row one"));
         QCOMPARE(window->Command().selectedText(), CommandText(*window));
@@ -481,8 +484,8 @@ class SqlWindowTest : public QObject {
     void cancelledDialogsChangeNothing() {
         SqlWindow* window = Open(false, "SELECT 5");
         QVERIFY(window);
-        QTest::mouseClick(Button(*window, "bload"), Qt::LeftButton);
-        QTest::mouseClick(Button(*window, "bsave"), Qt::LeftButton);
+        QTest::mouseClick(Button(*window, "loadButton"), Qt::LeftButton);
+        QTest::mouseClick(Button(*window, "saveButton"), Qt::LeftButton);
         QCOMPARE(CommandText(*window), QStringLiteral("SELECT 5"));
         QCOMPARE(LoadDir, std::string("/start/load"));
         QCOMPARE(SaveDir, std::string("/start/save"));
@@ -497,7 +500,7 @@ class SqlWindowTest : public QObject {
         const QString in = ToQt(fixture->Path("x.sql"));
         WriteFile(in, "SELECT 1");
         loadAnswer = ToStd(in);
-        QTest::mouseClick(Button(*window, "bload"), Qt::LeftButton);
+        QTest::mouseClick(Button(*window, "loadButton"), Qt::LeftButton);
         QVERIFY(window->ConvertEnabled());
         // Convert still works on the definition shown.
         QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
@@ -510,7 +513,7 @@ class SqlWindowTest : public QObject {
         const QString in = ToQt(fixture->Path("latin1.sql"));
         WriteFile(in, "SELECT 'caf\xE9'");
         loadAnswer = ToStd(in);
-        QTest::mouseClick(Button(*window, "bload"), Qt::LeftButton);
+        QTest::mouseClick(Button(*window, "loadButton"), Qt::LeftButton);
         QCOMPARE(CommandText(*window), QStringLiteral("SELECT 5"));
         QCOMPARE(fileErrors.size(), std::size_t{1});
         QVERIFY(QString::fromStdString(fileErrors[0]).contains(in));
@@ -535,7 +538,7 @@ class SqlWindowTest : public QObject {
             QTest::mouseClick(static_cast<QMessageBox*>(question)->button(QMessageBox::Yes),
                               Qt::LeftButton);
         });
-        QTest::mouseClick(Button(*window, "bsave"), Qt::LeftButton);
+        QTest::mouseClick(Button(*window, "saveButton"), Qt::LeftButton);
         setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, oldHandler);
         QCOMPARE(ReadFile(out), QByteArray("old"));
@@ -679,7 +682,7 @@ class SqlWindowTest : public QObject {
         QPointer<SqlWindow> window = Open(false, "");
         QVERIFY(window);
         QCOMPARE(Splitter3Size, std::max(stored, 128));
-        QCOMPARE(window->findChild<QWidget*>("Panel2")->height(), pane);
+        QCOMPARE(window->findChild<QWidget*>("commandPane")->height(), pane);
         QCOMPARE(window->CommandPaneHeight(), pane);
         window->close();
         QTRY_VERIFY(window.isNull());

@@ -142,11 +142,12 @@ class TableDataTest : public QObject {
         return *window;
     }
     ResultsView& Results(SqlWindow& window) {
-        return *window.findChild<ResultsView*>(QStringLiteral("res"));
+        return *window.findChild<ResultsView*>(QStringLiteral("resultsView"));
     }
     // The window's command run as usual (its Run button), and the text it wrote.
     QStringList RunText(SqlWindow& window) {
-        QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("brun")), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QToolButton*>(QStringLiteral("runButton")),
+                          Qt::LeftButton);
         // A run that does not end leaves the lines the comparison fails on.
         (void)QTest::qWaitFor([&] { return !window.Running(); }, 60000);
         ResultsView& res = Results(window);

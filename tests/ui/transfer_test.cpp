@@ -257,7 +257,7 @@ class TransferTest : public QObject {
         saveAnswer = fixture->Path("result.csv");
         QTest::keyClick(Focus(sql->Results()), Qt::Key_F2);
         QTRY_VERIFY(OpenMenu() != nullptr);
-        ChooseByKeys(*OpenMenu(), {"ExportResultsCsv1"});
+        ChooseByKeys(*OpenMenu(), {"exportCsvEntry"});
         QTRY_COMPARE(ReadBytes(saveAnswer), std::string("the name\r\nthree\r\ntwo\r\n"));
         QVERIFY(errors.empty());
     }

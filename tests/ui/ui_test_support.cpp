@@ -26,7 +26,7 @@ std::string UiFixture::MakeDatabase(const std::string& name, const std::string& 
 
 void UiFixture::Execute(const std::string& path, const std::string& statements) {
     DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(path);
     db.Open();
     db.ExecStatements(statements);

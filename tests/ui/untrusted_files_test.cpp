@@ -96,7 +96,7 @@ class UntrustedFilesTest : public QObject {
         return QTest::qWaitForWindowExposed(window) ? window : nullptr;
     }
     static void Save(SqlWindow& window) {
-        QTest::mouseClick(window.findChild<QToolButton*>("bsave"), Qt::LeftButton);
+        QTest::mouseClick(window.findChild<QToolButton*>("saveButton"), Qt::LeftButton);
     }
 
   private slots:

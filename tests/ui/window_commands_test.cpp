@@ -321,7 +321,7 @@ class WindowCommandsTest : public QObject {
         QTest::mouseClick(ButtonOf(*window, "newSqlWindowAction"), Qt::LeftButton);
         QPointer<SqlWindow> first = NewestWindow(*window);
         // The user drags the splitter 40 pixels down.
-        QWidget* handle = first->findChild<QSplitter*>("Splitter1")->handle(1);
+        QWidget* handle = first->findChild<QSplitter*>("paneSplitter")->handle(1);
         const QPoint grip(handle->width() / 2, 1);
         QTest::mousePress(handle, Qt::LeftButton, {}, grip);
         QTest::mouseMove(handle, grip + QPoint(0, 40));

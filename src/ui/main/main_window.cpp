@@ -114,10 +114,11 @@ void MainWindow::ApplySettings() {
     const QRect available = primary.availableGeometry();
     const QWidget& panel = *leftPanelSplitter_->widget(0);
     readSizes_ = sizes;
-    readSizes_.Splitter1 = std::clamp(sizes.Splitter1, panel.minimumWidth(), panel.maximumWidth());
+    readSizes_.LeftPanelWidth =
+        std::clamp(sizes.LeftPanelWidth, panel.minimumWidth(), panel.maximumWidth());
     resize(std::min(sizes.Width, available.width()), std::min(sizes.Height, available.height()));
-    leftPanelSplitter_->setSizes({readSizes_.Splitter1, width()});
-    infoPaneSplitter_->setSizes({height(), sizes.Splitter2});
+    leftPanelSplitter_->setSizes({readSizes_.LeftPanelWidth, width()});
+    infoPaneSplitter_->setSizes({height(), sizes.InfoPaneHeight});
     move(available.center() - rect().center());
 }
 
@@ -139,8 +140,8 @@ WindowSizes MainWindow::CurrentSizes() const {
     sizes.Width = width();
     sizes.Height = height();
     if (leftPanelSplitter_->isVisible()) {
-        sizes.Splitter1 = leftPanelSplitter_->sizes().value(0, sizes.Splitter1);
-        sizes.Splitter2 = infoPaneSplitter_->sizes().value(1, sizes.Splitter2);
+        sizes.LeftPanelWidth = leftPanelSplitter_->sizes().value(0, sizes.LeftPanelWidth);
+        sizes.InfoPaneHeight = infoPaneSplitter_->sizes().value(1, sizes.InfoPaneHeight);
     }
     return sizes;
 }
@@ -250,7 +251,7 @@ void MainWindow::WriteServerInfo() {
                                QStringLiteral("-----------"),
                                "Version: " + ToQt(data_.db.Version()),
                                "User collate: " + ToQt(data_.UserCollate),
-                               "DLL driver: " + ToQt(data_.db.DriverDLL())};
+                               "DLL driver: " + ToQt(data_.db.DriverPath())};
     infoPane_->setPlainText(lines.join(u'\n'));
 }
 

@@ -59,7 +59,7 @@ CommandHistory& WindowKeeper::History() {
     if (!history_) {
         history_ =
             std::make_unique<CommandHistory>((fs::path(stateFolder_) / "history.db3").string(),
-                                             data_.db.DriverDLL(), historyProblems_);
+                                             data_.db.DriverPath(), historyProblems_);
     }
     return *history_;
 }

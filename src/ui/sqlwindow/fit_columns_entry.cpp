@@ -9,7 +9,7 @@ namespace tabellon {
 
 QAction* AddFitColumnsEntry(QMenu& menu, DataModule& data) {
     QAction* action = menu.addAction(QStringLiteral("Fit columns to the data"));
-    action->setObjectName(QStringLiteral("FitColumns1"));
+    action->setObjectName(QStringLiteral("fitColumnsEntry"));
     action->setCheckable(true);
     action->setChecked(data.FitColumns);
     // Every window's entry shows the one value, whichever window changed it last.

@@ -34,8 +34,8 @@ class SqlWindow : public QMdiSubWindow {
     SqlWindow(DataModule& data, QWidget* parent = nullptr);
     ~SqlWindow() override;
 
-    CommandEditor& Command() const { return *cmd_; }
-    ResultsView& Results() const { return *res_; }
+    CommandEditor& Command() const { return *commandEditor_; }
+    ResultsView& Results() const { return *resultsView_; }
     bool ConvertEnabled() const;
     int CommandPaneHeight() const;
 
@@ -151,8 +151,8 @@ class SqlWindow : public QMdiSubWindow {
     ValuePane* valuePane_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QAction* fitColumnsAction_ = nullptr;
-    CommandEditor* cmd_ = nullptr;
-    ResultsView* res_ = nullptr;
+    CommandEditor* commandEditor_ = nullptr;
+    ResultsView* resultsView_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QWidget* commandPane_ = nullptr;
     QToolButton* runButton_ = nullptr;

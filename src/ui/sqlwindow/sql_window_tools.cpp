@@ -17,11 +17,11 @@
 namespace tabellon {
 
 std::string SqlWindow::StatementUnderCaret() const {
-    if (cmd_->hasSelectedText()) return ToStd(cmd_->selectedText());
-    const std::string text = ToStd(cmd_->text());
+    if (commandEditor_->hasSelectedText()) return ToStd(commandEditor_->selectedText());
+    const std::string text = ToStd(commandEditor_->text());
     // The editor counts its caret in bytes of its UTF-8 text, as the statement finder does.
-    const auto caret =
-        static_cast<std::size_t>(cmd_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    const auto caret = static_cast<std::size_t>(
+        commandEditor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
     const TextRange range = StatementRangeAt(text, std::min(caret, text.size()));
     return text.substr(range.begin, range.end - range.begin);
 }
@@ -51,9 +51,9 @@ void SqlWindow::showQueryPlan() {
     if (statement.empty()) return;
     TextLines lines = QueryPlanText(data_, statement);
     if (lines.empty()) return;
-    res_->SetSqlHighlighting(false);
+    resultsView_->SetSqlHighlighting(false);
     *resultLines_ = std::move(lines);
-    res_->LinesChanged();
+    resultsView_->LinesChanged();
 }
 
 }  // namespace tabellon

@@ -29,9 +29,9 @@ bool SqlWindow::ShowTableData(const std::string& table) {
     }
     if (lines == nullptr) return false;
     resultsCommand_ = ShowDataCommand(table);
-    res_->SetSqlHighlighting(false);
+    resultsView_->SetSqlHighlighting(false);
     resultLayout_->Clear();
-    res_->ShowTable(std::move(lines));
+    resultsView_->ShowTable(std::move(lines));
     valuePane_->Follow();
     return true;
 }
