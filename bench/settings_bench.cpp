@@ -12,6 +12,7 @@
 #include "access/text_util.h"
 #include "bench_support.h"
 #include "recording.h"
+#include "services/app_context.h"
 #include "services/data_module.h"
 #include "services/file_read.h"
 #include "services/file_replace.h"
@@ -50,7 +51,8 @@ void ReadAtStart(const std::string& ini) {
     testing::RecordingReporter reporter;
     DataModule data(reporter);
     WindowSizes sizes{900, 700, 218, 115};
-    if (!ReadSettings(ini, "/nowhere", data, sizes).empty() || sizes.Width != 1000) {
+    AppContext context;
+    if (!ReadSettings(ini, "/nowhere", data, sizes, context).empty() || sizes.Width != 1000) {
         std::fprintf(stderr, "settings not read\n");
     }
 }

@@ -32,6 +32,7 @@
 
 #include "access/db_connection.h"
 #include "bench_support.h"
+#include "services/app_context.h"
 #include "services/data_module.h"
 #include "services/object_commands.h"
 #include "services/table_lines.h"
@@ -107,7 +108,7 @@ struct PrintingReporter : ErrorReporter {
 struct WindowHost {
     WindowHost(int& argc, char** argv, const std::string& database)
         : app(Offscreen(argc), argv), data(reporter) {
-        data.db.SetLocale(locale);
+        data.SetLocale(locale);
         data.MemoryBudget = 0;
         data.DriverLibrary = "libsqlite3.so.0";
         data.DatabaseFile = database;
@@ -123,6 +124,7 @@ struct WindowHost {
     PrintingReporter reporter;
     const QtLocaleServices locale;
     DataModule data;
+    AppContext context;
     QMdiArea area;
 };
 
@@ -133,7 +135,7 @@ int WindowPagesChild(int argc, char** argv, const std::string& database, long lo
     WindowHost host(argc, argv, database);
     QElapsedTimer timer;
     timer.start();
-    SqlWindow* window = OpenTableWindow(host.area, host.data, kTextTable);
+    SqlWindow* window = OpenTableWindow(host.area, host.data, host.context, kTextTable);
     ResultsView& results = window->Results();
     if (results.Table() == nullptr) {
         std::cerr << "the table was run, not shown from its pages\n";
@@ -164,7 +166,7 @@ int ShowDataChild(int argc, char** argv, const std::string& database, long long 
     QMdiArea& area = host.area;
     QElapsedTimer timer;
     timer.start();
-    SqlWindow* window = OpenSqlWindow(area, data, true, ShowDataCommand("t"));
+    SqlWindow* window = OpenSqlWindow(area, data, host.context, true, ShowDataCommand("t"));
     ResultsView& results = window->Results();
     // The event loop runs between the window's own polls, as in the program; the first screen
     // is there once the view holds rows to paint.

@@ -161,19 +161,19 @@ bool DataModule::SettleTransaction(const std::function<TransactionChoice()>& ask
     return EndTransaction(choice);
 }
 
-int DataModule::OpenQuery(std::string_view sql) {
-    if (RefuseWhenBusy()) return 1;
+std::optional<int> DataModule::OpenQuery(std::string_view sql) {
+    if (RefuseWhenBusy()) return std::nullopt;
     CloseQuery();
     query.SetSQLText(TrimText(sql));
-    if (TrimText(sql).empty()) return 1;
-    if (!Connect()) return 1;
+    if (TrimText(sql).empty()) return std::nullopt;
+    if (!Connect()) return std::nullopt;
     try {
         query.Open();
         return query.RecordCount();
     } catch (const DbError& error) {
         const std::string message = error.what();
         ShowDbError(IsAboutTheFile(message) ? message + "\r\n" + DatabaseFile : message);
-        return 1;
+        return std::nullopt;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -40,10 +41,6 @@ class DataModule {
     DataModule(const DataModule&) = delete;
     DataModule& operator=(const DataModule&) = delete;
 
-    DbConnection db;
-    DbQuery query;
-    DbInlineSQL exec;
-
     std::string DatabaseFile;
     std::string DriverLibrary;
     std::string UserCollate;
@@ -63,6 +60,26 @@ class DataModule {
     // Values of the ":name" parameters of the next commands, by name; a parameter not named
     // here reads as the empty text.
     std::map<std::string, std::string> CommandParams;
+
+    // What the connection was opened with and on: the file, the engine's version and the driver
+    // library actually loaded.
+    const std::string& DatabasePath() const { return db.Database(); }
+    const std::string& EngineVersion() const { return db.Version(); }
+    const std::string& DriverPath() { return db.DriverPath(); }
+    // The key of an encrypted database, handed to the engine at the next connect.
+    const std::string& EncryptionKey() const { return db.EncryptionKey; }
+    void SetEncryptionKey(std::string key) { db.EncryptionKey = std::move(key); }
+    // Whether the next connect creates a database file that does not exist yet.
+    bool CreatesIfMissing() const { return !db.MustExist; }
+    void SetCreateIfMissing(bool create) { db.MustExist = !create; }
+    // The user's conventions for dates and numbers in results and the program's SQL functions.
+    const LocaleServices& Locale() const { return db.Locale(); }
+    void SetLocale(const LocaleServices& locale) { db.SetLocale(locale); }
+    // The connection is open at this moment (it closes between user actions).
+    bool Connected() const { return db.Connected(); }
+    // The connection itself, for the core's jobs that work on it as a whole (export, import,
+    // the database script, the integrity check); windows use the operations above.
+    DbConnection& Connection() { return db; }
 
     void SetNotifier(MainNotifier* notifier) { notifier_ = notifier; }
     void SetReporter(ErrorReporter& reporter) { reporter_ = &reporter; }
@@ -93,9 +110,12 @@ class DataModule {
     // ending failed; the caller then keeps everything as it is.
     bool SettleTransaction(const std::function<TransactionChoice()>& ask);
 
-    // Number of result rows, or 1 when nothing was opened (callers test > 0, then read to AtEnd).
-    int OpenQuery(std::string_view sql);
+    // Number of result rows; none when nothing was opened (a blank text, a failure, which is
+    // shown, or another thread holding the module).
+    std::optional<int> OpenQuery(std::string_view sql);
     void CloseQuery();
+    // The shared query is open (with rows or without).
+    bool QueryOpen() const { return query.Active(); }
     // Text of the named column in the current row; empty when there is none.
     std::string FieldText(std::string_view name);
     // The shared query is at its end (a query that is not open counts as at its end).
@@ -127,6 +147,10 @@ class DataModule {
 
   private:
     friend class CommandRunner;
+
+    DbConnection db;
+    DbQuery query;
+    DbInlineSQL exec;
 
     // Runs the statement that begins at `start` and records what it did; answers where it
     // ends. The results are cleared before the run's first result (`cleared` says whether).

@@ -20,22 +20,22 @@ std::string AbsolutePath(const std::string& path) {
 
 bool ConnectGivenDatabase(DataModule& data, const std::string& path) {
     const std::string previousFile = data.DatabaseFile;
-    const bool previousMustExist = data.db.MustExist;
+    const bool previousCreate = data.CreatesIfMissing();
     data.DatabaseFile = AbsolutePath(path);
     // Never create a file the user merely mistyped.
-    data.db.MustExist = true;
+    data.SetCreateIfMissing(false);
     bool connected = data.Disconnect() && data.Connect();
     if (connected) {
         // Opening is lazy: only reading tells a database from any other file.
         try {
-            data.db.ExecStatements("PRAGMA schema_version");
+            data.Connection().ExecStatements("PRAGMA schema_version");
         } catch (const DbError& error) {
             data.ShowDbError(std::string(error.what()) + "\r\n" + data.DatabaseFile);
             data.Disconnect();
             connected = false;
         }
     }
-    data.db.MustExist = previousMustExist;
+    data.SetCreateIfMissing(previousCreate);
     if (!connected) data.DatabaseFile = previousFile;
     return connected;
 }

@@ -10,9 +10,9 @@ std::vector<std::string> IntegrityReport(DataModule& data) {
     std::vector<std::string> lines;
     if (!data.Connect()) return lines;
     try {
-        DbStatement statement(data.db);
+        DbStatement statement(data.Connection());
         statement.Prepare("PRAGMA integrity_check", nullptr);
-        const EntryPointTable& api = data.db.Api();
+        const EntryPointTable& api = data.Connection().Api();
         int answer;
         while ((answer = statement.Step()) == kSqliteRow) {
             const auto* text = api.column_text(statement.Handle(), 0);
@@ -20,7 +20,7 @@ std::vector<std::string> IntegrityReport(DataModule& data) {
         }
         if (answer != kSqliteDone) {
             statement.Reset();
-            lines.push_back("ERROR: " + data.db.EngineMessage());
+            lines.push_back("ERROR: " + data.Connection().EngineMessage());
         }
     } catch (const DbError& error) {
         lines.push_back(std::string("ERROR: ") + error.what());

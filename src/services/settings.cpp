@@ -7,14 +7,11 @@
 
 #include "access/file_util.h"
 #include "access/text_util.h"
+#include "services/app_context.h"
 #include "services/data_module.h"
 #include "services/ini_file.h"
 
 namespace tabellon {
-
-int Splitter3Size = 128;
-std::string LoadDir;
-std::string SaveDir;
 
 namespace {
 
@@ -91,7 +88,7 @@ std::string DefaultDatabasePath(const std::string& exeDir) {
 }
 
 std::string ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
-                         WindowSizes& sizes) {
+                         WindowSizes& sizes, AppContext& context) {
     const IniValues ini = OpenSettings(iniPath).Load();
     data.DatabaseFile = ini.ReadString(kServer, "DATABASE", "");
     if (IsBlankText(data.DatabaseFile)) data.DatabaseFile = DefaultDatabasePath(exeDir);
@@ -101,9 +98,9 @@ std::string ReadSettings(const std::string& iniPath, const std::string& exeDir, 
     sizes.Height = ini.ReadInteger(kSize, "HEIGHT", sizes.Height);
     sizes.LeftPanelWidth = ini.ReadInteger(kSize, "SPLITTER1", sizes.LeftPanelWidth);
     sizes.InfoPaneHeight = ini.ReadInteger(kSize, "SPLITTER2", sizes.InfoPaneHeight);
-    Splitter3Size = ini.ReadInteger(kSize, "SPLITTER3", Splitter3Size);
-    LoadDir = ini.ReadString(kDir, "LOAD", LoadDir);
-    SaveDir = ini.ReadString(kDir, "SAVE", SaveDir);
+    context.commandPaneHeight = ini.ReadInteger(kSize, "SPLITTER3", context.commandPaneHeight);
+    context.loadFolder = ini.ReadString(kDir, "LOAD", context.loadFolder);
+    context.saveFolder = ini.ReadString(kDir, "SAVE", context.saveFolder);
     // Read only: a budget never written follows the memory of the machine it runs on.
     const int megabytes = ini.ReadInteger(kMemory, "RESULTMB", 0);
     data.MemoryBudget = megabytes > 0 ? static_cast<std::size_t>(megabytes) << 20
@@ -115,7 +112,8 @@ std::string ReadSettings(const std::string& iniPath, const std::string& exeDir, 
     return ini.Problem();
 }
 
-void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes) {
+void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes,
+                   const AppContext& context) {
     std::vector<IniFile::Setting> values;
     if (!data.DatabaseFile.empty()) values.push_back({kServer, "DATABASE", data.DatabaseFile});
     if (!data.DriverLibrary.empty()) values.push_back({kServer, "DRIVER", data.DriverLibrary});
@@ -124,9 +122,9 @@ void WriteSettings(const std::string& iniPath, const DataModule& data, const Win
     values.push_back({kSize, "HEIGHT", std::to_string(sizes.Height)});
     values.push_back({kSize, "SPLITTER1", std::to_string(sizes.LeftPanelWidth)});
     values.push_back({kSize, "SPLITTER2", std::to_string(sizes.InfoPaneHeight)});
-    values.push_back({kSize, "SPLITTER3", std::to_string(Splitter3Size)});
-    values.push_back({kDir, "LOAD", LoadDir});
-    values.push_back({kDir, "SAVE", SaveDir});
+    values.push_back({kSize, "SPLITTER3", std::to_string(context.commandPaneHeight)});
+    values.push_back({kDir, "LOAD", context.loadFolder});
+    values.push_back({kDir, "SAVE", context.saveFolder});
     IniFile ini = OpenSettings(iniPath);
     // Off is the default: written once it has been on, so that other files stay as they are.
     if (data.FitColumns || !ini.ReadString(kResults, "FITCOLUMNS", "").empty()) {

@@ -7,12 +7,7 @@
 namespace tabellon {
 
 class DataModule;
-
-// Command pane height of the next SQL command window.
-extern int Splitter3Size;
-// Start folders of the load and save dialogs.
-extern std::string LoadDir;
-extern std::string SaveDir;
+struct AppContext;
 
 // Sizes the main window reads at creation and writes at close.
 struct WindowSizes {
@@ -39,13 +34,14 @@ std::string DefaultDatabasePath(const std::string& exeDir);
 // Reads the settings into the data module (its memory budget from MEMORY/RESULTMB in MiB, the
 // machine's default when absent or not above 0), the given sizes (their values are the
 // defaults), whether result columns fit their data (RESULTS/FITCOLUMNS, off when absent) and the
-// run-wide values. exeDir gives the default paths.
+// run's context (its values are the defaults). exeDir gives the default paths.
 // The file is read once. One that cannot be read or is no regular file (a pipe, a device) is
 // not waited for: everything keeps its default, and the answer says why ("<iniPath>: <reason>");
 // it is empty otherwise. The trust and read-only choices are those remembered for the database.
 std::string ReadSettings(const std::string& iniPath, const std::string& exeDir, DataModule& data,
-                         WindowSizes& sizes);
-void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes);
+                         WindowSizes& sizes, AppContext& context);
+void WriteSettings(const std::string& iniPath, const DataModule& data, const WindowSizes& sizes,
+                   const AppContext& context);
 
 // How a recent database was last opened; both off unless the user chose otherwise.
 struct RecentMode {

@@ -12,6 +12,7 @@
 #include "file_bytes.h"
 #include "recording.h"
 #include "scope_guards.h"
+#include "services/app_context.h"
 #include "services/data_module.h"
 #include "services/settings.h"
 #include "temp_folder.h"
@@ -165,10 +166,11 @@ TEST_F(AppPathsTest, TheFirstRunCopiesTheSampleAndLaterRunsKeepTheUsersCopy) {
     testing::RecordingReporter reporter;
     DataModule module(reporter);
     WindowSizes sizes;
-    ReadSettings(paths.SettingsFile, paths.DefaultsDir, module, sizes);
+    AppContext context;
+    ReadSettings(paths.SettingsFile, paths.DefaultsDir, module, sizes, context);
     EXPECT_EQ(module.DatabaseFile, copy.string());
     EXPECT_EQ(module.DriverLibrary, "libsqlite3.so.0");
-    WriteSettings(paths.SettingsFile, module, sizes);
+    WriteSettings(paths.SettingsFile, module, sizes, context);
     AddRecent(paths.SettingsFile, module.DatabaseFile);
     EXPECT_EQ(ReadRecent(paths.SettingsFile), std::vector<std::string>{copy.string()});
     EXPECT_EQ(TreeOf(Prefix()), installedFiles);

@@ -164,7 +164,7 @@ TEST_F(CommandRunnerTest, EveryOtherCallerIsRefusedWhileACommandRuns) {
     CommandRunner second(data);
     EXPECT_FALSE(second.Start("SELECT 1", {}));
 
-    EXPECT_EQ(data.OpenQuery("select * from sqlite_master"), 1);
+    EXPECT_EQ(data.OpenQuery("select * from sqlite_master"), std::nullopt);
     EXPECT_TRUE(data.AtEnd());
     EXPECT_EQ(data.FieldText("name"), "");
     EXPECT_FALSE(data.Connect());
@@ -271,7 +271,7 @@ TEST_F(CommandRunnerTest, JobSeesItsCancelAsAFlagAndMayStillRunStatements) {
                     std::this_thread::sleep_for(1ms);
                 }
             } catch (const WorkCancelled&) {
-                module.db.ExecStatements(
+                module.Connection().ExecStatements(
                     "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c "
                     "WHERE i < 300000) SELECT count(*) FROM c");
                 lines.push_back("undone");

@@ -134,7 +134,7 @@ TEST_F(ConvertWithDataTest, SelectBecomesInsertsAndDefinitionGetsItsDropLine) {
         ConvertResults(data, {ShowDataCommand("order items"), "header", "rows", ""});
     EXPECT_EQ(inserts,
               (Lines{"INSERT INTO \"order items\"", "(id, note) ", "VALUES(1, 'it''s');", ""}));
-    EXPECT_FALSE(data.query.Active());
+    EXPECT_FALSE(data.QueryOpen());
 
     EXPECT_EQ(
         ConvertResults(data, {"CREATE TABLE \"order items\" (id)", ";"}),
@@ -156,7 +156,7 @@ TEST_F(ConvertWithDataTest, DefinitionTextOfATableWithItsIndexesAndTriggers) {
               "\r\n;\r\n"  // the automatic index of UNIQUE has no statement
               "CREATE INDEX ix ON \"it's\"(id)\r\n;\r\n"
               "CREATE TRIGGER tr AFTER INSERT ON \"it's\" BEGIN SELECT 1; END\r\n;\r\n");
-    EXPECT_FALSE(data.db.Connected());
+    EXPECT_FALSE(data.Connected());
 }
 
 TEST(SqlTemplates, EveryTemplateLineForLine) {

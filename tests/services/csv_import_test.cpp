@@ -37,10 +37,10 @@ class CsvImportTest : public testing::DataModuleFixture {
         plan.kinds = survey.kinds;
         return plan;
     }
-    std::string Text(const std::string& sql) { return QueryText(data.db, sql); }
+    std::string Text(const std::string& sql) { return QueryText(data.Connection(), sql); }
     std::string ErrorOf(const CsvImportPlan& plan) {
         try {
-            ImportCsv(data.db, plan);
+            ImportCsv(data.Connection(), plan);
         } catch (const std::exception& error) {
             return error.what();
         }
@@ -63,7 +63,7 @@ TEST_F(CsvImportTest, NewTableTakesTypesQuotesLineBreaksAndEmptiesFromTheFile) {
         EXPECT_STREQ(ColumnKindName(plan.kinds[2]), "REAL");
         EXPECT_STREQ(ColumnKindName(plan.kinds[3]), "TEXT");
         plan.emptyAsNull = emptyAsNull;
-        EXPECT_EQ(ImportCsv(data.db, plan), 3);
+        EXPECT_EQ(ImportCsv(data.Connection(), plan), 3);
         const std::string table = emptyAsNull ? "\"my table\"" : "other";
         EXPECT_EQ(Text("SELECT id, typeof(id), name, score, typeof(score), quote(note) FROM " +
                        table + " ORDER BY id"),
@@ -109,7 +109,7 @@ TEST_F(CsvImportTest, RefusedRecordNamesItsLineAndLeavesEverythingAsItWas) {
         EXPECT_EQ(Text("SELECT count(*) FROM sqlite_master WHERE name = 'fresh'"), "0\n") << c.name;
         EXPECT_EQ(Text("SELECT * FROM t"), "1|2|3\n") << c.name;
         EXPECT_EQ(Text("SELECT count(*) FROM strict_t"), "0\n") << c.name;
-        EXPECT_FALSE(data.db.InTransaction()) << c.name;
+        EXPECT_FALSE(data.Connection().InTransaction()) << c.name;
     }
 }
 
@@ -117,7 +117,7 @@ TEST_F(CsvImportTest, Latin1ChoiceReadsWhatUtf8Refuses) {
     const std::string path = Write("latin.csv", "city\nM\xFCnchen\n");
     EXPECT_THROW(NewTablePlan(path, "cities"), CsvError);
     CsvImportPlan plan = NewTablePlan(path, "cities", TextEncoding::Latin1);
-    EXPECT_EQ(ImportCsv(data.db, plan), 1);
+    EXPECT_EQ(ImportCsv(data.Connection(), plan), 1);
     EXPECT_EQ(Text("SELECT city FROM cities"), "M\xC3\xBCnchen\n");
 }
 
@@ -133,8 +133,8 @@ TEST_F(CsvImportTest, FailureInsideTheUsersTransactionKeepsWhatTheUserDid) {
     plan.table = "t";
     EXPECT_EQ(ErrorOf(plan).substr(0, 7), "Line 2:");
     plan.file = good;
-    EXPECT_EQ(ImportCsv(data.db, plan), 2);
-    EXPECT_TRUE(data.db.InTransaction());
+    EXPECT_EQ(ImportCsv(data.Connection(), plan), 2);
+    EXPECT_TRUE(data.Connection().InTransaction());
     EXPECT_EQ(Text("SELECT a FROM t"), "mine\n1\n3\n");
     Exec("ROLLBACK");
 }
@@ -145,7 +145,7 @@ TEST_F(CsvImportTest, CancelUndoesTheImport) {
     CsvImportPlan plan = NewTablePlan(Write("many.csv", bytes), "many");
     std::atomic<std::int64_t> done{0};
     const std::atomic<bool> cancel{true};
-    EXPECT_THROW(ImportCsv(data.db, plan, WorkControl{&done, &cancel}), WorkCancelled);
+    EXPECT_THROW(ImportCsv(data.Connection(), plan, WorkControl{&done, &cancel}), WorkCancelled);
     EXPECT_GT(done.load(), 0);
     EXPECT_EQ(Text("SELECT count(*) FROM sqlite_master WHERE name = 'many'"), "0\n");
 }
@@ -165,7 +165,7 @@ TEST_F(CsvImportTest, MillionRowsArriveWhole) {
     EXPECT_EQ(plan.kinds, (std::vector<ColumnKind>{ColumnKind::Integer, ColumnKind::Text,
                                                    ColumnKind::Real, ColumnKind::Integer,
                                                    ColumnKind::Text, ColumnKind::Text}));
-    EXPECT_EQ(ImportCsv(data.db, plan), kRows);
+    EXPECT_EQ(ImportCsv(data.Connection(), plan), kRows);
     EXPECT_EQ(Text("SELECT count(*), sum(id), sum(amount), max(name), min(note) FROM big"),
               "1000000|500000500000|500000750000.0|name 999999|a \"quoted\", text\n");
 }

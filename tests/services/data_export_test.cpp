@@ -71,8 +71,8 @@ class DataExportTest : public testing::DataModuleFixture {
     // Exports `sql` both ways and has Python judge the files.
     std::string ReadBack(const std::string& sql) {
         const std::string csv = folder.File("out.csv"), json = folder.File("out.json");
-        ExportQuery(data.db, sql, ExportFormat::Csv, csv);
-        ExportQuery(data.db, sql, ExportFormat::Json, json);
+        ExportQuery(data.Connection(), sql, ExportFormat::Csv, csv);
+        ExportQuery(data.Connection(), sql, ExportFormat::Json, json);
         return RunProgram("python3 " + ShellWord(folder.File("read_back.py")) + " " +
                           ShellWord(data.DatabaseFile) + " " + ShellWord(sql) + " " +
                           ShellWord(csv) + " " + ShellWord(json) + " 2>&1")
@@ -90,7 +90,8 @@ TEST_F(DataExportTest, TableAndResultReadBackEqualToTheEngine) {
 
 TEST_F(DataExportTest, CsvTellsNullFromEmptyTextAndEndsLinesWithCrLf) {
     const std::string path = folder.File("out.csv");
-    ExportQuery(data.db, "SELECT \"my col\", \"s\xC3\xA9l\", n FROM \"odd \"\"name\"\" [x]\" WHERE n < 3",
+    ExportQuery(data.Connection(),
+                "SELECT \"my col\", \"s\xC3\xA9l\", n FROM \"odd \"\"name\"\" [x]\" WHERE n < 3",
                 ExportFormat::Csv, path);
     EXPECT_EQ(ReadBytes(path),
               "my col,s\xC3\xA9l,n\r\n,\"\",1\r\n\"say \"\"hi\"\"\",\"line1\r\nline2\",2\r\n");
@@ -98,7 +99,7 @@ TEST_F(DataExportTest, CsvTellsNullFromEmptyTextAndEndsLinesWithCrLf) {
 
 TEST_F(DataExportTest, StrayBytesBecomeReplacementCharacters) {
     const std::string path = folder.File("out.json");
-    ExportQuery(data.db, "SELECT CAST(X'41FF42' AS TEXT) AS t", ExportFormat::Json, path);
+    ExportQuery(data.Connection(), "SELECT CAST(X'41FF42' AS TEXT) AS t", ExportFormat::Json, path);
     EXPECT_EQ(ReadBytes(path), "[\n{\"t\":\"A\xEF\xBF\xBD" "B\"}\n]\n");
 }
 
@@ -108,12 +109,14 @@ TEST_F(DataExportTest, CancelAndFailureLeaveTheFileAsItWas) {
     const std::string path = folder.File("kept.csv");
     WriteBytes(path, "previous");
     const std::atomic<bool> cancel{true};
-    EXPECT_THROW(ExportQuery(data.db, "SELECT * FROM many", ExportFormat::Csv, path,
+    EXPECT_THROW(ExportQuery(data.Connection(), "SELECT * FROM many", ExportFormat::Csv, path,
                              WorkControl{nullptr, &cancel}),
                  WorkCancelled);
-    EXPECT_THROW(ExportQuery(data.db, "SELECT * FROM no_such_table", ExportFormat::Json, path),
+    EXPECT_THROW(
+        ExportQuery(data.Connection(), "SELECT * FROM no_such_table", ExportFormat::Json, path),
+        DbError);
+    EXPECT_THROW(ExportQuery(data.Connection(), "CREATE TABLE x(a)", ExportFormat::Json, path),
                  DbError);
-    EXPECT_THROW(ExportQuery(data.db, "CREATE TABLE x(a)", ExportFormat::Json, path), DbError);
     EXPECT_EQ(ReadBytes(path), "previous");
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
         EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos);

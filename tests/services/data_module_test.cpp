@@ -15,8 +15,8 @@ namespace {
 using DataModuleTest = DataModuleFixture;
 
 TEST_F(DataModuleTest, BlankTextOpensNothingAndShowsNothing) {
-    EXPECT_EQ(data.OpenQuery(" \t\r\n "), 1);
-    EXPECT_FALSE(data.query.Active());
+    EXPECT_EQ(data.OpenQuery(" \t\r\n "), std::nullopt);
+    EXPECT_FALSE(data.QueryOpen());
     EXPECT_TRUE(data.AtEnd());
     EXPECT_TRUE(reporter.messages.empty());
 }
@@ -27,7 +27,7 @@ TEST_F(DataModuleTest, OpenQueryCountsRowsAndReportsEngineErrors) {
     EXPECT_EQ(data.OpenQuery("  select * from t\r\n"), 2);
     EXPECT_TRUE(reporter.messages.empty());
 
-    EXPECT_EQ(data.OpenQuery("select * from nosuch"), 1);
+    EXPECT_EQ(data.OpenQuery("select * from nosuch"), std::nullopt);
     EXPECT_TRUE(data.AtEnd());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0], "no such table: nosuch");
@@ -36,7 +36,7 @@ TEST_F(DataModuleTest, OpenQueryCountsRowsAndReportsEngineErrors) {
 TEST_F(DataModuleTest, FailedConnectNamesTheDatabaseOnItsOwnLineAndStaysClosed) {
     data.DriverLibrary = (folder.Path() / "missing-driver.so").string();
     EXPECT_FALSE(data.Connect());
-    EXPECT_FALSE(data.db.Connected());
+    EXPECT_FALSE(data.Connected());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0], "Could not load SQLite library\r\nDriver library: " +
                                         data.DriverLibrary +
@@ -60,13 +60,13 @@ TEST_F(DataModuleTest, MessagesAboutTheFileNameIt) {
         file.seekp(2 * 4096);
         file << std::string(4 * 4096, '\xEE');
     }
-    EXPECT_EQ(data.OpenQuery("select * from t"), 1);
+    EXPECT_EQ(data.OpenQuery("select * from t"), std::nullopt);
     data.Disconnect();
     const std::string notADatabase = folder.File("notes.txt");
     std::ofstream(notADatabase) << std::string(200, 'x') << "\n";
     data.DatabaseFile = notADatabase;
-    EXPECT_EQ(data.OpenQuery("select * from sqlite_master"), 1);
-    EXPECT_FALSE(data.db.Connected());
+    EXPECT_EQ(data.OpenQuery("select * from sqlite_master"), std::nullopt);
+    EXPECT_FALSE(data.Connected());
     EXPECT_EQ(reporter.messages,
               (std::vector<std::string>{
                   "database disk image is malformed\r\n" + folder.File("test.db3"),
@@ -79,7 +79,7 @@ TEST_F(DataModuleTest, UserCollationIsRegisteredUnderItsUntrimmedName) {
     EXPECT_EQ(data.OpenQuery("select 'b' < 'a' collate \" local \" as r"), 1);
     EXPECT_EQ(data.FieldText("r"), "0");
     EXPECT_TRUE(reporter.messages.empty());
-    EXPECT_EQ(data.OpenQuery("select 'b' < 'a' collate local"), 1);
+    EXPECT_EQ(data.OpenQuery("select 'b' < 'a' collate local"), std::nullopt);
     EXPECT_EQ(reporter.messages.size(), 1u);
 }
 
@@ -120,14 +120,14 @@ TEST_F(DataModuleTest, ForEachRowClosesTheQueryOnEveryPath) {
         data.ForEachRow("select v from t order by v", [&] { read.push_back(data.FieldText("v")); }),
         3);
     EXPECT_EQ(read, (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_FALSE(data.query.Active());
+    EXPECT_FALSE(data.QueryOpen());
 
     EXPECT_THROW(data.ForEachRow("select v from t", [] { throw std::runtime_error("reader"); }),
                  std::runtime_error);
-    EXPECT_FALSE(data.query.Active());
+    EXPECT_FALSE(data.QueryOpen());
 
     EXPECT_EQ(data.ForEachRow("select v from nosuch", [] { FAIL(); }), 0);
-    EXPECT_FALSE(data.query.Active());
+    EXPECT_FALSE(data.QueryOpen());
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_NE(reporter.messages[0].find("nosuch"), std::string::npos);
 

@@ -28,7 +28,7 @@ class DatabaseScriptTest : public testing::DataModuleFixture {
     // what the shell said while loading.
     std::string WriteAndLoad() {
         const std::string script = folder.File("whole.sql");
-        WriteDatabaseScript(data.db, script);
+        WriteDatabaseScript(data.Connection(), script);
         const testing::ProgramOutput load = RunProgram(
             "sqlite3 -bail " + ShellWord(folder.File("copy.db")) + " < " + ShellWord(script) + " 2>&1");
         EXPECT_EQ(load.status, 0);
@@ -102,7 +102,8 @@ TEST_F(DatabaseScriptTest, CancelLeavesTheFileAsItWas) {
     const std::string path = folder.File("kept.sql");
     WriteBytes(path, "previous");
     const std::atomic<bool> cancel{true};
-    EXPECT_THROW(WriteDatabaseScript(data.db, path, WorkControl{nullptr, &cancel}), WorkCancelled);
+    EXPECT_THROW(WriteDatabaseScript(data.Connection(), path, WorkControl{nullptr, &cancel}),
+                 WorkCancelled);
     EXPECT_EQ(ReadBytes(path), "previous");
 }
 

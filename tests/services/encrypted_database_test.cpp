@@ -23,7 +23,7 @@ class EncryptedDatabaseTest : public testing::DataModuleFixture {
     std::vector<std::string> Names(const std::string& library, const std::string& key) {
         data.Disconnect();
         data.DriverLibrary = library;
-        data.db.EncryptionKey = key;
+        data.SetEncryptionKey(key);
         std::vector<std::string> names;
         data.ForEachRow("select name from t order by id",
                         [&] { names.push_back(data.FieldText("name")); });
@@ -32,7 +32,7 @@ class EncryptedDatabaseTest : public testing::DataModuleFixture {
 };
 
 TEST_F(EncryptedDatabaseTest, OpensWithTheKeyOnlyAndSaysWhenTheKeyIsWrong) {
-    data.db.EncryptionKey = "correct horse";
+    data.SetEncryptionKey("correct horse");
     Exec("CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT);"
          "INSERT INTO t VALUES (1, 'Ada'), (2, 'Grace');");
     data.Disconnect();
@@ -62,7 +62,7 @@ TEST_F(EncryptedDatabaseTest, OpensWithTheKeyOnlyAndSaysWhenTheKeyIsWrong) {
         EXPECT_TRUE(Names(refusal.library, refusal.key).empty()) << refusal.library;
         ASSERT_EQ(reporter.messages.size(), 1u) << refusal.library << " " << refusal.key;
         EXPECT_EQ(reporter.messages[0], refusal.message + "\r\n" + data.DatabaseFile);
-        EXPECT_FALSE(data.db.Connected());
+        EXPECT_FALSE(data.Connected());
     }
 }
 

@@ -32,8 +32,8 @@ TEST_F(GivenDatabaseTest, ARelativePathConnectsAsAnAbsoluteOne) {
 
     ASSERT_TRUE(ConnectGivenDatabase(data, "./" + relative));
     EXPECT_EQ(data.DatabaseFile, given);
-    EXPECT_TRUE(data.db.Connected());
-    EXPECT_FALSE(data.db.MustExist);
+    EXPECT_TRUE(data.Connected());
+    EXPECT_TRUE(data.CreatesIfMissing());
     ASSERT_EQ(data.OpenQuery("SELECT a FROM t"), 1);
     EXPECT_EQ(data.FieldText("a"), "42");
     data.CloseQuery();
@@ -56,9 +56,9 @@ TEST_F(GivenDatabaseTest, WhatIsNoDatabaseIsReportedAndChangesNothing) {
         SCOPED_TRACE(c.name);
         reporter.messages.clear();
         EXPECT_FALSE(ConnectGivenDatabase(data, c.path));
-        EXPECT_FALSE(data.db.Connected());
+        EXPECT_FALSE(data.Connected());
         EXPECT_EQ(data.DatabaseFile, "/earlier/choice.db3");
-        EXPECT_FALSE(data.db.MustExist);
+        EXPECT_TRUE(data.CreatesIfMissing());
         ASSERT_EQ(reporter.messages.size(), 1u);
         const std::string& message = reporter.messages[0];
         EXPECT_NE(message.find(c.reason), std::string::npos) << message;

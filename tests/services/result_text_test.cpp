@@ -213,7 +213,7 @@ TEST_F(RunCommandTest, AResultPastTheBudgetEndsWithTheRowsThatFitAndOneCutLine) 
         EXPECT_EQ(last.substr(0, 13), std::string(10 - std::to_string(rows).size(), ' ') +
                                           std::to_string(rows) + " | ");
         EXPECT_EQ(last.size(), 13u + 128 + 3);
-        EXPECT_FALSE(data.query.Active());
+        EXPECT_FALSE(data.QueryOpen());
     }
     // Within the budget the same result is whole and ends as always.
     data.MemoryBudget = std::size_t{64} << 20;
@@ -232,10 +232,13 @@ TEST_F(RunCommandTest, TheBudgetCutsWhereTheHeldMemoryReachesIt) {
     const char* const select = "select * from t";
     // What one row costs, measured on the whole result: its share of the store ...
     data.MemoryBudget = 0;
-    ASSERT_GT(data.OpenQuery(select), 1);
-    const double storePerRow = static_cast<double>(data.query.Rows().HeldBytes()) /
-                               static_cast<double>(data.query.RecordCount());
-    data.CloseQuery();
+    double storePerRow = 0;
+    data.ForQuery(select, [&](DbQuery& query) {
+        ASSERT_GT(query.RecordCount(), 1);
+        storePerRow = static_cast<double>(query.Rows().HeldBytes()) /
+                      static_cast<double>(query.RecordCount());
+    });
+    ASSERT_GT(storePerRow, 0);
     // ... and its line.
     const Lines whole = Run(select);
     ASSERT_EQ(whole.size(), 3u + 100000 + 3);

@@ -144,8 +144,8 @@ TEST_F(ResultsToSqlTest, InsertsRunWhateverTheNames) {
         const std::string differing = "select count(*) as n from (" + rows(c.from) + " except " +
                                       rows(c.copy) + ") union all select count(*) from (" +
                                       rows(c.copy) + " except " + rows(c.from) + ")";
-        ASSERT_EQ(data.OpenQuery(differing), 2);
-        for (; !data.AtEnd(); data.query.Next()) EXPECT_EQ(data.FieldText("n"), "0") << script;
+        EXPECT_EQ(
+            data.ForEachRow(differing, [&] { EXPECT_EQ(data.FieldText("n"), "0") << script; }), 2);
         ASSERT_EQ(data.OpenQuery(std::string("select count(*) as n from ") + c.copy), 1);
         EXPECT_EQ(data.FieldText("n"), std::string(c.from) == "keyed" ? "2" : "3");
     }

@@ -12,6 +12,7 @@
 #include "read_only_folder.h"
 #include "recording.h"
 #include "scope_guards.h"
+#include "services/app_context.h"
 #include "services/data_module.h"
 #include "services/ini_file.h"
 #include "temp_folder.h"
@@ -27,9 +28,6 @@ class SettingsTest : public ::testing::Test {
     void SetUp() override {
         exeDir_ = dir_.string();
         ini_ = (dir_ / "tabellon.ini").string();
-        Splitter3Size = 128;
-        LoadDir.clear();
-        SaveDir.clear();
     }
 
     std::string Touch(const std::string& name) {
@@ -44,12 +42,10 @@ class SettingsTest : public ::testing::Test {
         text << in.rdbuf();
         return text.str();
     }
-    void Read() { ReadSettings(ini_, exeDir_, data_, sizes_); }
+    void Read() { ReadSettings(ini_, exeDir_, data_, sizes_, context_); }
 
-    // The run-wide values that reading settings changes are put back however a test ends.
-    testing::RestoreOnExit<int> splitter3_{Splitter3Size};
-    testing::RestoreOnExit<std::string> loadDir_{LoadDir};
-    testing::RestoreOnExit<std::string> saveDir_{SaveDir};
+    // The text field size the data module sets for the whole run is put back however a test
+    // ends.
     testing::RestoreOnExit<int> textFieldSize_{TextFieldSize};
     testing::TempFolder folder_;
     fs::path dir_ = folder_.Path();
@@ -58,6 +54,7 @@ class SettingsTest : public ::testing::Test {
     testing::RecordingReporter reporter_;
     DataModule data_{reporter_};
     WindowSizes sizes_{900, 700, 218, 115};
+    AppContext context_;
 };
 
 TEST(SettingsPathTest, IniNameFollowsTheExecutable) {
@@ -92,9 +89,9 @@ TEST_F(SettingsTest, FirstRunGivesDefaults) {
     EXPECT_EQ(sizes_.Height, 700);
     EXPECT_EQ(sizes_.LeftPanelWidth, 218);
     EXPECT_EQ(sizes_.InfoPaneHeight, 115);
-    EXPECT_EQ(Splitter3Size, 128);
-    EXPECT_EQ(LoadDir, "");
-    EXPECT_EQ(SaveDir, "");
+    EXPECT_EQ(context_.commandPaneHeight, 128);
+    EXPECT_EQ(context_.loadFolder, "");
+    EXPECT_EQ(context_.saveFolder, "");
     EXPECT_FALSE(fs::exists(ini_));
 
     const std::string sample = Touch("sample.db3");
@@ -128,9 +125,9 @@ TEST_F(SettingsTest, ReadsStoredValuesAndFallsBackOnBadOnes) {
         EXPECT_EQ(sizes_.Height, 600);
         EXPECT_EQ(sizes_.LeftPanelWidth, 999);  // the window applies its own limits
         EXPECT_EQ(sizes_.InfoPaneHeight, 115);
-        EXPECT_EQ(Splitter3Size, 300);
-        EXPECT_EQ(LoadDir, "/l");
-        EXPECT_EQ(SaveDir, "/s");
+        EXPECT_EQ(context_.commandPaneHeight, 300);
+        EXPECT_EQ(context_.loadFolder, "/l");
+        EXPECT_EQ(context_.saveFolder, "/s");
     }
 }
 
@@ -155,7 +152,7 @@ TEST_F(SettingsTest, ResultMemoryBudgetIsReadInMebibytesWithTheMachinesShareAsDe
     // A share of the physical memory, not a fixed figure: more than a small machine's 64 MiB.
     EXPECT_GT(DefaultMemoryBudget(), std::size_t{64} << 20);
     // The budget follows the machine unless the user wrote one, so closing never stores it.
-    WriteSettings(ini_, data_, sizes_);
+    WriteSettings(ini_, data_, sizes_, context_);
     EXPECT_EQ(ReadRaw().find("RESULTMB"), std::string::npos);
 }
 
@@ -165,14 +162,14 @@ TEST_F(SettingsTest, FittingColumnsIsOffByDefaultAndRemembered) {
     Read();
     EXPECT_FALSE(data_.FitColumns);
     data_.FitColumns = true;
-    WriteSettings(ini_, data_, sizes_);
+    WriteSettings(ini_, data_, sizes_, context_);
     EXPECT_NE(ReadRaw().find("[RESULTS]\nFITCOLUMNS=1\n"), std::string::npos) << ReadRaw();
     data_.FitColumns = false;
     Read();
     EXPECT_TRUE(data_.FitColumns);
     // Turned off again, it stays off.
     data_.FitColumns = false;
-    WriteSettings(ini_, data_, sizes_);
+    WriteSettings(ini_, data_, sizes_, context_);
     data_.FitColumns = true;
     Read();
     EXPECT_FALSE(data_.FitColumns);
@@ -187,9 +184,9 @@ TEST_F(SettingsTest, FittingColumnsIsOffByDefaultAndRemembered) {
 TEST_F(SettingsTest, WritingKeepsStoredPathsThatAreNowEmpty) {
     WriteRaw("[SERVER]\nDATABASE=/old.db3\nDRIVER=/old.so\nCOLLATE=WIN1252\n");
     data_.UserCollate = "";
-    Splitter3Size = 140;
-    LoadDir = "/load";
-    WriteSettings(ini_, data_, {1000, 800, 300, 120});
+    context_.commandPaneHeight = 140;
+    context_.loadFolder = "/load";
+    WriteSettings(ini_, data_, {1000, 800, 300, 120}, context_);
     EXPECT_EQ(ReadRaw(),
               "[SERVER]\nDATABASE=/old.db3\nDRIVER=/old.so\nCOLLATE=\n"
               "[SIZE]\nWIDTH=1000\nHEIGHT=800\nSPLITTER1=300\nSPLITTER2=120\nSPLITTER3=140\n"
@@ -198,16 +195,16 @@ TEST_F(SettingsTest, WritingKeepsStoredPathsThatAreNowEmpty) {
     data_.DatabaseFile = "/new.db3";
     data_.DriverLibrary = "/new.so";
     data_.UserCollate = " ASCII ";
-    WriteSettings(ini_, data_, {1000, 800, 300, 120});
+    WriteSettings(ini_, data_, {1000, 800, 300, 120}, context_);
     DataModule reread(reporter_);
     WindowSizes sizes;
-    Splitter3Size = 128;
-    ReadSettings(ini_, exeDir_, reread, sizes);
+    AppContext rereadContext;
+    ReadSettings(ini_, exeDir_, reread, sizes, rereadContext);
     EXPECT_EQ(reread.DatabaseFile, "/new.db3");
     EXPECT_EQ(reread.DriverLibrary, "/new.so");
     EXPECT_EQ(reread.UserCollate, " ASCII ");
     EXPECT_EQ(sizes.Width, 1000);
-    EXPECT_EQ(Splitter3Size, 140);
+    EXPECT_EQ(rereadContext.commandPaneHeight, 140);
 }
 
 TEST_F(SettingsTest, RecentListKeepsOrderRenumbersAndClears) {
@@ -237,7 +234,7 @@ TEST_F(SettingsTest, RecentListKeepsOrderRenumbersAndClears) {
 TEST_F(SettingsTest, FailedWritesRaiseTheMessageWithThePath) {
     const std::string unwritable = (dir_ / "missing" / "tabellon.ini").string();
     const std::function<void()> writers[] = {
-        [&] { WriteSettings(unwritable, data_, sizes_); },
+        [&] { WriteSettings(unwritable, data_, sizes_, context_); },
         [&] { AddRecent(unwritable, "/a.db3"); },
     };
     for (const auto& write : writers) {
@@ -257,9 +254,9 @@ TEST_F(SettingsTest, AValueThatCannotBeStoredCostsNoOther) {
     WriteRaw("[SERVER]\nDATABASE=/old.db3\n");
     data_.DatabaseFile = "/odd\nname.db3";
     data_.DriverLibrary = "/lib/libsqlite3.so";
-    LoadDir = "/load";
+    context_.loadFolder = "/load";
     try {
-        WriteSettings(ini_, data_, sizes_);
+        WriteSettings(ini_, data_, sizes_, context_);
         ADD_FAILURE() << "write succeeded";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(
@@ -281,12 +278,13 @@ TEST_F(SettingsTest, SavedInAWritableFileOfAReadOnlyFolder) {
 
     data_.DatabaseFile = "/new.db3";
     sizes_.Width = 1024;
-    WriteSettings(ini_, data_, sizes_);
+    WriteSettings(ini_, data_, sizes_, context_);
     AddRecent(ini_, "/new.db3");
 
     DataModule read(reporter_);
     WindowSizes readSizes;
-    ReadSettings(ini_, exeDir_, read, readSizes);
+    AppContext readContext;
+    ReadSettings(ini_, exeDir_, read, readSizes, readContext);
     EXPECT_EQ(read.DatabaseFile, "/new.db3");
     EXPECT_EQ(readSizes.Width, 1024);
     EXPECT_EQ(ReadRecent(ini_), std::vector<std::string>{"/new.db3"});

@@ -146,7 +146,7 @@ TEST_F(TablePagesTest, ChangesByAnotherConnectionShowWhenScrolledTo) {
     ASSERT_NE(pages->RowAt(10), nullptr);
     // The writer finds the database free: the browse holds nothing between reads.
     ASSERT_TRUE(pages->WaitForCount(std::chrono::seconds(20)));
-    data.db.BusyTimeout = std::chrono::milliseconds(0);
+    data.Connection().BusyTimeout = std::chrono::milliseconds(0);
     Exec(
         "delete from t where a <= 5; update t set b = 'new' where a = 90;"
         "insert into t values(1000, 'added');");
@@ -167,7 +167,7 @@ TEST_F(TablePagesTest, ChangesByAnotherConnectionShowWhenScrolledTo) {
 TEST_F(TablePagesTest, TheDataModulesConnectionKeepsServingFunctions) {
     Exec("create table t(a integer, b text); insert into t values(1, 'x');");
     Browse("t").reset();
-    EXPECT_EQ(CurrentDB.load(), &data.db);
+    EXPECT_EQ(CurrentDB.load(), &data.Connection());
     ASSERT_EQ(data.OpenQuery("select uf_float_to_str(1234.5, 1, 'kg') as f"), 1);
     EXPECT_EQ(data.FieldText("f"), "1234.5 kg");
     data.CloseQuery();

@@ -29,7 +29,7 @@ class TransactionTest : public DataModuleFixture {
     // Rows of x as a fresh connection sees them; -1 when there is no such table.
     int RowsOfX() {
         data.CloseQuery();
-        if (data.db.Connected() && !data.Disconnect()) return -2;
+        if (data.Connected() && !data.Disconnect()) return -2;
         Lines results;
         data.RunCommand("SELECT count(*) AS n FROM x", results);
         data.Disconnect();
@@ -39,7 +39,7 @@ class TransactionTest : public DataModuleFixture {
 
 TEST_F(TransactionTest, AnOpenTransactionSurvivesTheRefreshAndDisconnects) {
     BeginWithTable();
-    EXPECT_TRUE(data.db.Connected());
+    EXPECT_TRUE(data.Connected());
     EXPECT_TRUE(data.TransactionOpen());
     EXPECT_FALSE(data.MayDisconnect());
     // The user goes on in the same transaction, which still holds what was done.
@@ -48,7 +48,7 @@ TEST_F(TransactionTest, AnOpenTransactionSurvivesTheRefreshAndDisconnects) {
     EXPECT_FALSE(data.TransactionOpen());
     EXPECT_TRUE(data.MayDisconnect());
     EXPECT_TRUE(data.Disconnect());
-    EXPECT_FALSE(data.db.Connected());
+    EXPECT_FALSE(data.Connected());
     EXPECT_EQ(RowsOfX(), 2);
     EXPECT_TRUE(reporter.messages.empty());
 }

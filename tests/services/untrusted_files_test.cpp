@@ -16,6 +16,7 @@
 #include "engine_shell.h"
 #include "file_bytes.h"
 #include "scope_guards.h"
+#include "services/app_context.h"
 #include "services/file_replace.h"
 #include "services/ini_file.h"
 #include "services/settings.h"
@@ -92,7 +93,7 @@ class HostileSettingsTest : public ::testing::Test {
     // instead of hanging it; answers the problem reported.
     std::string ReadWithin(std::chrono::seconds limit) {
         auto reading = std::async(std::launch::async, [this] {
-            return ReadSettings(ini_, folder_.Path().string(), data_, sizes_);
+            return ReadSettings(ini_, folder_.Path().string(), data_, sizes_, context_);
         });
         if (reading.wait_for(limit) != std::future_status::ready) {
             // Unblocks a reader waiting on the pipe, so that the test can end.
@@ -103,15 +104,13 @@ class HostileSettingsTest : public ::testing::Test {
         return reading.get();
     }
 
-    RestoreOnExit<int> splitter3_{Splitter3Size};
-    RestoreOnExit<std::string> loadDir_{LoadDir};
-    RestoreOnExit<std::string> saveDir_{SaveDir};
     RestoreOnExit<int> textFieldSize_{TextFieldSize};
     TempFolder folder_;
     std::string ini_ = folder_.File("tabellon.ini");
     RecordingReporter reporter_;
     DataModule data_{reporter_};
     WindowSizes sizes_{900, 700, 218, 115};
+    AppContext context_;
 };
 
 // A pipe blocked the program before any window, and a link to /dev/zero ate the memory: both
@@ -131,11 +130,11 @@ TEST_F(HostileSettingsTest, APipeOrADeviceIsRefusedAndTheDefaultsUsed) {
         SCOPED_TRACE(c.what);
         fs::remove_all(ini_);
         c.make(ini_);
-        Splitter3Size = 128;
+        context_ = {};
         const std::string problem = ReadWithin(std::chrono::seconds(5));
         EXPECT_TRUE(problem.starts_with(ini_ + ": ")) << problem;
         EXPECT_EQ(sizes_.Width, 900);
-        EXPECT_EQ(Splitter3Size, 128);
+        EXPECT_EQ(context_.commandPaneHeight, 128);
         EXPECT_EQ(data_.DatabaseFile, "");
         const std::string refused = FailureOf([&] { AddRecent(ini_, "/a.db3"); });
         EXPECT_TRUE(refused.starts_with("Unable to write to " + ini_)) << refused;
@@ -177,7 +176,7 @@ TEST_F(HostileSettingsTest, TheModeIsRememberedWithItsRecentEntry) {
     EXPECT_EQ(IniFile(ini_, {"RECENTMODE"}).ReadSection("RECENTMODE"), withLines);
 
     IniFile(ini_).WriteString("SERVER", "DATABASE", "/both.db3");
-    ReadSettings(ini_, folder_.Path().string(), data_, sizes_);
+    ReadSettings(ini_, folder_.Path().string(), data_, sizes_, context_);
     EXPECT_TRUE(data_.Trusted);
     EXPECT_TRUE(data_.ReadOnly);
 

@@ -24,7 +24,7 @@ class DataModuleFixture : public ::testing::Test {
     // Runs setup statements; a failure ends the test.
     void Exec(const std::string& sql) {
         ASSERT_TRUE(data.Connect());
-        data.db.ExecStatements(sql);
+        data.Connection().ExecStatements(sql);
     }
 
     RestoreOnExit<int> textFieldSize{TextFieldSize};

@@ -172,7 +172,7 @@ class BuilderBothWaysTest : public QObject {
 
   private:
     SqlWindow& OpenSql(const std::string& text) {
-        SqlWindow* sql = OpenSqlWindow(main->Area(), fixture->data, false, "");
+        SqlWindow* sql = OpenSqlWindow(main->Area(), fixture->data, fixture->context, false, "");
         sql->resize(600, 400);
         sql->Command().SetLines(SplitLines(text));
         if (Focus(sql->Command()) == nullptr) qFatal("no focus");

@@ -51,7 +51,8 @@ int main(int argc, char* argv[]) {
     QtErrorReporter reporter;
     DataModule data(reporter);
     const std::string folder = argv[2];
-    MainWindow window(data, folder + "/tabellon.ini", folder);
+    AppContext context;
+    MainWindow window(data, context, folder + "/tabellon.ini", folder);
     QtMainNotifier notifier(window);
     data.SetNotifier(&notifier);
     data.DatabaseFile = argv[1];

@@ -462,7 +462,7 @@ class BuilderWindowTest : public QObject {
         BuilderWindow& builder = OpenWith({"customers"});
         auto* strip = builder.findChild<QLabel*>("hintStrip");
         const QString hints = strip->text();
-        SqlWindow* sql = OpenSqlWindow(main->Area(), fixture->data, false, "");
+        SqlWindow* sql = OpenSqlWindow(main->Area(), fixture->data, fixture->context, false, "");
         QVERIFY(QTest::qWaitForWindowExposed(sql));
         sql->Command().SetLines(
             {"SELECT count(*) FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "

@@ -43,7 +43,7 @@ class CommandEditorViewTest : public QObject {
     std::string loadAnswer;
 
     SqlWindow* Open() {
-        SqlWindow* window = OpenSqlWindow(*area, fixture->data, false, "");
+        SqlWindow* window = OpenSqlWindow(*area, fixture->data, fixture->context, false, "");
         if (!QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
     }
@@ -76,7 +76,6 @@ class CommandEditorViewTest : public QObject {
     void cleanup() {
         area.reset();
         fixture.reset();
-        LoadDir.clear();
     }
 
     // The gutter widens with the line count so that the largest number shows whole, and never

@@ -82,7 +82,7 @@ class CommandRunTest : public QObject {
     std::unique_ptr<QtMainNotifier> notifier;
 
     SqlWindow* OpenWindow(const std::string& command) {
-        SqlWindow* sql = OpenSqlWindow(window->Area(), fixture->data, false, "");
+        SqlWindow* sql = OpenSqlWindow(window->Area(), fixture->data, fixture->context, false, "");
         if (!QTest::qWaitForWindowExposed(sql)) return nullptr;
         sql->Command().SetLines(SplitLines(command));
         return sql;

@@ -176,8 +176,8 @@ class ConnectDialogTest : public QObject {
         QVERIFY(!dialog->isVisible());
         QVERIFY(QFile::exists(created));
         QCOMPARE(data_->DatabaseFile, ToStd(created));
-        QVERIFY(data_->db.Connected());
-        QVERIFY(!data_->db.MustExist);
+        QVERIFY(data_->Connected());
+        QVERIFY(data_->CreatesIfMissing());
         QCOMPARE(Recent(), (std::vector<std::string>{ToStd(old), ToStd(created)}));
         QCOMPARE(Settings().ReadInteger("RECENT", ToStd(created), -1), 0);
 
@@ -186,7 +186,7 @@ class ConnectDialogTest : public QObject {
         TypeInto(Field(*dialog, "databaseFileEdit"), old);
         ClickButton(*dialog, "connectButton");
         QCOMPARE(dialog->result(), kConnectOk);
-        QVERIFY(data_->db.MustExist);
+        QVERIFY(!data_->CreatesIfMissing());
         QVERIFY(reporter_.messages.empty());
         dialog = Open();
         QCOMPARE(Captions(RecentMenu(*dialog)), (QStringList{old, created, "-", "Clear"}));
@@ -228,8 +228,8 @@ class ConnectDialogTest : public QObject {
             QCOMPARE(data_->DatabaseFile, std::string("/previous.db3"));
             QCOMPARE(data_->DriverLibrary, ToStd(c.driver));
             QCOMPARE(data_->UserCollate, std::string("WIN1252"));
-            QCOMPARE(data_->db.MustExist, !c.tick);
-            QVERIFY(!data_->db.Connected());
+            QCOMPARE(data_->CreatesIfMissing(), c.tick);
+            QVERIFY(!data_->Connected());
             QCOMPARE(reporter_.messages.size(), std::size_t(c.reported ? 1 : 0));
             if (c.reported) {
                 const QString message = QString::fromStdString(reporter_.messages[0]);
@@ -264,8 +264,8 @@ class ConnectDialogTest : public QObject {
         QTest::keyClicks(key, secret);
         ClickButton(*dialog, "connectButton");
         QCOMPARE(dialog->result(), kConnectOk);
-        QVERIFY(data_->db.Connected());
-        data_->db.ExecStatements("CREATE TABLE t (a); INSERT INTO t VALUES ('hidden');");
+        QVERIFY(data_->Connected());
+        data_->Connection().ExecStatements("CREATE TABLE t (a); INSERT INTO t VALUES ('hidden');");
         QVERIFY(data_->Disconnect());
         const std::string bytes = testing::ReadBytes(ToStd(database));
         QVERIFY(!bytes.starts_with("SQLite format 3"));
@@ -279,7 +279,7 @@ class ConnectDialogTest : public QObject {
         TypeInto(dialog->findChild<QLineEdit*>("key"), "geheim 42!");
         ClickButton(*dialog, "connectButton");
         QVERIFY(dialog->isVisible());
-        QVERIFY(!data_->db.Connected());
+        QVERIFY(!data_->Connected());
         QCOMPARE(reporter_.messages,
                  (std::vector<std::string>{"wrong key or not a database\r\n" + ToStd(database)}));
 

@@ -28,14 +28,15 @@ int main(int argc, char* argv[]) {
     QtErrorReporter reporter;
     DataModule data(reporter);
     const std::string folder = argv[2];
-    MainWindow window(data, folder + "/tabellon.ini", folder);
+    AppContext context;
+    MainWindow window(data, context, folder + "/tabellon.ini", folder);
     QtMainNotifier notifier(window);
     data.SetNotifier(&notifier);
     data.DatabaseFile = argv[1];
     data.DriverLibrary = "libsqlite3.so.0";
     if (!std::filesystem::exists(argv[1])) {
         if (!data.Connect()) return 1;
-        data.db.ExecStatements(diagram::testing::kTwentyTables);
+        data.Connection().ExecStatements(diagram::testing::kTwentyTables);
         data.Disconnect();
     }
     window.Dialogs().Connect = [&data] { return data.Connect(); };

@@ -49,7 +49,7 @@ class MainCommandsTest : public QObject {
     void init() {
         fixture = std::make_unique<UiFixture>();
         window = fixture->MakeWindow();
-        SaveDir = "/before";
+        fixture->context.saveFolder = "/before";
         // Menus open only on a window that is on the screen.
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -57,7 +57,6 @@ class MainCommandsTest : public QObject {
     void cleanup() {
         window.reset();
         fixture.reset();
-        SaveDir.clear();
     }
 
     void exportWritesTheScriptOfTheDialectAndRemembersTheFolder() {
@@ -76,7 +75,7 @@ class MainCommandsTest : public QObject {
                             " \r\n"
                             "CREATE VIEW big AS SELECT * FROM customer WHERE id > 100;\r\n"
                             " \r\n"));
-        QCOMPARE(QString::fromStdString(SaveDir), fixture->dir.path());
+        QCOMPARE(QString::fromStdString(fixture->context.saveFolder), fixture->dir.path());
 
         // The other dialects write their own conversion over the same file once the user agrees.
         QString asked;
@@ -135,7 +134,7 @@ class MainCommandsTest : public QObject {
         script = ReadFile(fixture->exportPath);
         QVERIFY(script.contains(table));
         QVERIFY(script.contains(row));
-        QCOMPARE(QString::fromStdString(SaveDir), fixture->dir.path());
+        QCOMPARE(QString::fromStdString(fixture->context.saveFolder), fixture->dir.path());
         QVERIFY(fixture->applicationErrors.empty());
     }
 
@@ -144,7 +143,7 @@ class MainCommandsTest : public QObject {
         SelectTable("t");
         fixture->exportPath.clear();
         ChooseFromMenuBar(*window, {"File", "exportMetadataMenu", "exportSqliteEntry"});
-        QCOMPARE(SaveDir, std::string("/before"));
+        QCOMPARE(fixture->context.saveFolder, std::string("/before"));
         QVERIFY(QDir(fixture->dir.path()).entryList({"*.sql"}).isEmpty());
     }
 

@@ -188,7 +188,8 @@ class MainWindowTest : public QObject {
 
     void theConnectDialogItselfIsOfferedUnlessReplaced() {
         UiFixture fixture;
-        MainWindow window(fixture.data, fixture.IniPath(), fixture.dir.path().toStdString());
+        MainWindow window(fixture.data, fixture.context, fixture.IniPath(),
+                          fixture.dir.path().toStdString());
         QString offered;
         QTimer closer;
         connect(&closer, &QTimer::timeout, [&] {
@@ -209,7 +210,7 @@ class MainWindowTest : public QObject {
         fixture.data.DatabaseFile = fixture.MakeDatabase("one.db3", "CREATE TABLE t (a);");
         window->show();
         QTRY_VERIFY(FindNode(TreeOf(*window), "Tables/t") != nullptr);
-        QVERIFY(!fixture.data.db.Connected());
+        QVERIFY(!fixture.data.Connected());
         // Refresh with a database already tried rebuilds without asking.
         fixture.Execute(fixture.data.DatabaseFile, "CREATE TABLE u (b);");
         QTest::mouseClick(ButtonOf(*window, "refreshAction"), Qt::LeftButton);
@@ -318,9 +319,9 @@ class MainWindowTest : public QObject {
         fixture.data.DatabaseFile.clear();  // an empty path leaves the file's value
         fixture.data.DriverLibrary = "/opt/lib/libsqlite3.so.0";
         fixture.data.UserCollate = "";
-        Splitter3Size = 222;
-        LoadDir = "/load/here";
-        SaveDir = "/save/there";
+        fixture.context.commandPaneHeight = 222;
+        fixture.context.loadFolder = "/load/here";
+        fixture.context.saveFolder = "/save/there";
         window->close();
         QCOMPARE(ini.ReadString("SERVER", "DATABASE", ""), std::string("/old/kept.db3"));
         QCOMPARE(ini.ReadString("SERVER", "DRIVER", ""), std::string("/opt/lib/libsqlite3.so.0"));
@@ -328,14 +329,12 @@ class MainWindowTest : public QObject {
         QCOMPARE(ini.ReadInteger("SIZE", "SPLITTER3", 0), 222);
         QCOMPARE(ini.ReadString("DIR", "LOAD", ""), std::string("/load/here"));
         QCOMPARE(ini.ReadString("DIR", "SAVE", ""), std::string("/save/there"));
-        Splitter3Size = 128;
-        LoadDir.clear();
-        SaveDir.clear();
     }
 
     void anUnwritableSettingsFileIsReportedAndTheWindowStillCloses() {
         UiFixture fixture;
-        auto window = std::make_unique<MainWindow>(fixture.data, fixture.Path("missing/x.ini"),
+        auto window = std::make_unique<MainWindow>(fixture.data, fixture.context,
+                                                   fixture.Path("missing/x.ini"),
                                                    fixture.dir.path().toStdString());
         std::vector<std::string> errors;
         window->Dialogs().Connect = [] { return false; };

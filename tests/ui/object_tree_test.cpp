@@ -124,7 +124,7 @@ class ObjectTreeTest : public QObject {
             }
         }
         QCOMPARE(tree.currentItem(), tree.topLevelItem(0));
-        QVERIFY(!fixture->data.db.Connected());
+        QVERIFY(!fixture->data.Connected());
 
         const QStringList pane =
             window->findChild<QPlainTextEdit*>("informationPane")->toPlainText().split(u'\n');

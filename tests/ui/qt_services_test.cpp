@@ -123,7 +123,7 @@ class QtServicesTest : public QObject {
             "insert into t values('1999-12-31', '17:00', '2001-01-02', -2.25e-7);"
             "insert into t values('kein Datum', NULL, '2024-03-07 00:00:00', NULL);");
         const QtLocaleServices german{QLocale(QLocale::German, QLocale::Germany)};
-        fixture.data.db.SetLocale(german);
+        fixture.data.SetLocale(german);
         TextLines lines;
         fixture.data.RunCommand("SELECT * FROM t", lines);
         const TextLines expected = {

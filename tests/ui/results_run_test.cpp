@@ -41,7 +41,7 @@ class ResultsRunTest : public QObject {
     std::unique_ptr<QMdiArea> area;
 
     SqlWindow* Open(const std::string& text) {
-        SqlWindow* window = OpenSqlWindow(*area, fixture->data, false, text);
+        SqlWindow* window = OpenSqlWindow(*area, fixture->data, fixture->context, false, text);
         if (!QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
     }

@@ -75,12 +75,12 @@ class SqlWindowTest : public QObject {
     std::vector<std::string> saveQuestions;
 
     SqlWindow* Open(bool convert, const std::string& text) {
-        SqlWindow* window = OpenSqlWindow(*area, fixture->data, convert, text);
+        SqlWindow* window = OpenSqlWindow(*area, fixture->data, fixture->context, convert, text);
         if (!QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
     }
     SqlWindow* OpenResult(const std::string& result) {
-        SqlWindow* window = OpenResultWindow(*area, fixture->data, "", result);
+        SqlWindow* window = OpenResultWindow(*area, fixture->data, fixture->context, "", result);
         if (!QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
     }
@@ -103,9 +103,9 @@ class SqlWindowTest : public QObject {
         area->resize(1000, 800);
         area->show();
         QVERIFY(QTest::qWaitForWindowExposed(area.get()));
-        Splitter3Size = 128;
-        LoadDir = "/start/load";
-        SaveDir = "/start/save";
+        fixture->context.commandPaneHeight = 128;
+        fixture->context.loadFolder = "/start/load";
+        fixture->context.saveFolder = "/start/save";
         loadAnswer.clear();
         saveAnswer.clear();
         fileErrors.clear();
@@ -130,9 +130,6 @@ class SqlWindowTest : public QObject {
         area.reset();
         fixture->data.Disconnect();
         fixture.reset();
-        Splitter3Size = 128;
-        LoadDir.clear();
-        SaveDir.clear();
     }
 
     void anEmptyWindowShowsTheCommentLineWithTheCaretOnTheSecondLine() {
@@ -469,7 +466,7 @@ class SqlWindowTest : public QObject {
         QCOMPARE(loadStart, std::string("/start/load"));
         QCOMPARE(window->Command().Lines(),
                  (Lines{"SELECT 1;", "-- Größe", "SELECT 2;", "SELECT 3;"}));
-        QCOMPARE(LoadDir, fixture->dir.path().toStdString());
+        QCOMPARE(fixture->context.loadFolder, fixture->dir.path().toStdString());
         QVERIFY(window->ConvertEnabled());
 
         const QString out = ToQt(fixture->Path("out.sql"));
@@ -477,7 +474,7 @@ class SqlWindowTest : public QObject {
         QTest::keyClick(Focus(window->Command()), Qt::Key_F5);
         QCOMPARE(saveStart, std::string("/start/save"));
         QCOMPARE(ReadFile(out), QByteArray("SELECT 1;\r\n-- Größe\r\nSELECT 2;\r\nSELECT 3;\r\n"));
-        QCOMPARE(SaveDir, fixture->dir.path().toStdString());
+        QCOMPARE(fixture->context.saveFolder, fixture->dir.path().toStdString());
         QVERIFY(fileErrors.empty());
     }
 
@@ -487,8 +484,8 @@ class SqlWindowTest : public QObject {
         QTest::mouseClick(Button(*window, "loadButton"), Qt::LeftButton);
         QTest::mouseClick(Button(*window, "saveButton"), Qt::LeftButton);
         QCOMPARE(CommandText(*window), QStringLiteral("SELECT 5"));
-        QCOMPARE(LoadDir, std::string("/start/load"));
-        QCOMPARE(SaveDir, std::string("/start/save"));
+        QCOMPARE(fixture->context.loadFolder, std::string("/start/load"));
+        QCOMPARE(fixture->context.saveFolder, std::string("/start/save"));
         QVERIFY(fileErrors.empty());
     }
 
@@ -678,20 +675,20 @@ class SqlWindowTest : public QObject {
     void commandPaneHeightFollowsTheStoredSize() {
         QFETCH(int, stored);
         QFETCH(int, pane);
-        Splitter3Size = stored;
+        fixture->context.commandPaneHeight = stored;
         QPointer<SqlWindow> window = Open(false, "");
         QVERIFY(window);
-        QCOMPARE(Splitter3Size, std::max(stored, 128));
+        QCOMPARE(fixture->context.commandPaneHeight, std::max(stored, 128));
         QCOMPARE(window->findChild<QWidget*>("commandPane")->height(), pane);
         QCOMPARE(window->CommandPaneHeight(), pane);
         window->close();
         QTRY_VERIFY(window.isNull());
         // The next window opens with the height this one had.
-        QCOMPARE(Splitter3Size, pane);
+        QCOMPARE(fixture->context.commandPaneHeight, pane);
     }
 
     void shrinkingTheWindowKeepsRoomForTheResults() {
-        Splitter3Size = 240;
+        fixture->context.commandPaneHeight = 240;
         SqlWindow* window = Open(false, "");
         QVERIFY(window);
         QCOMPARE(window->CommandPaneHeight(), 240);

@@ -31,7 +31,7 @@ class StartAndCloseTest : public QObject {
         QCOMPARE(fixture.connectOffers, 0);
         QVERIFY(fixture.reporter.messages.empty());
         QCOMPARE(fixture.data.DatabaseFile, path);
-        QVERIFY(!fixture.data.db.Connected());
+        QVERIFY(!fixture.data.Connected());
         QCOMPARE(ReadRecent(fixture.IniPath()), std::vector<std::string>{path});
 
         // Only the start uses it: the connect button offers the dialog again.
@@ -125,7 +125,7 @@ class StartAndCloseTest : public QObject {
         QtMainNotifier(*window).SchemaChanged(SchemaChange::Create);
         QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
         QCOMPARE(TreeOf(*window).topLevelItemCount(), 0);
-        QVERIFY(!fixture.data.db.Connected());
+        QVERIFY(!fixture.data.Connected());
         QCOMPARE(fixture.connectOffers, offers);
     }
 

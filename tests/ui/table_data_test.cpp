@@ -118,7 +118,7 @@ class TableDataTest : public QObject {
     // While a transaction of the user's is open, Show data runs on its connection, so its
     // changes show, which the pages' own connections would not see.
     void anOpenTransactionsChangesShow() {
-        SqlWindow* writer = OpenSqlWindow(main->Area(), fixture->data, true,
+        SqlWindow* writer = OpenSqlWindow(main->Area(), fixture->data, fixture->context, true,
                                           "BEGIN; UPDATE \"gap rows\" SET name = 'pending';");
         QTRY_VERIFY_WITH_TIMEOUT(!writer->Running(), 30000);
         QVERIFY(fixture->data.TransactionOpen());

@@ -249,8 +249,9 @@ class TransferTest : public QObject {
     void resultsPopupExportsWhatTheWindowRan() {
         ShowDatabase("CREATE TABLE t (id INTEGER, name TEXT);"
                      "INSERT INTO t VALUES (1, 'one'), (2, 'two'), (3, 'three')");
-        SqlWindow* sql = OpenSqlWindow(window->Area(), fixture->data, false,
-                                       "SELECT name AS \"the name\" FROM t WHERE id > 1 ORDER BY id DESC");
+        SqlWindow* sql =
+            OpenSqlWindow(window->Area(), fixture->data, fixture->context, false,
+                          "SELECT name AS \"the name\" FROM t WHERE id > 1 ORDER BY id DESC");
         QVERIFY(QTest::qWaitForWindowExposed(sql));
         QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
         QTRY_VERIFY(!sql->Running());

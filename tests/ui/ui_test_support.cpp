@@ -34,7 +34,7 @@ void UiFixture::Execute(const std::string& path, const std::string& statements) 
 }
 
 std::unique_ptr<MainWindow> UiFixture::MakeWindow() {
-    auto window = std::make_unique<MainWindow>(data, IniPath(), dir.path().toStdString());
+    auto window = std::make_unique<MainWindow>(data, context, IniPath(), dir.path().toStdString());
     window->Dialogs().Connect = [this] {
         ++connectOffers;
         return connectAnswer && data.Disconnect() && data.Connect();

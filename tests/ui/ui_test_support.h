@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "recording.h"
+#include "services/app_context.h"
 #include "services/data_module.h"
 #include "services/notifications.h"
 #include "temp_folder.h"
@@ -50,6 +51,7 @@ class UiFixture {
     TempDir dir;
     RecordingReporter reporter;
     DataModule data;
+    AppContext context;
     int connectOffers = 0;
     bool connectAnswer = true;
     // How the stand-in answers the question about an open transaction, and how often it was asked.

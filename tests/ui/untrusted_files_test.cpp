@@ -87,12 +87,12 @@ class UntrustedFilesTest : public QObject {
     }
     // Opens an SQL window on a command, which runs it; answers the result lines.
     std::string Run(const std::string& command) {
-        SqlWindow* window = OpenSqlWindow(*area, fixture->data, false, command);
+        SqlWindow* window = OpenSqlWindow(*area, fixture->data, fixture->context, false, command);
         if (!QTest::qWaitForWindowExposed(window)) return "<no window>";
         return Joined(window->Results().Lines());
     }
     SqlWindow* OpenWith(const std::string& text) {
-        SqlWindow* window = OpenSqlWindow(*area, fixture->data, false, text);
+        SqlWindow* window = OpenSqlWindow(*area, fixture->data, fixture->context, false, text);
         return QTest::qWaitForWindowExposed(window) ? window : nullptr;
     }
     static void Save(SqlWindow& window) {
@@ -124,7 +124,6 @@ class UntrustedFilesTest : public QObject {
         fixture->data.EndTransaction(TransactionChoice::RollBack);
         fixture->data.Disconnect();
         fixture.reset();
-        SaveDir.clear();
     }
 
     // The view is refused while the database is not trusted, with the way to trust it; ticked
@@ -334,7 +333,7 @@ class UntrustedFilesTest : public QObject {
         QVERIFY(fixture->reporter.messages[0].find("\"trusted\" ticked") != std::string::npos);
         ClickNode(TreeOf(*window), *node);
         QVERIFY(fixture->data.Connect());
-        fixture->data.db.ExecStatements("BEGIN; INSERT INTO t VALUES (5, 6)");
+        fixture->data.Connection().ExecStatements("BEGIN; INSERT INTO t VALUES (5, 6)");
         QVERIFY(!testing::OthersMayWrite(database));
         fixture->exportPath = database;
         const QuestionAnswerer answer(QMessageBox::Yes);

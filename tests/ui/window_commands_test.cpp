@@ -191,7 +191,7 @@ class WindowCommandsTest : public QObject {
                         ";"}));
         QVERIFY(sql->Results().SqlHighlighting());
         QVERIFY(sql->ConvertEnabled());
-        QVERIFY(!fixture->data.db.Connected());
+        QVERIFY(!fixture->data.Connected());
         // Convert gives the script that drops and re-creates it.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
         QCOMPARE(sql->Command().Lines().front(), std::string("-- DROP TABLE customer;"));
@@ -317,7 +317,7 @@ class WindowCommandsTest : public QObject {
     }
 
     void theHeightOfTheLastClosedWindowIsWrittenAtClose() {
-        Splitter3Size = 128;
+        fixture->context.commandPaneHeight = 128;
         QTest::mouseClick(ButtonOf(*window, "newSqlWindowAction"), Qt::LeftButton);
         QPointer<SqlWindow> first = NewestWindow(*window);
         // The user drags the splitter 40 pixels down.
@@ -331,13 +331,12 @@ class WindowCommandsTest : public QObject {
         first->Command().setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::ControlModifier);
         QTRY_VERIFY(first.isNull());
-        QCOMPARE(Splitter3Size, dragged);
+        QCOMPARE(fixture->context.commandPaneHeight, dragged);
         // A window still open at the end hands nothing on.
         QTest::mouseClick(ButtonOf(*window, "newSqlWindowAction"), Qt::LeftButton);
         NewestWindow(*window)->resize(408, 300);
         window->close();
         QCOMPARE(IniFile(fixture->IniPath()).ReadInteger("SIZE", "SPLITTER3", 0), dragged);
-        Splitter3Size = 128;
     }
 };
 

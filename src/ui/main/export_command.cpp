@@ -22,22 +22,25 @@ std::string ChooseScriptFile(QWidget* parent, const std::string& startDir) {
 
 namespace {
 
-bool ExportScript(const std::function<TextLines()>& make, const SaveFileChooser& choose) {
-    const std::string path = choose(SaveDir);
+bool ExportScript(const std::function<TextLines()>& make, std::string& saveFolder,
+                  const SaveFileChooser& choose) {
+    const std::string path = choose(saveFolder);
     if (path.empty()) return false;
-    SaveDir = std::filesystem::path(path).parent_path().string();
+    saveFolder = std::filesystem::path(path).parent_path().string();
     WriteScript(path, make());
     return true;
 }
 
 }  // namespace
 
-bool ExportMetadata(DataModule& data, ScriptDialect dialect, const SaveFileChooser& choose) {
-    return ExportScript([&] { return SchemaScript(data, dialect); }, choose);
+bool ExportMetadata(DataModule& data, ScriptDialect dialect, std::string& saveFolder,
+                    const SaveFileChooser& choose) {
+    return ExportScript([&] { return SchemaScript(data, dialect); }, saveFolder, choose);
 }
 
-bool ExportFirebird3(DataModule& data, bool withData, const SaveFileChooser& choose) {
-    return ExportScript([&] { return Firebird3Script(data, withData); }, choose);
+bool ExportFirebird3(DataModule& data, bool withData, std::string& saveFolder,
+                     const SaveFileChooser& choose) {
+    return ExportScript([&] { return Firebird3Script(data, withData); }, saveFolder, choose);
 }
 
 }  // namespace tabellon

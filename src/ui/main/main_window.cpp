@@ -36,8 +36,13 @@
 #include "ui/sqlwindow/sql_window.h"
 
 namespace tabellon {
-MainWindow::MainWindow(DataModule& data, std::string iniPath, std::string exeDir, QWidget* parent)
-    : QMainWindow(parent), data_(data), iniPath_(std::move(iniPath)), exeDir_(std::move(exeDir)) {
+MainWindow::MainWindow(DataModule& data, AppContext& context, std::string iniPath,
+                       std::string exeDir, QWidget* parent)
+    : QMainWindow(parent),
+      data_(data),
+      context_(context),
+      iniPath_(std::move(iniPath)),
+      exeDir_(std::move(exeDir)) {
     CreateLayout();
     actions_ = std::make_unique<MainActions>(*this, *toolBar_);
     objects_ = std::make_unique<ObjectTree>(*tree_, data_);
@@ -76,7 +81,7 @@ void MainWindow::SetDefaultDialogs() {
     };
     // The outcome is not reported: a missing document or viewer is the desktop's concern.
     dialogs_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    dialogs_.AskTransactionEnd = [this] { return AskTransactionEnd(this, data_.db.Database()); };
+    dialogs_.AskTransactionEnd = [this] { return AskTransactionEnd(this, data_.DatabasePath()); };
     dialogs_.AskCancelRunningCommand = [this] { return AskCancelRunningCommand(this); };
     dialogs_.AskRestoreWindows = [this](int windows) {
         return QMessageBox::question(
@@ -89,7 +94,7 @@ void MainWindow::SetDefaultDialogs() {
 }
 
 void MainWindow::SetStateFolder(const std::string& folder) {
-    keeper_ = std::make_unique<WindowKeeper>(*mdi_, data_, *keepingProblem_, folder);
+    keeper_ = std::make_unique<WindowKeeper>(*mdi_, data_, context_, *keepingProblem_, folder);
 }
 
 bool MainWindow::ReadyToLeaveDatabase() {
@@ -108,7 +113,7 @@ void MainWindow::ApplySettings() {
     WindowSizes sizes;
     sizes.Width = screen.width() - screen.width() / 10;
     sizes.Height = screen.height() - screen.height() / 10;
-    settingsProblem_ = ReadSettings(iniPath_, exeDir_, data_, sizes);
+    settingsProblem_ = ReadSettings(iniPath_, exeDir_, data_, sizes, context_);
     // The minimum and maximum sizes of window and panel bound what the file says; sizes saved
     // on a larger screen shrink to this one's free area, so that menus and tree stay in reach.
     const QRect available = primary.availableGeometry();
@@ -209,7 +214,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (keeper_) keeper_->EndCleanly();
     // A settings file that cannot be written is reported, but never keeps the program open.
     try {
-        WriteSettings(iniPath_, data_, CurrentSizes());
+        WriteSettings(iniPath_, data_, CurrentSizes(), context_);
     } catch (const std::exception& error) {
         dialogs_.ShowError(error.what());
     }
@@ -235,8 +240,8 @@ void MainWindow::FillTree() {
         } busy(*this);
         objects_->Fill();
         PublishCompletionNames();
-        status_->setText(" Database file: " + ToQt(data_.db.Database()));
-        setWindowTitle(FrameTitle(data_.db.Database()));
+        status_->setText(" Database file: " + ToQt(data_.DatabasePath()));
+        setWindowTitle(FrameTitle(data_.DatabasePath()));
         WriteServerInfo();
         QCoreApplication::processEvents();
         data_.Disconnect();
@@ -249,9 +254,9 @@ void MainWindow::WriteServerInfo() {
     const QStringList lines = {QString(),
                                QStringLiteral("Server info"),
                                QStringLiteral("-----------"),
-                               "Version: " + ToQt(data_.db.Version()),
+                               "Version: " + ToQt(data_.EngineVersion()),
                                "User collate: " + ToQt(data_.UserCollate),
-                               "DLL driver: " + ToQt(data_.db.DriverPath())};
+                               "DLL driver: " + ToQt(data_.DriverPath())};
     infoPane_->setPlainText(lines.join(u'\n'));
 }
 
@@ -403,7 +408,7 @@ void MainWindow::refreshDatabase() {
         FillTree();
         return;
     }
-    if (!TrimText(data_.db.Database()).empty()) {
+    if (!TrimText(data_.DatabasePath()).empty()) {
         FillTree();
     } else {
         ConnectAndFill();
@@ -411,8 +416,9 @@ void MainWindow::refreshDatabase() {
 }
 
 void MainWindow::Export(ScriptDialect dialect) {
-    ExportWith(
-        [&](const SaveFileChooser& choose) { return ExportMetadata(data_, dialect, choose); });
+    ExportWith([&](const SaveFileChooser& choose) {
+        return ExportMetadata(data_, dialect, context_.saveFolder, choose);
+    });
 }
 
 void MainWindow::ExportWith(const std::function<bool(const SaveFileChooser&)>& write) {
@@ -441,11 +447,14 @@ void MainWindow::exportBde() {
     Export(ScriptDialect::Bde);
 }
 void MainWindow::exportFirebird3() {
-    ExportWith(
-        [&](const SaveFileChooser& choose) { return ExportFirebird3(data_, false, choose); });
+    ExportWith([&](const SaveFileChooser& choose) {
+        return ExportFirebird3(data_, false, context_.saveFolder, choose);
+    });
 }
 void MainWindow::exportFirebird3WithData() {
-    ExportWith([&](const SaveFileChooser& choose) { return ExportFirebird3(data_, true, choose); });
+    ExportWith([&](const SaveFileChooser& choose) {
+        return ExportFirebird3(data_, true, context_.saveFolder, choose);
+    });
 }
 void MainWindow::exitProgram() {
     close();
@@ -472,7 +481,7 @@ void MainWindow::showHistory() {
 // Each use opens a builder of its own; its SELECT runs in a new SQL command window.
 void MainWindow::openBuilder() {
     OpenBuilderWindow(*mdi_, data_, [this](const std::string& select) {
-        OpenSqlWindow(*mdi_, data_, false, select);
+        OpenSqlWindow(*mdi_, data_, context_, false, select);
     });
 }
 

@@ -15,12 +15,12 @@
 
 #include "access/memory_release.h"
 #include "access/text_util.h"
+#include "services/app_context.h"
 #include "services/convert_rules.h"
 #include "services/data_module.h"
 #include "services/kept_window.h"
 #include "services/object_commands.h"
 #include "services/result_layout.h"
-#include "services/settings.h"
 #include "services/statement_range.h"
 #include "services/table_lines.h"
 #include "ui/child_placement.h"
@@ -140,7 +140,7 @@ void SqlWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     emit SqlWindowEvents::Instance().closing(this);
-    Splitter3Size = std::max(CommandPaneHeight(), static_cast<int>(kReservedHeight));
+    context_.commandPaneHeight = std::max(CommandPaneHeight(), static_cast<int>(kReservedHeight));
     QMdiSubWindow::closeEvent(event);
 }
 
@@ -210,7 +210,7 @@ void SqlWindow::RunText(const std::string& text) {
     run_->Start(text, std::move(lines), std::move(layout),
                 [this, text, started](CommandRunner::Outcome outcome) {
         RanCommand ran;
-        ran.Database = DatabaseKey(data_.db.Database());
+        ran.Database = DatabaseKey(data_.DatabasePath());
         ran.Command = text;
         ran.Time = static_cast<std::int64_t>(std::time(nullptr));
         ran.DurationMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -237,7 +237,7 @@ void SqlWindow::RunText(const std::string& text) {
         // Asked once the run has ended completely, from the event loop.
         if (TellsOfDamage(*resultLines_) && mdiArea() != nullptr) {
             QTimer::singleShot(0, this, [this] {
-                if (mdiArea() != nullptr) OfferIntegrityCheck(this, *mdiArea(), data_);
+                if (mdiArea() != nullptr) OfferIntegrityCheck(this, *mdiArea(), data_, context_);
             });
         }
     });
@@ -262,7 +262,7 @@ void SqlWindow::clearCommands() {
 
 void SqlWindow::loadCommands() {
     std::string path;
-    const auto lines = LoadCommandFile(this, &path);
+    const auto lines = LoadCommandFile(this, context_.loadFolder, &path);
     if (!lines) return;
     commandEditor_->ReplaceLines(*lines);
     filePath_ = path;
@@ -270,7 +270,7 @@ void SqlWindow::loadCommands() {
 }
 
 void SqlWindow::saveCommands() {
-    const std::string path = SaveCommandFile(this, commandEditor_->Lines());
+    const std::string path = SaveCommandFile(this, context_.saveFolder, commandEditor_->Lines());
     if (path.empty()) return;
     filePath_ = path;
     fileText_ = ToStd(commandEditor_->text());
@@ -361,8 +361,9 @@ void SqlWindow::BindHotKeys() {
 
 namespace {
 
-SqlWindow* NewCommandWindow(QMdiArea& area, DataModule& data, const std::string& text) {
-    auto* window = new SqlWindow(data);
+SqlWindow* NewCommandWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                            const std::string& text) {
+    auto* window = new SqlWindow(data, context);
     area.addSubWindow(window);
     PlaceNewChild(area, *window);
     // Convert works on the results shown, so it is open in every window from the start.
@@ -375,16 +376,17 @@ SqlWindow* NewCommandWindow(QMdiArea& area, DataModule& data, const std::string&
 
 }  // namespace
 
-SqlWindow* OpenTableWindow(QMdiArea& area, DataModule& data, const std::string& table) {
-    SqlWindow* window = NewCommandWindow(area, data, ShowDataCommand(table));
+SqlWindow* OpenTableWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                           const std::string& table) {
+    SqlWindow* window = NewCommandWindow(area, data, context, ShowDataCommand(table));
     if (!window->ShowTableData(table)) window->runCommand();
     return window;
 }
 
-SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
+SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, AppContext& context, bool convertEnabled,
                          const std::string& text) {
     (void)convertEnabled;
-    SqlWindow* window = NewCommandWindow(area, data, text);
+    SqlWindow* window = NewCommandWindow(area, data, context, text);
     std::string_view command = text;
     if (command.ends_with("\r\n")) {
         command.remove_suffix(2);
@@ -399,8 +401,9 @@ SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
     return window;
 }
 
-SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, const std::string& text) {
-    auto* window = new SqlWindow(data);
+SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                          const std::string& text) {
+    auto* window = new SqlWindow(data, context);
     area.addSubWindow(window);
     window->SetConvertEnabled(false);
     window->Command().SetLines(SplitLines(text));
@@ -409,9 +412,9 @@ SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, const std::string& t
     return window;
 }
 
-SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, const std::string& command,
-                            const std::string& result) {
-    auto* window = new SqlWindow(data);
+SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                            const std::string& command, const std::string& result) {
+    auto* window = new SqlWindow(data, context);
     area.addSubWindow(window);
     PlaceNewChild(area, *window);
     window->SetResultHighlighting(true);

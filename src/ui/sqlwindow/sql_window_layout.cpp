@@ -6,9 +6,9 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "services/app_context.h"
 #include "services/data_module.h"
 #include "services/result_layout.h"
-#include "services/settings.h"
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
 #include "ui/run/command_activity.h"
@@ -148,9 +148,10 @@ QWidget* SqlWindow::CreateResultsPane() {
     return lower;
 }
 
-SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
+SqlWindow::SqlWindow(DataModule& data, AppContext& context, QWidget* parent)
     : QMdiSubWindow(parent),
       data_(data),
+      context_(context),
       resultLines_(std::make_shared<std::vector<std::string>>()),
       resultLayout_(std::make_shared<ResultLayout>()) {
     setObjectName(QStringLiteral("SqlWindow"));
@@ -186,8 +187,8 @@ SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     number_ = ++made;
     resize(kWidth, kHeight);
     // The height the last window left, never below the least height.
-    Splitter3Size = std::max(Splitter3Size, kReservedHeight);
-    commandHeight_ = std::max(Splitter3Size, kMinimumPaneHeight);
+    context_.commandPaneHeight = std::max(context_.commandPaneHeight, kReservedHeight);
+    commandHeight_ = std::max(context_.commandPaneHeight, kMinimumPaneHeight);
     AdjustPanes();
     emit SqlWindowEvents::Instance().opened(this);
 }

@@ -4,6 +4,7 @@
 
 #include "builder/select_reader.h"
 #include "builder/table_catalogue.h"
+#include "services/app_context.h"
 #include "services/data_module.h"
 #include "services/query_plan.h"
 #include "services/statement_range.h"
@@ -39,9 +40,11 @@ void SqlWindow::openInBuilder() {
         return;
     }
     DataModule& data = data_;
-    QMdiSubWindow* frame = OpenBuilderWindow(*area, data, [area, &data](const std::string& sql) {
-        OpenSqlWindow(*area, data, false, sql);
-    });
+    AppContext& context = context_;
+    QMdiSubWindow* frame =
+        OpenBuilderWindow(*area, data, [area, &data, &context](const std::string& sql) {
+            OpenSqlWindow(*area, data, context, false, sql);
+        });
     if (auto* builder = qobject_cast<BuilderWindow*>(frame->widget())) builder->ShowSelect(read);
 }
 

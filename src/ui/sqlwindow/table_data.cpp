@@ -15,14 +15,14 @@ bool SqlWindow::ShowTableData(const std::string& table) {
     // Fitted columns take their widths from every row; a key the pages' own connections do not
     // know; changes of the user's open transaction, which only its own connection sees; another
     // window's run, which the run path waits for with its hint.
-    if (data_.FitColumns || !data_.db.EncryptionKey.empty() || data_.Busy() || heldBack_ ||
+    if (data_.FitColumns || !data_.EncryptionKey().empty() || data_.Busy() || heldBack_ ||
         data_.DatabaseFile.empty() || data_.TransactionOpen()) {
         return false;
     }
     std::unique_ptr<TableLines> lines;
     try {
         auto pages = std::make_unique<TablePages>(data_.DriverLibrary, data_.DatabaseFile, table,
-                                                  data_.db.Locale());
+                                                  data_.Locale());
         lines = TableLines::Open(std::move(pages), ShowDataCommand(table));
     } catch (const DbError&) {
         return false;
