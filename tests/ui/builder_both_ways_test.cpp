@@ -98,7 +98,7 @@ class BuilderBothWaysTest : public QObject {
         QTest::qWait(50);
         QCOMPARE(pickerOffers, 0);
 
-        QTest::keyClick(&customers->List(), Qt::Key_F3);
+        QTest::keyClick(Focus(customers->List()), Qt::Key_F3);
         QTRY_COMPARE(area.subWindowList().size(), 3);
         auto* again = qobject_cast<SqlWindow*>(area.subWindowList()[2]);
         QVERIFY(again);

@@ -472,7 +472,7 @@ class BuilderWindowTest : public QObject {
         QVERIFY(sql->Running());
         // Insert and the pop-up's entry offer no picker and no error box meanwhile.
         answers = {"orders"};
-        QTest::keyClick(&builder, Qt::Key_Insert);
+        QTest::keyClick(Focus(builder.Canvas()), Qt::Key_Insert);
         QTest::mouseClick(&builder.Canvas(), Qt::RightButton, {}, QPoint(300, 300));
         QTRY_VERIFY(builder.findChild<QMenu*>("builderPopup")->isVisible());
         QVERIFY(!builder.findChild<QAction*>("insertTableEntry")->isEnabled());
@@ -484,7 +484,7 @@ class BuilderWindowTest : public QObject {
         QTest::mouseClick(sql->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         QTRY_VERIFY(!sql->Running());
         QCOMPARE(strip->text(), hints);
-        QTest::keyClick(&builder, Qt::Key_Insert);
+        QTest::keyClick(Focus(builder.Canvas()), Qt::Key_Insert);
         QCOMPARE(offers.size(), size_t(2));
         Box(builder, "orders");
         QVERIFY(fixture->reporter.messages.empty());
