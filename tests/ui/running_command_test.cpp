@@ -1,130 +1,18 @@
-// Long commands in SQL windows: progress and Cancel, the memory budget's cut, running the
-// statement under the caret, completion from the catalogue, and open transactions kept through
-// refreshes and settled before the program leaves the database.
+// A long command in an SQL window: its progress and Cancel, the other windows and the main
+// window waiting for it, closing while it runs, and the memory budget's cut.
 #include "ui/run/command_run.h"
 
-#include <QApplication>
-#include <QCloseEvent>
-#include <QCursor>
-#include <QFile>
-#include <QLabel>
-#include <QMdiArea>
-#include <QMenu>
-#include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QRegularExpression>
-#include <QTest>
-#include <QToolButton>
-#include <QTreeWidget>
-#include <chrono>
-
-#include "access/text_util.h"
-#include "long_queries.h"
-#include "services/settings.h"
-#include "ui/main/main_window.h"
-#include "ui/main/qt_main_notifier.h"
-#include "ui/main/transaction_guard.h"
-#include "ui/qt_text.h"
-#include "ui/sqlwindow/command_editor.h"
-#include "ui/sqlwindow/results_view.h"
-#include "ui/sqlwindow/sql_window.h"
-#include "ui_test_support.h"
+#include "command_run_fixture.h"
 
 using namespace tabellon;
+using namespace tabellon::testing;
 
-namespace {
-
-using Lines = std::vector<std::string>;
-
-using tabellon::testing::kEndlessRows;
-using tabellon::testing::kLongCount;
-
-qint64 RowsShown(const QLabel& status) {
-    QString digits = status.text();
-    digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
-    return digits.toLongLong();
-}
-
-bool WaitCursorShown() {
-    return QApplication::overrideCursor() != nullptr &&
-           QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-}
-
-// Types a prefix where the command editor has its focus, waits for the completion list and
-// takes its entry with the key.
-void TypeAndComplete(QWidget* focused, CommandEditor& command, const char* typed, Qt::Key key) {
-    QTest::keyClicks(focused, typed);
-    QTRY_VERIFY(command.isListActive());
-    QTest::keyClick(focused, key);
-}
-
-// Answers the next message box with a click on the named button, or Escape when the name is
-// empty, and keeps the question's text.
-void AnswerMessageBox(const QString& button, QString& text) {
-    WhenModal([button, &text](QWidget* modal) {
-        text = static_cast<QMessageBox*>(modal)->text();
-        if (button.isEmpty()) {
-            QTest::keyClick(modal, Qt::Key_Escape);
-        } else {
-            QTest::mouseClick(modal->findChild<QPushButton*>(button), Qt::LeftButton);
-        }
-    });
-}
-
-}  // namespace
-
-class CommandRunTest : public QObject {
+class RunningCommandTest : public CommandRunFixture {
     Q_OBJECT
 
-    std::unique_ptr<UiFixture> fixture;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<QtMainNotifier> notifier;
-
-    SqlWindow* OpenWindow(const std::string& command) {
-        SqlWindow* sql = OpenSqlWindow(window->Area(), fixture->data, fixture->context, false, "");
-        if (!QTest::qWaitForWindowExposed(sql)) return nullptr;
-        sql->Command().SetLines(SplitLines(command));
-        return sql;
-    }
-    static QWidget& RunBar(SqlWindow& sql) { return *sql.findChild<QWidget*>("runBar"); }
-    static QLabel& RunStatus(SqlWindow& sql) { return *sql.findChild<QLabel*>("runStatus"); }
-    QString TransactionText() const {
-        return window->findChild<QLabel*>("transactionStatus")->text();
-    }
-    // Rows of x as a connection of its own sees them; -1 when there is no such table.
-    int CommittedRowsOfX() {
-        DataModule other(fixture->reporter);
-        other.DriverLibrary = fixture->data.DriverLibrary;
-        other.DatabaseFile = fixture->data.DatabaseFile;
-        if (other.OpenQuery("SELECT name FROM sqlite_master WHERE name = 'x'") <= 0) return -1;
-        if (other.OpenQuery("SELECT count(*) AS n FROM x") <= 0) return -1;
-        return std::stoi(other.FieldText("n"));
-    }
-
   private slots:
-    void init() {
-        fixture = std::make_unique<UiFixture>();
-        window = fixture->MakeWindow();
-        // Schema changes reach the main window as they do in the program.
-        notifier = std::make_unique<QtMainNotifier>(*window);
-        fixture->data.SetNotifier(notifier.get());
-        fixture->data.DatabaseFile =
-            fixture->MakeDatabase("r.db3",
-                                  "CREATE TABLE customer (id INTEGER PRIMARY KEY, city TEXT);"
-                                  "INSERT INTO customer VALUES (1, 'Graz');"
-                                  "CREATE TABLE \"order items\" (n INTEGER);");
-        fixture->data.MemoryBudget = std::size_t{256} << 20;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->FillTree();
-    }
-    void cleanup() {
-        fixture->data.SetNotifier(nullptr);
-        window.reset();
-        notifier.reset();
-        fixture.reset();
-    }
+    void init() { Start(); }
+    void cleanup() { Stop(); }
 
     void cancelByButtonAndByEscapeAnswersWithinHalfASecond_data() {
         QTest::addColumn<QString>("command");
@@ -134,6 +22,7 @@ class CommandRunTest : public QObject {
         QTest::newRow("button, one late row") << QString(kLongCount) << false;
         QTest::newRow("Escape, one late row") << QString(kLongCount) << true;
     }
+
     void cancelByButtonAndByEscapeAnswersWithinHalfASecond() {
         QFETCH(QString, command);
         QFETCH(bool, byEscape);
@@ -324,12 +213,14 @@ class CommandRunTest : public QObject {
         QTest::newRow("Exit, keep running") << true << "keepRunningButton" << false;
         QTest::newRow("close, Escape keeps it running") << false << "" << false;
     }
+
     void closingWhileACommandRunsAsksFirst() {
         QFETCH(bool, byExit);
         QFETCH(QString, button);
         QFETCH(bool, inTransaction);
         const std::string command =
-            std::string(inTransaction ? "BEGIN; CREATE TABLE x(a); INSERT INTO x VALUES(1); " : "") +
+            std::string(inTransaction ? "BEGIN; CREATE TABLE x(a); INSERT INTO x VALUES(1); "
+                                      : "") +
             kEndlessRows;
         SqlWindow* sql = OpenWindow(command);
         QVERIFY(sql);
@@ -382,151 +273,7 @@ class CommandRunTest : public QObject {
         QTest::keyClick(Focus(sql->Results()), Qt::Key_A, Qt::ControlModifier);
         QVERIFY(sql->Results().SelectedText().endsWith(ToQt(lines.back())));
     }
-
-    void ctrlReturnRunsTheSelectionOrTheStatementUnderTheCaret() {
-        SqlWindow* sql =
-            OpenWindow("SELECT 'first' AS a;\nSELECT 'second' AS b;\nSELECT 'third' AS c");
-        QVERIFY(sql);
-        QWidget* editor = Focus(sql->Command());
-        // The caret in the middle line: just that statement runs.
-        QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
-        QTest::keyClick(editor, Qt::Key_Down);
-        QTest::keyClick(editor, Qt::Key_End);
-        QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
-        QTRY_VERIFY(!sql->Running());
-        QCOMPARE(sql->Results().Lines().size(), std::size_t{7});
-        QVERIFY(ToQt(sql->Results().Lines()[3]).startsWith(QStringLiteral("second ")));
-        // A selection runs as it is, whatever statement the caret is in.
-        QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
-        for (int i = 0; i < 18; ++i) QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
-        QCOMPARE(sql->Command().selectedText(), QStringLiteral("SELECT 'first' AS "));
-        QTest::keyClick(editor, Qt::Key_Right, Qt::ShiftModifier);
-        QTest::keyClick(editor, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
-        QTRY_VERIFY(!sql->Running());
-        QVERIFY(ToQt(sql->Results().Lines()[3]).startsWith(QStringLiteral("first ")));
-        // The editor's text is left as it was: the chord is not a line break.
-        QCOMPARE(sql->Command().lines(), 3);
-    }
-
-    void completionOffersTablesAndColumnsOfTheDatabase() {
-        SqlWindow* sql = OpenWindow("");
-        QVERIFY(sql);
-        sql->Command().ClearAll();
-        QTRY_VERIFY(sql->Command().CompletionReady());
-        QWidget* editor = Focus(sql->Command());
-        TypeAndComplete(editor, sql->Command(), "select ci", Qt::Key_Return);
-        TypeAndComplete(editor, sql->Command(), " from cust", Qt::Key_Tab);
-        QCOMPARE(sql->Command().text(), QStringLiteral("select city from customer"));
-
-        // A table made later is offered once the tree has been rebuilt.
-        sql->Command().ClearAll();
-        sql->Command().SetLines({"CREATE TABLE warehouse (aisle INTEGER)"});
-        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
-        QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/warehouse")) != nullptr);
-        sql->Command().ClearAll();
-        QTRY_VERIFY(sql->Command().CompletionReady());
-        editor = Focus(sql->Command());
-        TypeAndComplete(editor, sql->Command(), "select aisl", Qt::Key_Tab);
-        TypeAndComplete(editor, sql->Command(), " from wareh", Qt::Key_Tab);
-        QCOMPARE(sql->Command().text(), QStringLiteral("select aisle from warehouse"));
-    }
-
-    // The database the program ships with, read in after a refresh.
-    void completionOffersATableAndAColumnOfTheSampleDatabase() {
-        const QString sample = QCoreApplication::applicationDirPath() + "/sample.db3";
-        if (!QFile::exists(sample)) QSKIP("the build puts no sample database beside the tests");
-        const std::string copy = fixture->Path("sample.db3");
-        QVERIFY(QFile::copy(sample, ToQt(copy)));
-        fixture->data.Disconnect();
-        fixture->data.DatabaseFile = copy;
-        SqlWindow* sql = OpenWindow("");
-        QVERIFY(sql);
-        QTest::mouseClick(ButtonOf(*window, QStringLiteral("refreshAction")), Qt::LeftButton);
-        QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/items")) != nullptr);
-        sql->Command().ClearAll();
-        QTRY_VERIFY(sql->Command().CompletionReady());
-        QWidget* editor = Focus(sql->Command());
-        TypeAndComplete(editor, sql->Command(), "select quant", Qt::Key_Tab);
-        TypeAndComplete(editor, sql->Command(), " from ite", Qt::Key_Tab);
-        QCOMPARE(sql->Command().text(), QStringLiteral("select quantity from items"));
-    }
-
-    void anOpenTransactionSurvivesItsRefreshAndIsShown() {
-        SqlWindow* sql = OpenWindow("BEGIN; CREATE TABLE x(a); INSERT INTO x VALUES(1);");
-        QVERIFY(sql);
-        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
-        QTRY_VERIFY(!sql->Running());
-        QCOMPARE(sql->Results().Lines().back(), std::string("OK"));
-        // The refresh the CREATE posts shows the new table and leaves the transaction open.
-        QTRY_VERIFY(FindNode(TreeOf(*window), QStringLiteral("Tables/x")) != nullptr);
-        QVERIFY(fixture->data.TransactionOpen());
-        QTRY_COMPARE(TransactionText(), QString(TransactionStatus::kOpenText));
-        QCOMPARE(CommittedRowsOfX(), -1);
-
-        sql->Command().SetLines({"COMMIT"});
-        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
-        QTRY_VERIFY(!sql->Running());
-        QTRY_COMPARE(TransactionText(), QString());
-        QCOMPARE(CommittedRowsOfX(), 1);
-        QCOMPARE(fixture->transactionQuestions, 0);
-    }
-
-    void theQuestionOffersCommitRollBackAndCancel_data() {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("commit") << "commitButton" << int(TransactionChoice::Commit);
-        QTest::newRow("roll back") << "rollBackButton" << int(TransactionChoice::RollBack);
-        QTest::newRow("cancel") << "cancelButton" << int(TransactionChoice::Cancel);
-        QTest::newRow("Escape") << "" << int(TransactionChoice::Cancel);
-    }
-    void theQuestionOffersCommitRollBackAndCancel() {
-        QFETCH(QString, button);
-        QFETCH(int, answer);
-        QString text;
-        AnswerMessageBox(button, text);
-        QCOMPARE(int(AskTransactionEnd(window.get(), "/data/shop.db3")), answer);
-        QCOMPARE(text, QStringLiteral("A transaction is open on /data/shop.db3.\n"
-                                      "Commit its changes or roll them back?"));
-    }
-
-    void leavingTheDatabaseAsksHowTheTransactionEnds_data() {
-        QTest::addColumn<bool>("byClose");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<int>("rowsAfter");
-        QTest::newRow("close, cancel") << true << int(TransactionChoice::Cancel) << -1;
-        QTest::newRow("close, commit") << true << int(TransactionChoice::Commit) << 1;
-        QTest::newRow("close, roll back") << true << int(TransactionChoice::RollBack) << -1;
-        QTest::newRow("connect, cancel") << false << int(TransactionChoice::Cancel) << -1;
-        QTest::newRow("connect, commit") << false << int(TransactionChoice::Commit) << 1;
-        QTest::newRow("connect, roll back") << false << int(TransactionChoice::RollBack) << -1;
-    }
-    void leavingTheDatabaseAsksHowTheTransactionEnds() {
-        QFETCH(bool, byClose);
-        QFETCH(int, answer);
-        QFETCH(int, rowsAfter);
-        SqlWindow* sql = OpenWindow("BEGIN; CREATE TABLE x(a); INSERT INTO x VALUES(1);");
-        QVERIFY(sql);
-        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
-        QTRY_VERIFY(!sql->Running());
-        fixture->transactionAnswer = static_cast<TransactionChoice>(answer);
-        const int offersBefore = fixture->connectOffers;
-        if (byClose) {
-            // File > Exit, opened with a click and chosen by keys.
-            ChooseFromMenuBar(*window, {QStringLiteral("File"), QStringLiteral("exitEntry")});
-            QCOMPARE(window->isVisible(), answer == int(TransactionChoice::Cancel));
-        } else {
-            QTest::mouseClick(ButtonOf(*window, QStringLiteral("openDatabaseAction")),
-                              Qt::LeftButton);
-            QCOMPARE(fixture->connectOffers,
-                     offersBefore + (answer != int(TransactionChoice::Cancel) ? 1 : 0));
-        }
-        QCOMPARE(fixture->transactionQuestions, 1);
-        const bool cancelled = answer == int(TransactionChoice::Cancel);
-        QCOMPARE(fixture->data.TransactionOpen(), cancelled);
-        if (cancelled) QVERIFY(fixture->data.EndTransaction(TransactionChoice::RollBack));
-        QCOMPARE(CommittedRowsOfX(), rowsAfter);
-    }
 };
 
-QTEST_MAIN(CommandRunTest)
-#include "command_run_test.moc"
+QTEST_MAIN(RunningCommandTest)
+#include "running_command_test.moc"
