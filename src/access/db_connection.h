@@ -9,6 +9,7 @@
 
 #include "access/driver_library.h"
 #include "access/entry_points.h"
+#include "access/field.h"
 #include "access/locale_services.h"
 
 namespace tabellon {
@@ -33,6 +34,8 @@ class DbConnection {
     DbPragma* PragmaSettings = nullptr;
     std::string DefaultDir;
     bool MustExist = false;
+    // Size of the text fields its queries give columns declared "text" without a length.
+    int TextFieldSize = kDefaultTextFieldSize;
     DbInlineSQL* InlineSQL = nullptr;
     bool ExecuteInlineSQL = false;
     DbNotifyEvent AfterConnect;

@@ -38,7 +38,7 @@ DataModule::DataModule(ErrorReporter& reporter, MainNotifier* notifier)
     : reporter_(&reporter), notifier_(notifier) {
     // Results and scripts show whole statements and values; the layer's default of 64 would
     // cut them. Numbers are always converted with "." by the core, whatever the user's locale.
-    TextFieldSize = 4096;
+    db.TextFieldSize = kWholeTextFieldSize;
     db.SetDefaultExt(".db3");
     query.Connection = &db;
     // Commands and the INSERTs made from their results show every column the user selected.

@@ -32,8 +32,6 @@ class ConnectionTest : public ::testing::Test {
     }
     void TearDown() override { db.Close(); }
 
-    // Tests change the run-wide text field size freely; it is put back however they end.
-    RestoreOnExit<int> textFieldSize{TextFieldSize};
     TempFolder folder;
     DbConnection db;
 };

@@ -44,9 +44,6 @@ class SettingsTest : public ::testing::Test {
     }
     void Read() { ReadSettings(ini_, exeDir_, data_, sizes_, context_); }
 
-    // The text field size the data module sets for the whole run is put back however a test
-    // ends.
-    testing::RestoreOnExit<int> textFieldSize_{TextFieldSize};
     testing::TempFolder folder_;
     fs::path dir_ = folder_.Path();
     std::string exeDir_;

@@ -104,7 +104,6 @@ class HostileSettingsTest : public ::testing::Test {
         return reading.get();
     }
 
-    RestoreOnExit<int> textFieldSize_{TextFieldSize};
     TempFolder folder_;
     std::string ini_ = folder_.File("tabellon.ini");
     RecordingReporter reporter_;

@@ -12,7 +12,6 @@
 namespace tabellon::testing {
 
 // A data module on a fresh database file in a folder of its own, using the system's engine.
-// The text field size the data module sets for the whole run is put back afterwards.
 class DataModuleFixture : public ::testing::Test {
   protected:
     DataModuleFixture() {
@@ -27,7 +26,6 @@ class DataModuleFixture : public ::testing::Test {
         data.Connection().ExecStatements(sql);
     }
 
-    RestoreOnExit<int> textFieldSize{TextFieldSize};
     TempFolder folder;
     RecordingReporter reporter;
     RecordingNotifier notifier;

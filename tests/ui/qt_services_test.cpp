@@ -115,7 +115,6 @@ class QtServicesTest : public QObject {
     // The results text under a German locale is the one the toolkit's formats gave before.
     void resultTextUnderGermanLocale() {
         UiFixture fixture;
-        const RestoreOnExit<int> size(TextFieldSize);
         fixture.data.DatabaseFile = fixture.MakeDatabase(
             "dates.db3",
             "create table t(d date, t time, s datetime, r real);"
