@@ -4,7 +4,7 @@
 #include <string>
 
 #include "access/db_connection.h"
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 
 namespace tabellon::bench {
 

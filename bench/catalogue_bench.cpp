@@ -13,7 +13,7 @@
 #include "bench_data.h"
 #include "bench_support.h"
 #include "export/schema_script.h"
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 #include "ui/main/main_window.h"
 
 namespace tabellon::bench {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "access/db_connection.h"
-#include "services/csv_import.h"
-#include "services/database_script.h"
+#include "services/transfer/csv_import.h"
+#include "services/transfer/database_script.h"
 
 namespace tabellon::bench {
 namespace {

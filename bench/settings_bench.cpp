@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "bench_support.h"
 #include "recording.h"
-#include "services/app_context.h"
-#include "services/data_module.h"
-#include "services/file_read.h"
-#include "services/file_replace.h"
-#include "services/settings.h"
+#include "services/settings/app_context.h"
+#include "services/data/data_module.h"
+#include "services/files/file_read.h"
+#include "services/files/file_replace.h"
+#include "services/settings/settings.h"
 
 namespace tabellon::bench {
 namespace {

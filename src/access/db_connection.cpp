@@ -17,7 +17,7 @@
 #include "access/file_util.h"
 #include "access/float_to_str.h"
 #include "access/open_database_files.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon {
 

@@ -10,7 +10,7 @@
 #include "access/db_statement.h"
 #include "access/errors.h"
 #include "access/memory_release.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon {
 

@@ -8,9 +8,9 @@
 #include "access/db_connection.h"
 #include "access/db_query.h"
 #include "access/locale_services.h"
-#include "access/number_text.h"
-#include "access/text_util.h"
-#include "access/utf8.h"
+#include "text/number_text.h"
+#include "text/text_util.h"
+#include "text/utf8.h"
 
 namespace tabellon {
 

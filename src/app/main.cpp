@@ -10,10 +10,10 @@
 #include <string>
 
 #include "access/db_connection.h"
-#include "services/app_context.h"
-#include "services/app_paths.h"
-#include "services/data_module.h"
-#include "services/settings.h"
+#include "services/settings/app_context.h"
+#include "services/settings/app_paths.h"
+#include "services/data/data_module.h"
+#include "services/settings/settings.h"
 #include "ui/main/close_on_signal.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_error_reporter.h"

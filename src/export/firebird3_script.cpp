@@ -5,14 +5,14 @@
 #include <set>
 
 #include "access/sql_scanner.h"
-#include "access/text_util.h"
-#include "access/utf8.h"
+#include "text/text_util.h"
+#include "text/utf8.h"
 #include "export/firebird3_catalogue.h"
 #include "export/firebird3_names.h"
 #include "export/firebird3_types.h"
 #include "export/firebird3_view.h"
-#include "services/results_to_sql.h"
-#include "services/sql_quoting.h"
+#include "services/data/results_to_sql.h"
+#include "services/sql/sql_quoting.h"
 
 namespace tabellon {
 namespace {

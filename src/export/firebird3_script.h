@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 
 namespace tabellon {
 

@@ -7,8 +7,8 @@
 
 #include "access/db_query.h"
 #include "access/float_to_str.h"
-#include "access/number_text.h"
-#include "access/utf8.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 #include "access_test_support.h"
 #include "scope_guards.h"
 

@@ -6,7 +6,7 @@
 
 #include "recording.h"
 #include "scope_guards.h"
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 #include "temp_folder.h"
 
 namespace tabellon::testing {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "recording.h"
-#include "services/app_context.h"
-#include "services/data_module.h"
-#include "services/notifications.h"
+#include "services/settings/app_context.h"
+#include "services/data/data_module.h"
+#include "services/data/notifications.h"
 #include "temp_folder.h"
 
 namespace tabellon {

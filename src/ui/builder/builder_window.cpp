@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 
 #include "builder/table_catalogue.h"
-#include "services/notifications.h"
+#include "services/data/notifications.h"
 #include "ui/builder/builder_canvas.h"
 #include "ui/builder/table_box_widget.h"
 #include "ui/child_placement.h"

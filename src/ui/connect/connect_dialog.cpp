@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "services/data_module.h"
-#include "services/settings.h"
+#include "services/data/data_module.h"
+#include "services/settings/settings.h"
 #include "ui/connect/file_name_edit.h"
 #include "ui/connect/key_field.h"
 #include "ui/connect/link_label.h"

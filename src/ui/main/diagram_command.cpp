@@ -3,9 +3,9 @@
 #include <QFileDialog>
 #include <QMdiArea>
 
-#include "services/catalogue_queries.h"
-#include "services/object_commands.h"
-#include "services/settings.h"
+#include "services/catalogue/catalogue_queries.h"
+#include "services/catalogue/object_commands.h"
+#include "services/settings/settings.h"
 #include "ui/builder/builder_window.h"
 #include "ui/diagram/diagram_window.h"
 #include "ui/main/main_window.h"

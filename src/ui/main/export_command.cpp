@@ -6,7 +6,7 @@
 #include "export/firebird3_script.h"
 #include "export/schema_script.h"
 #include "export/script_file.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 #include "ui/qt_text.h"
 
 namespace tabellon {

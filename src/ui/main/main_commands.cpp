@@ -4,9 +4,9 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "services/catalogue_queries.h"
-#include "services/data_module.h"
-#include "services/object_commands.h"
+#include "services/catalogue/catalogue_queries.h"
+#include "services/data/data_module.h"
+#include "services/catalogue/object_commands.h"
 #include "ui/help/sql_help_window.h"
 #include "ui/main/about_box.h"
 #include "ui/main/main_window.h"

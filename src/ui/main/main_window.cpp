@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "export/schema_script.h"
-#include "services/data_module.h"
-#include "services/given_database.h"
-#include "services/sql_quoting.h"
+#include "services/data/data_module.h"
+#include "services/data/given_database.h"
+#include "services/sql/sql_quoting.h"
 #include "ui/builder/builder_window.h"
 #include "ui/connect/connect_dialog.h"
 #include "ui/history/history_window.h"

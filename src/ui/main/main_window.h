@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "services/app_context.h"
-#include "services/data_export.h"
-#include "services/data_module.h"
-#include "services/settings.h"
+#include "services/settings/app_context.h"
+#include "services/transfer/data_export.h"
+#include "services/data/data_module.h"
+#include "services/settings/settings.h"
 #include "ui/main/export_command.h"
 #include "ui/main/main_window_state.h"
 #include "ui/main/object_tree.h"

@@ -4,9 +4,9 @@
 #include <QMdiArea>
 #include <filesystem>
 
-#include "access/text_util.h"
-#include "services/data_module.h"
-#include "services/kept_window.h"
+#include "text/text_util.h"
+#include "services/data/data_module.h"
+#include "services/keeping/kept_window.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/sql_window.h"

@@ -9,11 +9,11 @@
 #include <set>
 #include <string>
 
-#include "services/app_context.h"
-#include "services/closed_windows.h"
-#include "services/command_history.h"
-#include "services/keeping_problems.h"
-#include "services/recovery_store.h"
+#include "services/settings/app_context.h"
+#include "services/keeping/closed_windows.h"
+#include "services/keeping/command_history.h"
+#include "services/keeping/keeping_problems.h"
+#include "services/keeping/recovery_store.h"
 
 class QLabel;
 class QMdiArea;

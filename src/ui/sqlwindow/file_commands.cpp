@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "export/script_file.h"
-#include "services/file_replace.h"
-#include "services/sql_file.h"
+#include "services/files/file_replace.h"
+#include "services/files/sql_file.h"
 #include "ui/qt_text.h"
 #include "ui/save_target.h"
 

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QMenu>
 
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 
 namespace tabellon {
 

@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <algorithm>
 
-#include "access/text_util.h"
-#include "services/integrity_report.h"
+#include "text/text_util.h"
+#include "services/data/integrity_report.h"
 #include "ui/sqlwindow/sql_window.h"
 
 namespace tabellon {

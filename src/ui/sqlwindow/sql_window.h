@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "services/command_runner.h"
-#include "services/sql_templates.h"
+#include "services/data/command_runner.h"
+#include "services/sql/sql_templates.h"
 
 class QAction;
 class QLabel;

@@ -6,9 +6,9 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "services/app_context.h"
-#include "services/data_module.h"
-#include "services/result_layout.h"
+#include "services/settings/app_context.h"
+#include "services/data/data_module.h"
+#include "services/data/result_layout.h"
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
 #include "ui/run/command_activity.h"

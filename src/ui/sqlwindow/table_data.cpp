@@ -1,10 +1,10 @@
 #include <memory>
 
 #include "access/errors.h"
-#include "services/data_module.h"
-#include "services/object_commands.h"
-#include "services/result_layout.h"
-#include "services/table_lines.h"
+#include "services/data/data_module.h"
+#include "services/catalogue/object_commands.h"
+#include "services/data/result_layout.h"
+#include "services/data/table_lines.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui/sqlwindow/value_pane.h"

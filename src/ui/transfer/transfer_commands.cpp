@@ -10,9 +10,9 @@
 #include <QMessageBox>
 #include <optional>
 
-#include "services/csv_import.h"
-#include "services/data_module.h"
-#include "services/database_script.h"
+#include "services/transfer/csv_import.h"
+#include "services/data/data_module.h"
+#include "services/transfer/database_script.h"
 #include "ui/qt_text.h"
 #include "ui/run/command_run.h"
 #include "ui/transfer/import_dialog.h"
