@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     using namespace tabellon::bench;
     TempFolder folder;
     DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(MakeBenchTable(folder.Path()));
     db.Open();
     benchmark::RegisterBenchmark("DbQueryOpen", OpenThroughDbQuery, &db)

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "access/db_connection.h"
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 
 namespace tabellon::bench {
 
@@ -29,7 +29,7 @@ struct BenchData {
 // Runs the statements on the database file at path, made when missing.
 inline void ExecuteOn(const std::string& path, const std::string& statements) {
     DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(path);
     db.Open();
     db.ExecStatements(statements);

@@ -17,7 +17,7 @@ std::string MakeBenchTable(const std::filesystem::path& folder, int rows) {
     const std::filesystem::path file = folder / ("bench-" + std::to_string(rows) + ".db3");
     if (std::filesystem::exists(file)) return file.string();
     DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(file.string());
     db.Open();
     // A recursive select fills the table inside the engine, so building it takes a moment

@@ -13,7 +13,7 @@
 #include "bench_data.h"
 #include "bench_support.h"
 #include "export/schema_script.h"
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 #include "ui/main/main_window.h"
 
 namespace tabellon::bench {
@@ -38,7 +38,8 @@ std::string MakeSchema(const TempFolder& folder, int tables) {
 
 void FillTree(benchmark::State& state, const TempFolder* folder, const std::string* database) {
     BenchData bench(*database);
-    MainWindow window(bench.data, folder->File("bench.ini"), folder->Path().string());
+    AppContext context;
+    MainWindow window(bench.data, context, folder->File("bench.ini"), folder->Path().string());
     bench.data.DatabaseFile = *database;  // the window read its own settings
     window.Dialogs().Connect = [] { return false; };
     window.show();

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "access/db_connection.h"
-#include "services/csv_import.h"
-#include "services/database_script.h"
+#include "services/transfer/csv_import.h"
+#include "services/transfer/database_script.h"
 
 namespace tabellon::bench {
 namespace {
@@ -15,7 +15,7 @@ constexpr int kRows = 1000000;
 
 int ImportChild(const std::string& csv, const std::string& database) {
     DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(database);
     db.Open();
     CsvImportPlan plan;
@@ -32,7 +32,7 @@ int ImportChild(const std::string& csv, const std::string& database) {
 
 int DumpChild(const std::string& database, const std::string& script) {
     DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(database);
     db.Open();
     WriteDatabaseScript(db, script);

@@ -12,7 +12,7 @@
 #include "bench_support.h"
 #include "diagram/diagram_layout.h"
 #include "diagram/schema_diagram.h"
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 
 namespace tabellon::bench {
 namespace {

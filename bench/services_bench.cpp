@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 
 namespace tabellon::bench {
 namespace {

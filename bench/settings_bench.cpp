@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "bench_support.h"
 #include "recording.h"
-#include "services/data_module.h"
-#include "services/file_read.h"
-#include "services/file_replace.h"
-#include "services/settings.h"
+#include "services/settings/app_context.h"
+#include "services/data/data_module.h"
+#include "services/files/file_read.h"
+#include "services/files/file_replace.h"
+#include "services/settings/settings.h"
 
 namespace tabellon::bench {
 namespace {
@@ -50,7 +51,8 @@ void ReadAtStart(const std::string& ini) {
     testing::RecordingReporter reporter;
     DataModule data(reporter);
     WindowSizes sizes{900, 700, 218, 115};
-    if (!ReadSettings(ini, "/nowhere", data, sizes).empty() || sizes.Width != 1000) {
+    AppContext context;
+    if (!ReadSettings(ini, "/nowhere", data, sizes, context).empty() || sizes.Width != 1000) {
         std::fprintf(stderr, "settings not read\n");
     }
 }

@@ -34,10 +34,11 @@
 
 #include "access/db_connection.h"
 #include "bench_support.h"
-#include "services/data_module.h"
-#include "services/object_commands.h"
-#include "services/table_lines.h"
-#include "services/table_pages.h"
+#include "services/settings/app_context.h"
+#include "services/data/data_module.h"
+#include "services/catalogue/object_commands.h"
+#include "services/data/table_lines.h"
+#include "services/data/table_pages.h"
 #include "ui/main/qt_locale_services.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -54,7 +55,7 @@ constexpr const char* kTextTable = "tp";
 
 std::string MakeTextTable(const std::string& database) {
     DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(database);
     db.Open();
     db.ExecStatements(
@@ -109,7 +110,7 @@ struct PrintingReporter : ErrorReporter {
 struct WindowHost {
     WindowHost(int& argc, char** argv, const std::string& database)
         : app(Offscreen(argc), argv), data(reporter) {
-        data.db.SetLocale(locale);
+        data.SetLocale(locale);
         data.MemoryBudget = 0;
         data.DriverLibrary = "libsqlite3.so.0";
         data.DatabaseFile = database;
@@ -125,6 +126,7 @@ struct WindowHost {
     PrintingReporter reporter;
     const QtLocaleServices locale;
     DataModule data;
+    AppContext context;
     QMdiArea area;
 };
 
@@ -135,7 +137,7 @@ int WindowPagesChild(int argc, char** argv, const std::string& database, long lo
     WindowHost host(argc, argv, database);
     QElapsedTimer timer;
     timer.start();
-    SqlWindow* window = OpenTableWindow(host.area, host.data, kTextTable);
+    SqlWindow* window = OpenTableWindow(host.area, host.data, host.context, kTextTable);
     ResultsView& results = window->Results();
     if (results.Table() == nullptr) {
         std::cerr << "the table was run, not shown from its pages\n";
@@ -166,7 +168,7 @@ int ShowDataChild(int argc, char** argv, const std::string& database, long long 
     WindowHost host(argc, argv, database);
     QElapsedTimer timer;
     timer.start();
-    SqlWindow* window = OpenTableWindow(host.area, host.data, "t");
+    SqlWindow* window = OpenTableWindow(host.area, host.data, host.context, "t");
     ResultsView& results = window->Results();
     if (results.Table() == nullptr) {
         std::cerr << "the table was run, not shown from its pages\n";

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "builder/builder_model.h"
 #include "builder/select_reader.h"
 

@@ -21,7 +21,7 @@ std::string ReadScript(const std::string& path) {
 
 void Build(const std::string& script, const std::string& database) {
     tabellon::DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(database);
     db.MustExist = false;
     db.Open();

@@ -1,7 +1,7 @@
 #include "access/date_time_text.h"
 
 #include "access/locale_services.h"
-#include "access/number_text.h"
+#include "text/number_text.h"
 
 namespace tabellon {
 

@@ -17,7 +17,7 @@
 #include "access/file_util.h"
 #include "access/float_to_str.h"
 #include "access/open_database_files.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon {
 
@@ -86,9 +86,9 @@ const std::string& DbConnection::DefaultExt() {
     return defaultExt_;
 }
 
-const std::string& DbConnection::DriverDLL() {
-    if (driverDll_.empty()) driverDll_ = "libsqlite3.so.0";
-    return driverDll_;
+const std::string& DbConnection::DriverPath() {
+    if (driverPath_.empty()) driverPath_ = "libsqlite3.so.0";
+    return driverPath_;
 }
 
 void DbConnection::SetConnected(bool value) {
@@ -101,8 +101,8 @@ void DbConnection::SetConnected(bool value) {
 
 bool DbConnection::LoadLibs() {
     DebugOut("loading sqlite lib");
-    DebugOut(driverDll_);
-    return library_.Load(driverDll_);
+    DebugOut(driverPath_);
+    return library_.Load(driverPath_);
 }
 
 std::string DbConnection::ComposePath() {
@@ -127,7 +127,7 @@ void DbConnection::Connect() {
         connected_ = false;
         // The version of an engine loaded before must not stand beside a driver that failed.
         version_.clear();
-        throw DbAccessError(LoadFailureMessage(driverDll_, library_.Failure()));
+        throw DbAccessError(LoadFailureMessage(driverPath_, library_.Failure()));
     }
     connected_ = true;
     version_ = Api().libversion();

@@ -9,6 +9,7 @@
 
 #include "access/driver_library.h"
 #include "access/entry_points.h"
+#include "access/field.h"
 #include "access/locale_services.h"
 
 namespace tabellon {
@@ -33,6 +34,8 @@ class DbConnection {
     DbPragma* PragmaSettings = nullptr;
     std::string DefaultDir;
     bool MustExist = false;
+    // Size of the text fields its queries give columns declared "text" without a length.
+    int TextFieldSize = kDefaultTextFieldSize;
     DbInlineSQL* InlineSQL = nullptr;
     bool ExecuteInlineSQL = false;
     DbNotifyEvent AfterConnect;
@@ -59,8 +62,8 @@ class DbConnection {
     const std::string& DefaultExt();
     void SetDefaultExt(std::string value) { defaultExt_ = std::move(value); }
     // Reading an empty value stores and answers the bare library name.
-    const std::string& DriverDLL();
-    void SetDriverDLL(std::string value) { driverDll_ = std::move(value); }
+    const std::string& DriverPath();
+    void SetDriverPath(std::string value) { driverPath_ = std::move(value); }
     const std::string& Version() const { return version_; }
 
     bool Connected() const { return connected_; }
@@ -117,7 +120,7 @@ class DbConnection {
 
     std::string database_;
     std::string defaultExt_;
-    std::string driverDll_;
+    std::string driverPath_;
     std::string version_;
     bool connected_ = false;
     DriverLibrary library_;

@@ -1,7 +1,7 @@
 #include "access/db_inline_sql.h"
 
 #include "access/db_connection.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon {
 

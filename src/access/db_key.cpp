@@ -14,7 +14,7 @@ void ApplyEncryptionKey(DbConnection& connection) {
     if (key.empty()) return;
     const auto apply = connection.Api().key;
     if (apply == nullptr) {
-        throw DbAccessError("The driver library " + connection.DriverDLL() +
+        throw DbAccessError("The driver library " + connection.DriverPath() +
                             " has no entry point sqlite3_key, which an encrypted database "
                             "needs");
     }

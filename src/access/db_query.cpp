@@ -10,7 +10,7 @@
 #include "access/db_statement.h"
 #include "access/errors.h"
 #include "access/memory_release.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon {
 
@@ -186,7 +186,9 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
             continue;
         }
         const char* declared = api.column_decltype(statement, column);
-        const FieldInfo info = GetFieldInfo(declared != nullptr ? declared : "string");
+        const FieldInfo info =
+            GetFieldInfo(declared != nullptr ? declared : "string",
+                         Connection != nullptr ? Connection->TextFieldSize : kDefaultTextFieldSize);
         const FieldType type = TypeLess ? FieldType::ftString : info.type;
         const int size = type == FieldType::ftString ? info.size : 0;
         const int precision = type == FieldType::ftFloat ? info.precision : 0;

@@ -6,7 +6,7 @@
 #include "access/db_query.h"
 #include "access/errors.h"
 #include "access/sql_params.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon {
 

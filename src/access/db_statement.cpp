@@ -5,7 +5,7 @@
 
 #include "access/db_connection.h"
 #include "access/errors.h"
-#include "access/utf8.h"
+#include "text/utf8.h"
 
 namespace tabellon {
 

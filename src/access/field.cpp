@@ -8,9 +8,9 @@
 #include "access/db_connection.h"
 #include "access/db_query.h"
 #include "access/locale_services.h"
-#include "access/number_text.h"
-#include "access/text_util.h"
-#include "access/utf8.h"
+#include "text/number_text.h"
+#include "text/text_util.h"
+#include "text/utf8.h"
 
 namespace tabellon {
 
@@ -79,9 +79,7 @@ double StoredReal(std::string_view value) {
 
 }  // namespace
 
-int TextFieldSize = 64;
-
-FieldInfo GetFieldInfo(std::string_view declaredType) {
+FieldInfo GetFieldInfo(std::string_view declaredType, int textFieldSize) {
     const FieldInfo start;
     const auto open = declaredType.find('(');
     const auto close = declaredType.find(')');
@@ -94,7 +92,7 @@ FieldInfo GetFieldInfo(std::string_view declaredType) {
     if (open != std::string_view::npos) return {FieldType::ftString, 256, 0};
     const std::string name = AsciiLower(declaredType);
     for (const NamedType& named : kNamedTypes) {
-        if (named.name == name) return {named.type, named.size < 0 ? TextFieldSize : named.size, 0};
+        if (named.name == name) return {named.type, named.size < 0 ? textFieldSize : named.size, 0};
     }
     return start;
 }

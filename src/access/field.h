@@ -37,12 +37,16 @@ struct FieldInfo {
     int precision = 0;
 };
 
-// Size of text fields for columns declared "text"; the data module raises it at start.
-extern int TextFieldSize;
+// Size of text fields for columns declared "text" unless their connection says otherwise.
+constexpr int kDefaultTextFieldSize = 64;
+// The size the program's own connections give them: results and scripts show whole statements
+// and values, which the default would cut.
+constexpr int kWholeTextFieldSize = 4096;
 
-// Field type, size and precision of a declared column type. A size that cannot be read gives the
-// start values (a text field of 255 characters) instead of failing.
-FieldInfo GetFieldInfo(std::string_view declaredType);
+// Field type, size and precision of a declared column type; columns declared "text" and its kin
+// get textFieldSize. A size that cannot be read gives the start values (a text field of 255
+// characters) instead of failing.
+FieldInfo GetFieldInfo(std::string_view declaredType, int textFieldSize = kDefaultTextFieldSize);
 
 // True for the types whose values are byte buffers.
 bool IsBlobLike(FieldType type);

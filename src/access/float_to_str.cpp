@@ -6,8 +6,8 @@
 
 #include "access/db_connection.h"
 #include "access/locale_services.h"
-#include "access/number_text.h"
-#include "access/utf8.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 
 namespace tabellon {
 

@@ -1,6 +1,6 @@
 #include "access/locale_services.h"
 
-#include "access/number_text.h"
+#include "text/number_text.h"
 
 namespace tabellon {
 

@@ -10,9 +10,10 @@
 #include <string>
 
 #include "access/db_connection.h"
-#include "services/app_paths.h"
-#include "services/data_module.h"
-#include "services/settings.h"
+#include "services/settings/app_context.h"
+#include "services/settings/app_paths.h"
+#include "services/data/data_module.h"
+#include "services/settings/settings.h"
 #include "ui/main/close_on_signal.h"
 #include "ui/main/main_window.h"
 #include "ui/main/qt_error_reporter.h"
@@ -107,14 +108,17 @@ int main(int argc, char* argv[]) {
     QtErrorReporter reporter;
     const QtLocaleServices locale;
     DataModule module(reporter);
-    module.db.SetLocale(locale);
+    module.SetLocale(locale);
 
     const AppPaths paths = ResolveAppPaths(ExecutablePath());
     PrepareUserFolders(paths);
-    MainWindow window(module, paths.SettingsFile, paths.DefaultsDir);
+    AppContext context;
+    MainWindow window(module, context, paths.SettingsFile, paths.DefaultsDir);
     window.SetStateFolder(paths.StateDir);
     if (!database.empty()) window.SetStartDatabase(database);
-    reporter.CheckIntegrity = [&window, &module] { OpenIntegrityReport(window.Area(), module); };
+    reporter.CheckIntegrity = [&window, &module, &context] {
+        OpenIntegrityReport(window.Area(), module, context);
+    };
     QtMainNotifier notifier(window);
     module.SetNotifier(&notifier);
     window.show();

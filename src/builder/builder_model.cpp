@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon::builder {
 

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <map>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "builder/select_tokens.h"
 
 namespace tabellon::builder {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <map>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "builder/builder_model.h"
-#include "services/sql_quoting.h"
+#include "services/sql/sql_quoting.h"
 
 namespace tabellon::builder {
 

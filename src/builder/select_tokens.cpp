@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "access/sql_scanner.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon::builder {
 

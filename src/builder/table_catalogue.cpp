@@ -1,9 +1,9 @@
 #include "builder/table_catalogue.h"
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "builder/builder_model.h"
-#include "services/catalogue_queries.h"
-#include "services/data_module.h"
+#include "services/catalogue/catalogue_queries.h"
+#include "services/data/data_module.h"
 
 namespace tabellon::builder {
 

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "access/text_util.h"
-#include "services/data_module.h"
-#include "services/sql_quoting.h"
+#include "text/text_util.h"
+#include "services/data/data_module.h"
+#include "services/sql/sql_quoting.h"
 
 namespace tabellon::diagram {
 namespace {

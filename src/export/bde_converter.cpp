@@ -1,6 +1,6 @@
 #include "export/bde_converter.h"
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "export/sql_text_rules.h"
 
 namespace tabellon {

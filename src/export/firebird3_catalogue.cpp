@@ -4,10 +4,10 @@
 #include <charconv>
 #include <map>
 
-#include "access/text_util.h"
-#include "services/catalogue_queries.h"
-#include "services/catalogue_snapshot.h"
-#include "services/data_module.h"
+#include "text/text_util.h"
+#include "services/catalogue/catalogue_queries.h"
+#include "services/catalogue/catalogue_snapshot.h"
+#include "services/data/data_module.h"
 
 namespace tabellon::schema_model {
 namespace {

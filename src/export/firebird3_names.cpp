@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "access/text_util.h"
-#include "access/utf8.h"
+#include "text/text_util.h"
+#include "text/utf8.h"
 
 namespace tabellon {
 namespace {

@@ -9,15 +9,15 @@
 #include "access/db_connection.h"
 #include "access/db_statement.h"
 #include "access/sql_scanner.h"
-#include "access/text_util.h"
-#include "access/utf8.h"
+#include "text/text_util.h"
+#include "text/utf8.h"
 #include "export/firebird3_catalogue.h"
 #include "export/firebird3_names.h"
 #include "export/firebird3_types.h"
 #include "export/firebird3_view.h"
-#include "services/data_export.h"
-#include "services/results_to_sql.h"
-#include "services/sql_quoting.h"
+#include "services/data/results_to_sql.h"
+#include "services/sql/sql_quoting.h"
+#include "services/transfer/data_export.h"
 
 namespace tabellon {
 namespace {
@@ -397,7 +397,7 @@ class ScriptWriter {
         select += " from " + QuoteIdentifier(table.name);
         const std::string insert =
             "INSERT INTO " + Relation(table.name) + " (" + Columns(table.name, names) + ") VALUES (";
-        DbConnection& db = data_.db;
+        DbConnection& db = data_.Connection();
         const EntryPointTable& api = db.Api();
         DbStatement statement(db);
         statement.Prepare(select.c_str(), nullptr);

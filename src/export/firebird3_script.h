@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "services/data_module.h"
-#include "services/work_control.h"
+#include "services/data/data_module.h"
+#include "services/data/work_control.h"
 
 namespace tabellon {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "access/sql_scanner.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon {
 namespace {

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "access/sql_scanner.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "export/firebird3_names.h"
-#include "services/sql_quoting.h"
+#include "services/sql/sql_quoting.h"
 
 namespace tabellon {
 namespace {

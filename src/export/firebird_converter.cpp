@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "access/text_util.h"
-#include "access/utf8.h"
+#include "text/text_util.h"
+#include "text/utf8.h"
 #include "export/sql_text_rules.h"
 
 namespace tabellon {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "services/catalogue_snapshot.h"
-#include "services/data_module.h"
+#include "services/catalogue/catalogue_snapshot.h"
+#include "services/data/data_module.h"
 
 namespace tabellon {
 

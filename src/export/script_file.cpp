@@ -1,7 +1,7 @@
 #include "export/script_file.h"
 
-#include "access/text_util.h"
-#include "services/file_replace.h"
+#include "text/text_util.h"
+#include "services/files/file_replace.h"
 
 namespace tabellon {
 

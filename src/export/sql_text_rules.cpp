@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "access/sql_scanner.h"
-#include "access/text_util.h"
+#include "text/text_util.h"
 
 namespace tabellon {
 namespace {

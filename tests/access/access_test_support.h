@@ -26,14 +26,12 @@ inline std::string ValueOf(DbConnection& db, const std::string& sql) {
 class ConnectionTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        db.SetDriverDLL("libsqlite3.so.0");
+        db.SetDriverPath("libsqlite3.so.0");
         db.SetDatabase(folder.File("test.db3"));
         db.BusyTimeout = std::chrono::milliseconds(300);
     }
     void TearDown() override { db.Close(); }
 
-    // Tests change the run-wide text field size freely; it is put back however they end.
-    RestoreOnExit<int> textFieldSize{TextFieldSize};
     TempFolder folder;
     DbConnection db;
 };

@@ -139,7 +139,7 @@ TEST_F(ConnectionTest, ReadOnlyNeedsADriverThatCan) {
     EXPECT_EQ(ReadOnlyUnavailable("libsqlite3.so.0"), "");
     EXPECT_EQ(ReadOnlyUnavailable(FAKE_SQLITE_NULL_MESSAGE_PATH), kNoReadOnlyOpen);
     EXPECT_EQ(ReadOnlyUnavailable(FAKE_SQLITE_PATH), "The driver library cannot be loaded");
-    db.SetDriverDLL(FAKE_SQLITE_NULL_MESSAGE_PATH);
+    db.SetDriverPath(FAKE_SQLITE_NULL_MESSAGE_PATH);
     db.ReadOnly = true;
     try {
         db.Open();

@@ -26,7 +26,7 @@ using testing::ValueOf;
 
 TEST(DbConnection, FreshConnectionDefaults) {
     DbConnection db;
-    EXPECT_EQ(db.DriverDLL(), "libsqlite3.so.0");
+    EXPECT_EQ(db.DriverPath(), "libsqlite3.so.0");
     EXPECT_EQ(db.DefaultExt(), ".sqb");
     EXPECT_FALSE(db.Connected());
     EXPECT_EQ(db.RowsAffected(), -1);
@@ -131,7 +131,7 @@ TEST(DbConnection, LoaderLinesOnlyWhenAskedFor) {
             } redirect{std::cerr, std::cerr.rdbuf(written.rdbuf())};
             SetLoaderMessages(on);
             DbConnection db;
-            db.SetDriverDLL("libsqlite3.so.0");
+            db.SetDriverPath("libsqlite3.so.0");
             db.SetDatabase(":memory:");
             ASSERT_NO_THROW(db.Open());
             db.Close();
@@ -252,7 +252,7 @@ class SecondConnection {
   public:
     explicit SecondConnection(const std::string& file) {
         other.SetDatabase(file);
-        other.SetDriverDLL("libsqlite3.so.0");
+        other.SetDriverPath("libsqlite3.so.0");
         other.BusyTimeout = std::chrono::milliseconds(0);
         other.SetConnected(true);
     }
@@ -408,7 +408,7 @@ TEST_F(ConnectionTest, OpenRunsTheInlineSqlInATransaction) {
 TEST_F(ConnectionTest, DestroyingTheCurrentConnectionForgetsIt) {
     {
         DbConnection other;
-        other.SetDriverDLL("libsqlite3.so.0");
+        other.SetDriverPath("libsqlite3.so.0");
         other.SetDatabase(":memory:");
         other.Open();
         EXPECT_EQ(CurrentDB, &other);

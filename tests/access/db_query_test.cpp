@@ -241,7 +241,7 @@ TEST_F(DbQueryTest, OpeningConnectsAndChangingTheTextCloses) {
 }
 
 TEST_F(DbQueryTest, WideRowsOfManyLargeTextColumns) {
-    TextFieldSize = 4096;
+    db.TextFieldSize = 4096;
     std::string columns;
     std::string values;
     for (int i = 0; i < 12; ++i) {

@@ -32,7 +32,7 @@ TEST(DriverLibrary, ConnectingWithALibraryLackingAnEntryPointFailsEveryTime) {
     testing::TempFolder folder;
     DbConnection db;
     db.SetDatabase(folder.File("a.db3"));
-    db.SetDriverDLL(FAKE_SQLITE_PATH);
+    db.SetDriverPath(FAKE_SQLITE_PATH);
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             db.SetConnected(true);
@@ -66,11 +66,11 @@ TEST(DriverLibrary, AFailedLoadNamesTheLibraryAndTheLoadersReason) {
         SCOPED_TRACE(c.path);
         DbConnection db;
         db.SetDatabase(folder.File("a.db3"));
-        db.SetDriverDLL("libsqlite3.so.0");
+        db.SetDriverPath("libsqlite3.so.0");
         db.SetConnected(true);
         db.SetConnected(false);
         ASSERT_FALSE(db.Version().empty());
-        db.SetDriverDLL(c.path);
+        db.SetDriverPath(c.path);
         try {
             db.SetConnected(true);
             ADD_FAILURE() << "connected without a driver";
@@ -109,7 +109,7 @@ TEST(DriverLibrary, ANullMessageIsAnEmptyOne) {
         SCOPED_TRACE(name);
         DbConnection db;
         db.SetDatabase(folder.File(name));
-        db.SetDriverDLL(FAKE_SQLITE_NULL_MESSAGE_PATH);
+        db.SetDriverPath(FAKE_SQLITE_NULL_MESSAGE_PATH);
         try {
             db.SetConnected(true);
             ADD_FAILURE() << "the fake driver let a connection through";

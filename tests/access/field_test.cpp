@@ -7,8 +7,8 @@
 
 #include "access/db_query.h"
 #include "access/float_to_str.h"
-#include "access/number_text.h"
-#include "access/utf8.h"
+#include "text/number_text.h"
+#include "text/utf8.h"
 #include "access_test_support.h"
 #include "scope_guards.h"
 
@@ -18,7 +18,6 @@ namespace {
 using FT = FieldType;
 
 TEST(GetFieldInfo, DeclaredTypes) {
-    const testing::RestoreOnExit<int> size(TextFieldSize, 4096);
     struct Case {
         const char* declared;
         FT type;
@@ -68,12 +67,11 @@ TEST(GetFieldInfo, DeclaredTypes) {
         {" integer", FT::ftString, 255, 0},
     };
     for (const Case& c : cases) {
-        const FieldInfo info = GetFieldInfo(c.declared);
+        const FieldInfo info = GetFieldInfo(c.declared, 4096);
         EXPECT_EQ(info.type, c.type) << c.declared;
         EXPECT_EQ(info.size, c.size) << c.declared;
         EXPECT_EQ(info.precision, c.precision) << c.declared;
     }
-    TextFieldSize = 64;
     EXPECT_EQ(GetFieldInfo("text").size, 64);
 }
 
@@ -205,7 +203,7 @@ TEST_F(FieldValueTest, StorageClassAndRealsAsTheEngineShowsThem) {
         {"money", "-1e999", SC::Real, "-Inf", "-INF"},
         {"float", "'abc'", SC::Text, "abc", "0"},
     };
-    TextFieldSize = 4096;
+    db.TextFieldSize = 4096;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.declared) + " " + c.literal);
         Field& field = Stored(c.declared, c.literal);
@@ -213,7 +211,7 @@ TEST_F(FieldValueTest, StorageClassAndRealsAsTheEngineShowsThem) {
         EXPECT_EQ(field.Value(), c.value);
         EXPECT_EQ(field.AsString(), c.asString);
     }
-    TextFieldSize = 64;
+    db.TextFieldSize = 64;
     EXPECT_EQ(Stored("float", "-1e999").AsFloat(), -std::numeric_limits<double>::infinity());
 }
 
@@ -228,7 +226,7 @@ TEST_F(FieldValueTest, ExpressionsShowTheEnginesText) {
 }
 
 TEST_F(FieldValueTest, CutTextKeepsTheFullValue) {
-    TextFieldSize = 4;
+    db.TextFieldSize = 4;
     Field& field = Stored("text", "'abcdefgh'");
     EXPECT_EQ(field.Size(), 4);
     EXPECT_EQ(field.AsString(), "abcd");
@@ -247,7 +245,7 @@ TEST_F(FieldValueTest, NumbersIgnoreTheProcessLocale) {
     std::snprintf(probe, sizeof probe, "%.1f", 2.5);
     ASSERT_STREQ(probe, "2,5");  // the locale is live, so the cases below mean something
 
-    TextFieldSize = 4096;
+    db.TextFieldSize = 4096;
     struct Case {
         const char* declared;
         const char* literal;
@@ -290,7 +288,7 @@ TEST_F(FieldValueTest, DatesRenderInTheConnectionsLocale) {
 }
 
 TEST_F(FieldValueTest, FieldsFollowTheDeclaredTypes) {
-    TextFieldSize = 4096;
+    db.TextFieldSize = 4096;
     db.ExecStatements(
         "create table w(i integer, v varchar(10), t text, b boolean, d date, tm time,"
         " dt datetime, f float, n numeric(10,2), m money, bl blob, x)");

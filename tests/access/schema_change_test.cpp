@@ -19,7 +19,7 @@ TEST_F(ConnectionTest, StatementsFollowASchemaChangedByAnotherConnection) {
     query.Close();
 
     DbConnection other;
-    other.SetDriverDLL("libsqlite3.so.0");
+    other.SetDriverPath("libsqlite3.so.0");
     other.SetDatabase(db.Database());
     other.Open();
     other.ExecStatements("create table u(b); alter table t add column c;");

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "builder_fixture.h"
 
 namespace tabellon::builder::testing {

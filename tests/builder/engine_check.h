@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "query_rows.h"
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 
 namespace tabellon::builder::testing {
 

@@ -6,13 +6,13 @@
 #include <random>
 #include <set>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "builder/builder_model.h"
 #include "builder/select_reader.h"
 #include "builder/table_catalogue.h"
 #include "data_module_fixture.h"
 #include "engine_check.h"
-#include "services/sql_quoting.h"
+#include "services/sql/sql_quoting.h"
 
 namespace tabellon::builder::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "builder/table_catalogue.h"
 #include "builder_fixture.h"
 #include "data_module_fixture.h"

@@ -30,7 +30,7 @@ TEST_F(TableCatalogueTest, TablesInCatalogueOrderWithoutViewsOrPlacedTables) {
     EXPECT_THAT(FieldNames(data, "it's \"odd\" [x]"), ElementsAre(" lead", "naïve col"));
     EXPECT_THAT(FieldNames(data, "Alpha"), ElementsAre("id", "order"));
     EXPECT_THAT(reporter.messages, IsEmpty());
-    EXPECT_FALSE(data.query.Active());
+    EXPECT_FALSE(data.QueryOpen());
 }
 
 TEST_F(TableCatalogueTest, AFailedQueryGivesNothingAndIsReportedByTheDataModule) {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "data_module_fixture.h"
 #include "diagram/diagram_layout.h"
 #include "twenty_tables.h"

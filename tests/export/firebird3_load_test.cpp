@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "data_module_fixture.h"
 #include "export/firebird3_script.h"
 #include "export/script_file.h"

@@ -113,7 +113,7 @@ TEST_F(SchemaScriptTest, StatementsOfUnknownOrBlankNamesAddNothing) {
     EXPECT_TRUE(script.empty());
     SchemaStatements(data, "T", ScriptDialect::Sqlite, script);
     EXPECT_EQ(script, (std::vector<std::string>{"CREATE TABLE t (a);", " "}));
-    EXPECT_FALSE(data.query.Active());
+    EXPECT_FALSE(data.QueryOpen());
     EXPECT_TRUE(reporter.messages.empty());
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "conversion_case.h"
 
 namespace tabellon {

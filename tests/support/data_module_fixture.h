@@ -6,13 +6,12 @@
 
 #include "recording.h"
 #include "scope_guards.h"
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 #include "temp_folder.h"
 
 namespace tabellon::testing {
 
 // A data module on a fresh database file in a folder of its own, using the system's engine.
-// The text field size the data module sets for the whole run is put back afterwards.
 class DataModuleFixture : public ::testing::Test {
   protected:
     DataModuleFixture() {
@@ -24,10 +23,9 @@ class DataModuleFixture : public ::testing::Test {
     // Runs setup statements; a failure ends the test.
     void Exec(const std::string& sql) {
         ASSERT_TRUE(data.Connect());
-        data.db.ExecStatements(sql);
+        data.Connection().ExecStatements(sql);
     }
 
-    RestoreOnExit<int> textFieldSize{TextFieldSize};
     TempFolder folder;
     RecordingReporter reporter;
     RecordingNotifier notifier;

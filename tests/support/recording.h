@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "services/notifications.h"
+#include "services/data/notifications.h"
 
 namespace tabellon::testing {
 

@@ -26,7 +26,7 @@ std::string UiFixture::MakeDatabase(const std::string& name, const std::string& 
 
 void UiFixture::Execute(const std::string& path, const std::string& statements) {
     DbConnection db;
-    db.SetDriverDLL("libsqlite3.so.0");
+    db.SetDriverPath("libsqlite3.so.0");
     db.SetDatabase(path);
     db.Open();
     db.ExecStatements(statements);
@@ -34,7 +34,7 @@ void UiFixture::Execute(const std::string& path, const std::string& statements) 
 }
 
 std::unique_ptr<MainWindow> UiFixture::MakeWindow() {
-    auto window = std::make_unique<MainWindow>(data, IniPath(), dir.path().toStdString());
+    auto window = std::make_unique<MainWindow>(data, context, IniPath(), dir.path().toStdString());
     window->Dialogs().Connect = [this] {
         ++connectOffers;
         return connectAnswer && data.Disconnect() && data.Connect();

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "recording.h"
-#include "services/data_module.h"
-#include "services/notifications.h"
+#include "services/settings/app_context.h"
+#include "services/data/data_module.h"
+#include "services/data/notifications.h"
 #include "temp_folder.h"
 
 namespace tabellon {
@@ -50,6 +51,7 @@ class UiFixture {
     TempDir dir;
     RecordingReporter reporter;
     DataModule data;
+    AppContext context;
     int connectOffers = 0;
     bool connectAnswer = true;
     // How the stand-in answers the question about an open transaction, and how often it was asked.

@@ -10,10 +10,11 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "builder/table_catalogue.h"
-#include "services/notifications.h"
+#include "services/data/notifications.h"
 #include "ui/builder/builder_canvas.h"
 #include "ui/builder/table_box_widget.h"
 #include "ui/child_placement.h"
@@ -101,12 +102,18 @@ BuilderWindow::BuilderWindow(DataModule& data, OpenSqlFunction openSql, QWidget*
     connect(&CommandActivity::Instance(), &CommandActivity::runningChanged, this, followRuns);
     followRuns();
 
-    // Insert and F3 reach the window before whichever of its controls has the focus.
-    qApp->installEventFilter(this);
+    // Insert and F3 work wherever the focus is in the window, in a box's field list too.
+    auto* insertKey = new QShortcut(QKeySequence(Qt::Key_Insert), this,
+                                    [this] { InsertTable(OuterTopLeft() + QPoint(8, 44)); });
+    insertKey->setObjectName(QStringLiteral("insertTableKey"));
+    insertKey->setContext(Qt::WidgetWithChildrenShortcut);
+    auto* createKey = new QShortcut(QKeySequence(Qt::Key_F3), this, [this] { CreateSelect(); });
+    createKey->setObjectName(QStringLiteral("createSelectKey"));
+    createKey->setContext(Qt::WidgetWithChildrenShortcut);
+    WatchRightClicks(*this);
 }
 
 BuilderWindow::~BuilderWindow() {
-    qApp->removeEventFilter(this);
     disconnect(&CommandActivity::Instance(), nullptr, this, nullptr);
 }
 
@@ -183,33 +190,32 @@ void BuilderWindow::EditJoin(const builder::Relation& relation, QAbstractButton&
     canvas_->Model().FinishEditJoin(relation, choice.outcome, choice.kind);
 }
 
+void BuilderWindow::WatchRightClicks(QObject& object) {
+    object.installEventFilter(this);
+    for (QObject* child : object.children()) {
+        if (child->isWidgetType()) WatchRightClicks(*child);
+    }
+}
+
 bool BuilderWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
-        type != QEvent::ContextMenu) {
+    if (type == QEvent::ChildAdded) {
+        // Boxes, their lists and markers come and go: each new widget is watched as well.
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType()) WatchRightClicks(*child);
         return false;
     }
+    if (type != QEvent::MouseButtonPress && type != QEvent::ContextMenu) return false;
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
+    // The pop-up and the dialogs are windows of their own.
     if (widget != this && !isAncestorOf(widget)) return false;
     // A right click anywhere in the window, on a box or on the canvas, opens the pop-up.
     if (type == QEvent::ContextMenu) return true;
-    if (type == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::RightButton) return false;
-        popup_->popup(mouse->globalPosition().toPoint());
-        return true;
-    }
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Insert) {
-        InsertTable(OuterTopLeft() + QPoint(8, 44));
-        return true;
-    }
-    if (key == Qt::Key_F3) {
-        CreateSelect();
-        return true;
-    }
-    return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::RightButton) return false;
+    popup_->popup(mouse->globalPosition().toPoint());
+    return true;
 }
 
 BuilderWindow* LastBuilderWindow(QMdiArea& area) {

@@ -67,6 +67,9 @@ class BuilderWindow : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Installs the window's filter on the object and every widget below it: a right press
+    // anywhere in the window opens the pop-up, before the control under the mouse sees it.
+    void WatchRightClicks(QObject& object);
     // The window's outer top-left corner, frame and caption included, on the screen.
     QPoint OuterTopLeft() const;
     // The kept clauses under the canvas, hidden when there are none.

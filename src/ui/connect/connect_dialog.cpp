@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "services/data_module.h"
-#include "services/settings.h"
+#include "services/data/data_module.h"
+#include "services/settings/settings.h"
 #include "ui/connect/file_name_edit.h"
 #include "ui/connect/key_field.h"
 #include "ui/connect/link_label.h"
@@ -125,12 +125,12 @@ void ConnectDialog::FillRecent() {
 
 void ConnectDialog::connectDatabase() {
     const std::string previous = data_.DatabaseFile;
-    const std::string previousKey = data_.db.EncryptionKey;
-    data_.db.EncryptionKey = keyField->Key();
+    const std::string previousKey = data_.EncryptionKey();
+    data_.SetEncryptionKey(keyField->Key());
     data_.DatabaseFile = ToStd(databaseEdit->FileName());
     data_.DriverLibrary = ToStd(driverEdit->FileName());
     data_.UserCollate = ToStd(collationCombo->currentText());
-    data_.db.MustExist = !createIfMissingCheck->isChecked();
+    data_.SetCreateIfMissing(createIfMissingCheck->isChecked());
     data_.Trusted = trustedCheck->isChecked();
     data_.ReadOnly = readOnlyCheck->isChecked();
     if (!IsBlank(databaseEdit->FileName()) && data_.Disconnect() && data_.Connect()) {
@@ -142,7 +142,7 @@ void ConnectDialog::connectDatabase() {
         return;
     }
     data_.DatabaseFile = previous;
-    data_.db.EncryptionKey = previousKey;
+    data_.SetEncryptionKey(previousKey);
 }
 
 void ConnectDialog::showRecentMenu() {

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "services/settings.h"
+#include "services/settings/settings.h"
 
 class QAction;
 class QCheckBox;

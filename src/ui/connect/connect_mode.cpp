@@ -4,7 +4,7 @@
 #include <QLineEdit>
 
 #include "access/connection_safety.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 #include "ui/connect/connect_dialog.h"
 #include "ui/connect/file_name_edit.h"
 #include "ui/qt_text.h"

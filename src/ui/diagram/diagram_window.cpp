@@ -17,8 +17,8 @@
 #include <cmath>
 
 #include "diagram/layout_job.h"
-#include "services/data_module.h"
-#include "services/file_replace.h"
+#include "services/data/data_module.h"
+#include "services/files/file_replace.h"
 #include "ui/diagram/diagram_items.h"
 #include "ui/diagram/diagram_view.h"
 #include "ui/qt_text.h"

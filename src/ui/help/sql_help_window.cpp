@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "services/app_paths.h"
+#include "services/settings/app_paths.h"
 #include "ui/qt_text.h"
 
 namespace tabellon {

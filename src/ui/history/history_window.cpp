@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "services/command_history.h"
+#include "services/keeping/command_history.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/sql_window_events.h"
 

@@ -3,9 +3,9 @@
 #include <QFileDialog>
 #include <QMdiArea>
 
-#include "services/catalogue_queries.h"
-#include "services/object_commands.h"
-#include "services/settings.h"
+#include "services/catalogue/catalogue_queries.h"
+#include "services/catalogue/object_commands.h"
+#include "services/settings/settings.h"
 #include "ui/builder/builder_window.h"
 #include "ui/diagram/diagram_window.h"
 #include "ui/main/main_window.h"
@@ -17,17 +17,19 @@ namespace tabellon {
 void MainWindow::openSchemaDiagram() {
     DiagramCommands commands;
     commands.ShowData = [this](const std::string& table) {
-        OpenTableWindow(*mdi_, data_, table);
+        OpenTableWindow(*mdi_, data_, context_, table);
     };
     commands.ShowDefinition = [this](const std::string& table) {
-        OpenResultWindow(*mdi_, data_, "", DefinitionText(data_, catalogue::ObjectsOfTable(table)));
+        OpenResultWindow(*mdi_, data_, context_, "",
+                         DefinitionText(data_, catalogue::ObjectsOfTable(table)));
     };
     commands.AddToBuilder = [this](const std::string& table) {
         BuilderWindow* builder = LastBuilderWindow(*mdi_);
         if (builder == nullptr) {
-            QMdiSubWindow* frame = OpenBuilderWindow(*mdi_, data_, [this](const std::string& select) {
-                OpenSqlWindow(*mdi_, data_, false, select);
-            });
+            QMdiSubWindow* frame =
+                OpenBuilderWindow(*mdi_, data_, [this](const std::string& select) {
+                    OpenSqlWindow(*mdi_, data_, context_, false, select);
+                });
             builder = qobject_cast<BuilderWindow*>(frame->widget());
         }
         builder->AddTable(table);
@@ -36,7 +38,8 @@ void MainWindow::openSchemaDiagram() {
     commands.ChooseFile = [this](const std::string& suffix) {
         const QString filter = suffix == "svg" ? QStringLiteral("SVG image (*.svg)")
                                                : QStringLiteral("PNG image (*.png)");
-        QFileDialog dialog(this, QStringLiteral("Export diagram"), ToQt(SaveDir), filter);
+        QFileDialog dialog(this, QStringLiteral("Export diagram"), ToQt(context_.saveFolder),
+                           filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(ToQt(suffix));
         dialog.selectFile(QStringLiteral("diagram.") + ToQt(suffix));

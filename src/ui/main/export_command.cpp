@@ -5,7 +5,7 @@
 
 #include "export/schema_script.h"
 #include "export/script_file.h"
-#include "services/settings.h"
+#include "services/settings/settings.h"
 #include "ui/qt_text.h"
 #include "ui/transfer/transfer_commands.h"
 
@@ -22,25 +22,27 @@ std::string ChooseScriptFile(QWidget* parent, const std::string& startDir) {
 
 namespace {
 
-bool ExportScript(const std::function<TextLines()>& make, const SaveFileChooser& choose) {
-    const std::string path = choose(SaveDir);
+bool ExportScript(const std::function<TextLines()>& make, std::string& saveFolder,
+                  const SaveFileChooser& choose) {
+    const std::string path = choose(saveFolder);
     if (path.empty()) return false;
-    SaveDir = std::filesystem::path(path).parent_path().string();
+    saveFolder = std::filesystem::path(path).parent_path().string();
     WriteScript(path, make());
     return true;
 }
 
 }  // namespace
 
-bool ExportMetadata(DataModule& data, ScriptDialect dialect, const SaveFileChooser& choose) {
-    return ExportScript([&] { return SchemaScript(data, dialect); }, choose);
+bool ExportMetadata(DataModule& data, ScriptDialect dialect, std::string& saveFolder,
+                    const SaveFileChooser& choose) {
+    return ExportScript([&] { return SchemaScript(data, dialect); }, saveFolder, choose);
 }
 
-bool ExportFirebird3(QWidget* parent, DataModule& data, bool withData,
+bool ExportFirebird3(QWidget* parent, DataModule& data, bool withData, std::string& saveFolder,
                      const SaveFileChooser& choose) {
-    const std::string path = choose(SaveDir);
+    const std::string path = choose(saveFolder);
     if (path.empty()) return false;
-    SaveDir = std::filesystem::path(path).parent_path().string();
+    saveFolder = std::filesystem::path(path).parent_path().string();
     return !ExportFirebird3ToFile(parent, data, path, withData).empty();
 }
 

@@ -18,15 +18,16 @@ using SaveFileChooser = std::function<std::string(const std::string& startDir)>;
 // no prompt of its own before replacing an existing file (the caller asks, MayWriteFile).
 std::string ChooseScriptFile(QWidget* parent, const std::string& startDir);
 
-// Writes the schema script of the dialect to the file the user chooses and remembers its
-// folder as SaveDir. False when the user cancelled. A failed write throws, after the script
-// has been released.
-bool ExportMetadata(DataModule& data, ScriptDialect dialect, const SaveFileChooser& choose);
+// Writes the schema script of the dialect to the file the user chooses, starting in
+// `saveFolder`, and remembers its folder there. False when the user cancelled. A failed write
+// throws, after the script has been released.
+bool ExportMetadata(DataModule& data, ScriptDialect dialect, std::string& saveFolder,
+                    const SaveFileChooser& choose);
 
 // The same for the Firebird 3 script, with the rows as INSERTs when `withData`, written as a job
 // that shows its progress and Cancel over `parent` when it takes long; a failure is shown there
 // and answers false.
-bool ExportFirebird3(QWidget* parent, DataModule& data, bool withData,
+bool ExportFirebird3(QWidget* parent, DataModule& data, bool withData, std::string& saveFolder,
                      const SaveFileChooser& choose);
 
 }  // namespace tabellon

@@ -3,7 +3,7 @@
 #include <QStatusBar>
 #include <filesystem>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "ui/shown_text.h"
 
 namespace tabellon {

@@ -4,9 +4,9 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "services/catalogue_queries.h"
-#include "services/data_module.h"
-#include "services/object_commands.h"
+#include "services/catalogue/catalogue_queries.h"
+#include "services/data/data_module.h"
+#include "services/catalogue/object_commands.h"
 #include "ui/help/sql_help_window.h"
 #include "ui/main/about_box.h"
 #include "ui/main/main_window.h"
@@ -22,7 +22,7 @@ const TreeEntry* MainWindow::SelectedEntry(QTreeWidgetItem** node) const {
 }
 
 void MainWindow::newSqlWindow() {
-    OpenSqlWindow(*mdi_, data_, false, "");
+    OpenSqlWindow(*mdi_, data_, context_, false, "");
 }
 
 void MainWindow::showData() {
@@ -32,7 +32,7 @@ void MainWindow::showData() {
     switch (NodeKind(node)) {
         case ObjectKind::Table:
         case ObjectKind::View:
-            OpenTableWindow(*mdi_, data_, entry->TableName);
+            OpenTableWindow(*mdi_, data_, context_, entry->TableName);
             break;
         case ObjectKind::None:
             break;
@@ -56,14 +56,14 @@ void MainWindow::showObjectDefinition() {
     } else {
         text = DefinitionText(data_, catalogue::ObjectsOfTable(entry->ObjectName));
     }
-    OpenResultWindow(*mdi_, data_, "", text);
+    OpenResultWindow(*mdi_, data_, context_, "", text);
 }
 
 void MainWindow::createCodeSnippet() {
     const TreeEntry* entry = SelectedEntry();
     if (entry == nullptr || entry->Kind != ObjectKind::Table) return;
     const std::string snippet = data_.MakeCodeSnippet(entry->TableName);
-    OpenResultWindow(*mdi_, data_, "", snippet);
+    OpenResultWindow(*mdi_, data_, context_, "", snippet);
 }
 
 void MainWindow::showSqlHelp() {

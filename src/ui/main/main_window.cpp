@@ -16,11 +16,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "export/schema_script.h"
-#include "services/data_module.h"
-#include "services/given_database.h"
-#include "services/sql_quoting.h"
+#include "services/data/data_module.h"
+#include "services/data/given_database.h"
+#include "services/sql/sql_quoting.h"
 #include "ui/builder/builder_window.h"
 #include "ui/connect/connect_dialog.h"
 #include "ui/history/history_window.h"
@@ -36,8 +36,13 @@
 #include "ui/sqlwindow/sql_window.h"
 
 namespace tabellon {
-MainWindow::MainWindow(DataModule& data, std::string iniPath, std::string exeDir, QWidget* parent)
-    : QMainWindow(parent), data_(data), iniPath_(std::move(iniPath)), exeDir_(std::move(exeDir)) {
+MainWindow::MainWindow(DataModule& data, AppContext& context, std::string iniPath,
+                       std::string exeDir, QWidget* parent)
+    : QMainWindow(parent),
+      data_(data),
+      context_(context),
+      iniPath_(std::move(iniPath)),
+      exeDir_(std::move(exeDir)) {
     CreateLayout();
     actions_ = std::make_unique<MainActions>(*this, *toolBar_);
     objects_ = std::make_unique<ObjectTree>(*tree_, data_);
@@ -76,7 +81,7 @@ void MainWindow::SetDefaultDialogs() {
     };
     // The outcome is not reported: a missing document or viewer is the desktop's concern.
     dialogs_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    dialogs_.AskTransactionEnd = [this] { return AskTransactionEnd(this, data_.db.Database()); };
+    dialogs_.AskTransactionEnd = [this] { return AskTransactionEnd(this, data_.DatabasePath()); };
     dialogs_.AskCancelRunningCommand = [this] { return AskCancelRunningCommand(this); };
     dialogs_.AskRestoreWindows = [this](int windows) {
         return QMessageBox::question(
@@ -89,7 +94,7 @@ void MainWindow::SetDefaultDialogs() {
 }
 
 void MainWindow::SetStateFolder(const std::string& folder) {
-    keeper_ = std::make_unique<WindowKeeper>(*mdi_, data_, *keepingProblem_, folder);
+    keeper_ = std::make_unique<WindowKeeper>(*mdi_, data_, context_, *keepingProblem_, folder);
 }
 
 bool MainWindow::ReadyToLeaveDatabase() {
@@ -108,16 +113,17 @@ void MainWindow::ApplySettings() {
     WindowSizes sizes;
     sizes.Width = screen.width() - screen.width() / 10;
     sizes.Height = screen.height() - screen.height() / 10;
-    settingsProblem_ = ReadSettings(iniPath_, exeDir_, data_, sizes);
+    settingsProblem_ = ReadSettings(iniPath_, exeDir_, data_, sizes, context_);
     // The minimum and maximum sizes of window and panel bound what the file says; sizes saved
     // on a larger screen shrink to this one's free area, so that menus and tree stay in reach.
     const QRect available = primary.availableGeometry();
     const QWidget& panel = *leftPanelSplitter_->widget(0);
     readSizes_ = sizes;
-    readSizes_.Splitter1 = std::clamp(sizes.Splitter1, panel.minimumWidth(), panel.maximumWidth());
+    readSizes_.LeftPanelWidth =
+        std::clamp(sizes.LeftPanelWidth, panel.minimumWidth(), panel.maximumWidth());
     resize(std::min(sizes.Width, available.width()), std::min(sizes.Height, available.height()));
-    leftPanelSplitter_->setSizes({readSizes_.Splitter1, width()});
-    infoPaneSplitter_->setSizes({height(), sizes.Splitter2});
+    leftPanelSplitter_->setSizes({readSizes_.LeftPanelWidth, width()});
+    infoPaneSplitter_->setSizes({height(), sizes.InfoPaneHeight});
     move(available.center() - rect().center());
 }
 
@@ -139,8 +145,8 @@ WindowSizes MainWindow::CurrentSizes() const {
     sizes.Width = width();
     sizes.Height = height();
     if (leftPanelSplitter_->isVisible()) {
-        sizes.Splitter1 = leftPanelSplitter_->sizes().value(0, sizes.Splitter1);
-        sizes.Splitter2 = infoPaneSplitter_->sizes().value(1, sizes.Splitter2);
+        sizes.LeftPanelWidth = leftPanelSplitter_->sizes().value(0, sizes.LeftPanelWidth);
+        sizes.InfoPaneHeight = infoPaneSplitter_->sizes().value(1, sizes.InfoPaneHeight);
     }
     return sizes;
 }
@@ -208,7 +214,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (keeper_) keeper_->EndCleanly();
     // A settings file that cannot be written is reported, but never keeps the program open.
     try {
-        WriteSettings(iniPath_, data_, CurrentSizes());
+        WriteSettings(iniPath_, data_, CurrentSizes(), context_);
     } catch (const std::exception& error) {
         dialogs_.ShowError(error.what());
     }
@@ -234,8 +240,8 @@ void MainWindow::FillTree() {
         } busy(*this);
         objects_->Fill();
         PublishCompletionNames();
-        status_->setText(" Database file: " + ToQt(data_.db.Database()));
-        setWindowTitle(FrameTitle(data_.db.Database()));
+        status_->setText(" Database file: " + ToQt(data_.DatabasePath()));
+        setWindowTitle(FrameTitle(data_.DatabasePath()));
         WriteServerInfo();
         QCoreApplication::processEvents();
         data_.Disconnect();
@@ -248,9 +254,9 @@ void MainWindow::WriteServerInfo() {
     const QStringList lines = {QString(),
                                QStringLiteral("Server info"),
                                QStringLiteral("-----------"),
-                               "Version: " + ToQt(data_.db.Version()),
+                               "Version: " + ToQt(data_.EngineVersion()),
                                "User collate: " + ToQt(data_.UserCollate),
-                               "DLL driver: " + ToQt(data_.db.DriverDLL())};
+                               "DLL driver: " + ToQt(data_.DriverPath())};
     infoPane_->setPlainText(lines.join(u'\n'));
 }
 
@@ -402,7 +408,7 @@ void MainWindow::refreshDatabase() {
         FillTree();
         return;
     }
-    if (!TrimText(data_.db.Database()).empty()) {
+    if (!TrimText(data_.DatabasePath()).empty()) {
         FillTree();
     } else {
         ConnectAndFill();
@@ -410,8 +416,9 @@ void MainWindow::refreshDatabase() {
 }
 
 void MainWindow::Export(ScriptDialect dialect) {
-    ExportWith(
-        [&](const SaveFileChooser& choose) { return ExportMetadata(data_, dialect, choose); });
+    ExportWith([&](const SaveFileChooser& choose) {
+        return ExportMetadata(data_, dialect, context_.saveFolder, choose);
+    });
 }
 
 void MainWindow::ExportWith(const std::function<bool(const SaveFileChooser&)>& write) {
@@ -440,12 +447,14 @@ void MainWindow::exportBde() {
     Export(ScriptDialect::Bde);
 }
 void MainWindow::exportFirebird3() {
-    ExportWith(
-        [&](const SaveFileChooser& choose) { return ExportFirebird3(this, data_, false, choose); });
+    ExportWith([&](const SaveFileChooser& choose) {
+        return ExportFirebird3(this, data_, false, context_.saveFolder, choose);
+    });
 }
 void MainWindow::exportFirebird3WithData() {
-    ExportWith(
-        [&](const SaveFileChooser& choose) { return ExportFirebird3(this, data_, true, choose); });
+    ExportWith([&](const SaveFileChooser& choose) {
+        return ExportFirebird3(this, data_, true, context_.saveFolder, choose);
+    });
 }
 void MainWindow::exitProgram() {
     close();
@@ -472,7 +481,7 @@ void MainWindow::showHistory() {
 // Each use opens a builder of its own; its SELECT runs in a new SQL command window.
 void MainWindow::openBuilder() {
     OpenBuilderWindow(*mdi_, data_, [this](const std::string& select) {
-        OpenSqlWindow(*mdi_, data_, false, select);
+        OpenSqlWindow(*mdi_, data_, context_, false, select);
     });
 }
 

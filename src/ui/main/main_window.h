@@ -5,9 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "services/data_export.h"
-#include "services/data_module.h"
-#include "services/settings.h"
+#include "services/settings/app_context.h"
+#include "services/transfer/data_export.h"
+#include "services/data/data_module.h"
+#include "services/settings/settings.h"
 #include "ui/main/export_command.h"
 #include "ui/main/main_window_state.h"
 #include "ui/main/object_tree.h"
@@ -50,9 +51,9 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
   public:
-    // Reads the settings at iniPath into the data module, the window's sizes and the run-wide
-    // values; exeDir gives the default database and driver paths.
-    MainWindow(DataModule& data, std::string iniPath, std::string exeDir,
+    // Reads the settings at iniPath into the data module, the window's sizes and the run's
+    // context; exeDir gives the default database and driver paths.
+    MainWindow(DataModule& data, AppContext& context, std::string iniPath, std::string exeDir,
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -146,6 +147,7 @@ class MainWindow : public QMainWindow {
     void ExportTable(ExportFormat format);
 
     DataModule& data_;
+    AppContext& context_;
     std::string iniPath_;
     std::string exeDir_;
     MainDialogs dialogs_;

@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 #include <QTreeWidgetItemIterator>
 
-#include "services/catalogue_queries.h"
-#include "services/catalogue_snapshot.h"
-#include "services/data_module.h"
+#include "services/catalogue/catalogue_queries.h"
+#include "services/catalogue/catalogue_snapshot.h"
+#include "services/data/data_module.h"
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
 #include "ui/shown_text.h"

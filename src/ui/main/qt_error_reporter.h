@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "services/notifications.h"
+#include "services/data/notifications.h"
 
 namespace tabellon {
 

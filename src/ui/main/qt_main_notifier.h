@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "services/notifications.h"
+#include "services/data/notifications.h"
 
 namespace tabellon {
 

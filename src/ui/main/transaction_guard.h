@@ -3,7 +3,7 @@
 #include <QObject>
 #include <string>
 
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 
 class QLabel;
 class QStatusBar;

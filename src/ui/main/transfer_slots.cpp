@@ -1,7 +1,7 @@
 // The main window's commands that bring files in and take data out.
 #include <QStatusBar>
 
-#include "services/sql_quoting.h"
+#include "services/sql/sql_quoting.h"
 #include "ui/main/main_window.h"
 #include "ui/qt_text.h"
 #include "ui/transfer/transfer_commands.h"

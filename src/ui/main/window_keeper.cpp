@@ -4,9 +4,9 @@
 #include <QMdiArea>
 #include <filesystem>
 
-#include "access/text_util.h"
-#include "services/data_module.h"
-#include "services/kept_window.h"
+#include "text/text_util.h"
+#include "services/data/data_module.h"
+#include "services/keeping/kept_window.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -25,10 +25,11 @@ bool WorthKeeping(const std::string& text) {
 
 }  // namespace
 
-WindowKeeper::WindowKeeper(QMdiArea& area, DataModule& data, QLabel& problemLabel,
-                           const std::string& stateFolder)
+WindowKeeper::WindowKeeper(QMdiArea& area, DataModule& data, AppContext& context,
+                           QLabel& problemLabel, const std::string& stateFolder)
     : area_(area),
       data_(data),
+      context_(context),
       problemLabel_(problemLabel),
       stateFolder_(stateFolder),
       recoveryProblems_(this),
@@ -52,14 +53,14 @@ WindowKeeper::WindowKeeper(QMdiArea& area, DataModule& data, QLabel& problemLabe
 WindowKeeper::~WindowKeeper() = default;
 
 std::string WindowKeeper::Database() const {
-    return DatabaseKey(data_.db.Database());
+    return DatabaseKey(data_.DatabasePath());
 }
 
 CommandHistory& WindowKeeper::History() {
     if (!history_) {
         history_ =
             std::make_unique<CommandHistory>((fs::path(stateFolder_) / "history.db3").string(),
-                                             data_.db.DriverDLL(), historyProblems_);
+                                             data_.DriverPath(), historyProblems_);
     }
     return *history_;
 }
@@ -118,7 +119,7 @@ void WindowKeeper::OfferLeftWindows(const std::function<bool(int windows)>& ask)
         return;
     }
     if (ask(static_cast<int>(left.size()))) {
-        for (const KeptWindow& window : left) OpenTextWindow(area_, data_, window.Text);
+        for (const KeptWindow& window : left) OpenTextWindow(area_, data_, context_, window.Text);
     } else {
         // Declined is not gone: Reopen closed window still brings them back.
         for (const KeptWindow& window : left) closed_.Push(window);
@@ -129,14 +130,14 @@ void WindowKeeper::OfferLeftWindows(const std::function<bool(int windows)>& ask)
 bool WindowKeeper::ReopenClosed() {
     const auto window = closed_.Pop();
     if (!window) return false;
-    OpenTextWindow(area_, data_, window->Text);
+    OpenTextWindow(area_, data_, context_, window->Text);
     return true;
 }
 
 void WindowKeeper::TakeCommand(const std::string& command, bool newWindow) {
     auto* current = qobject_cast<SqlWindow*>(area_.currentSubWindow());
     if (newWindow || current == nullptr) {
-        current = OpenTextWindow(area_, data_, command);
+        current = OpenTextWindow(area_, data_, context_, command);
     } else {
         current->Command().ReplaceLines(SplitLines(command));
     }

@@ -9,10 +9,11 @@
 #include <set>
 #include <string>
 
-#include "services/closed_windows.h"
-#include "services/command_history.h"
-#include "services/keeping_problems.h"
-#include "services/recovery_store.h"
+#include "services/settings/app_context.h"
+#include "services/keeping/closed_windows.h"
+#include "services/keeping/command_history.h"
+#include "services/keeping/keeping_problems.h"
+#include "services/keeping/recovery_store.h"
 
 class QLabel;
 class QMdiArea;
@@ -33,7 +34,7 @@ class WindowKeeper : public QObject, public KeepingReporter {
     // written this often.
     static constexpr int kWriteDelayMs = 1000;
 
-    WindowKeeper(QMdiArea& area, DataModule& data, QLabel& problemLabel,
+    WindowKeeper(QMdiArea& area, DataModule& data, AppContext& context, QLabel& problemLabel,
                  const std::string& stateFolder);
     ~WindowKeeper() override;
 
@@ -64,6 +65,7 @@ class WindowKeeper : public QObject, public KeepingReporter {
 
     QMdiArea& area_;
     DataModule& data_;
+    AppContext& context_;
     QLabel& problemLabel_;
     std::string stateFolder_;
     OnceReporter recoveryProblems_;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "services/command_runner.h"
+#include "services/data/command_runner.h"
 
 class QLabel;
 class QPushButton;

@@ -7,7 +7,7 @@
 #include <QFontDatabase>
 #include <algorithm>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/completion_words.h"
 

@@ -6,9 +6,8 @@
 #include <stdexcept>
 
 #include "export/script_file.h"
-#include "services/file_replace.h"
-#include "services/settings.h"
-#include "services/sql_file.h"
+#include "services/files/file_replace.h"
+#include "services/files/sql_file.h"
 #include "ui/qt_text.h"
 #include "ui/save_target.h"
 
@@ -54,10 +53,11 @@ SqlFileDialogs& SqlWindowDialogs() {
     return dialogs;
 }
 
-std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent, std::string* chosen) {
-    const std::string path = SqlWindowDialogs().ChooseLoadFile(parent, LoadDir);
+std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent, std::string& folder,
+                                                        std::string* chosen) {
+    const std::string path = SqlWindowDialogs().ChooseLoadFile(parent, folder);
     if (path.empty()) return std::nullopt;
-    LoadDir = FolderOf(path);
+    folder = FolderOf(path);
     try {
         auto lines = ReadSqlFile(path);
         if (chosen != nullptr) *chosen = path;
@@ -68,10 +68,11 @@ std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent, std::st
     }
 }
 
-std::string SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines) {
-    const std::string path = SqlWindowDialogs().ChooseSaveFile(parent, SaveDir);
+std::string SaveCommandFile(QWidget* parent, std::string& folder,
+                            const std::vector<std::string>& lines) {
+    const std::string path = SqlWindowDialogs().ChooseSaveFile(parent, folder);
     if (path.empty()) return {};
-    SaveDir = FolderOf(path);
+    folder = FolderOf(path);
     const auto showError = [parent](const std::string& message) {
         SqlWindowDialogs().ShowFileError(parent, message);
     };

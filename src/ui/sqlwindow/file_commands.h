@@ -25,16 +25,17 @@ struct SqlFileDialogs {
 // The dialogs every SQL window uses; the real ones until replaced.
 SqlFileDialogs& SqlWindowDialogs();
 
-// Asks for a file starting in LoadDir and reads it; LoadDir becomes the file's folder. Nothing
+// Asks for a file starting in `folder` and reads it; `folder` becomes the file's folder. Nothing
 // when the user cancelled or the file could not be read (which has been reported). The file's
 // path goes to `path` when given.
-std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent,
+std::optional<std::vector<std::string>> LoadCommandFile(QWidget* parent, std::string& folder,
                                                         std::string* path = nullptr);
-// Asks for a file starting in SaveDir and writes the lines, each ended by CR LF, through a new
-// file moved over the old one; SaveDir becomes the file's folder. An existing file is replaced
+// Asks for a file starting in `folder` and writes the lines, each ended by CR LF, through a new
+// file moved over the old one; `folder` becomes the file's folder. An existing file is replaced
 // only when the user agrees, the open database never (MayWriteFile). A failure is reported and
 // leaves any previous file as it was. Answers the path written, empty when nothing was.
-std::string SaveCommandFile(QWidget* parent, const std::vector<std::string>& lines);
+std::string SaveCommandFile(QWidget* parent, std::string& folder,
+                            const std::vector<std::string>& lines);
 // Writes the lines to the path as SaveCommandFile does, without asking; a failure is reported
 // and answers false.
 bool WriteCommandFile(QWidget* parent, const std::string& path,

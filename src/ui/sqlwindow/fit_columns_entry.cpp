@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QMenu>
 
-#include "services/data_module.h"
+#include "services/data/data_module.h"
 
 namespace tabellon {
 
 QAction* AddFitColumnsEntry(QMenu& menu, DataModule& data) {
     QAction* action = menu.addAction(QStringLiteral("Fit columns to the data"));
-    action->setObjectName(QStringLiteral("FitColumns1"));
+    action->setObjectName(QStringLiteral("fitColumnsEntry"));
     action->setCheckable(true);
     action->setChecked(data.FitColumns);
     // Every window's entry shows the one value, whichever window changed it last.

@@ -3,8 +3,8 @@
 #include <QMessageBox>
 #include <algorithm>
 
-#include "access/text_util.h"
-#include "services/integrity_report.h"
+#include "text/text_util.h"
+#include "services/data/integrity_report.h"
 #include "ui/sqlwindow/sql_window.h"
 
 namespace tabellon {
@@ -20,17 +20,17 @@ bool TellsOfDamage(const std::vector<std::string>& lines) {
                        [](const std::string& line) { return TellsOfDamage(line); });
 }
 
-void OfferIntegrityCheck(QWidget* parent, QMdiArea& area, DataModule& data) {
+void OfferIntegrityCheck(QWidget* parent, QMdiArea& area, DataModule& data, AppContext& context) {
     QMessageBox question(QMessageBox::Question, QStringLiteral("Damaged database"),
                          QStringLiteral("The database file is damaged (database disk image is "
                                         "malformed).\nCheck its integrity now?"),
                          QMessageBox::Yes | QMessageBox::No, parent);
     question.setObjectName(QStringLiteral("integrityQuestion"));
-    if (question.exec() == QMessageBox::Yes) OpenIntegrityReport(area, data);
+    if (question.exec() == QMessageBox::Yes) OpenIntegrityReport(area, data, context);
 }
 
-void OpenIntegrityReport(QMdiArea& area, DataModule& data) {
-    OpenResultWindow(area, data, kIntegrityCheck, JoinLines(IntegrityReport(data)));
+void OpenIntegrityReport(QMdiArea& area, DataModule& data, AppContext& context) {
+    OpenResultWindow(area, data, context, kIntegrityCheck, JoinLines(IntegrityReport(data)));
 }
 
 }  // namespace tabellon

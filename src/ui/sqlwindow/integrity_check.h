@@ -9,6 +9,7 @@ class QWidget;
 
 namespace tabellon {
 
+struct AppContext;
 class DataModule;
 
 // The command whose answer says what in the file is damaged.
@@ -20,9 +21,9 @@ bool TellsOfDamage(const std::vector<std::string>& lines);
 
 // Asks whether to check the database's integrity ("integrityQuestion", Yes or No); Yes opens the
 // report.
-void OfferIntegrityCheck(QWidget* parent, QMdiArea& area, DataModule& data);
+void OfferIntegrityCheck(QWidget* parent, QMdiArea& area, DataModule& data, AppContext& context);
 // An SQL window holding the check's command and its report (IntegrityReport), to be read,
 // copied and saved like any result.
-void OpenIntegrityReport(QMdiArea& area, DataModule& data);
+void OpenIntegrityReport(QMdiArea& area, DataModule& data, AppContext& context);
 
 }  // namespace tabellon

@@ -10,13 +10,13 @@ void ShowMenuKeys(QMenu& popup) {
         const char* entry;
         QKeySequence keys;
     } shown[] = {
-        {"RunSQLcommand1", QKeySequence(Qt::Key_F3)},
-        {"Loadfromfile1", QKeySequence(Qt::Key_F4)},
-        {"Savetofile1", QKeySequence(Qt::Key_F5)},
-        {"CopytoEdit1", QKeySequence(Qt::Key_F8)},
-        {"Copy1", QKeySequence(QKeySequence::Copy)},
-        {"Paste1", QKeySequence(QKeySequence::Paste)},
-        {"SelectAll1", QKeySequence(QKeySequence::SelectAll)},
+        {"runEntry", QKeySequence(Qt::Key_F3)},
+        {"loadEntry", QKeySequence(Qt::Key_F4)},
+        {"saveEntry", QKeySequence(Qt::Key_F5)},
+        {"convertEntry", QKeySequence(Qt::Key_F8)},
+        {"copyEntry", QKeySequence(QKeySequence::Copy)},
+        {"pasteEntry", QKeySequence(QKeySequence::Paste)},
+        {"selectAllEntry", QKeySequence(QKeySequence::SelectAll)},
     };
     for (const auto& entry : shown) {
         auto* action = popup.findChild<QAction*>(QString::fromLatin1(entry.entry));

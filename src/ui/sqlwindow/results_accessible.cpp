@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "services/table_lines.h"
+#include "services/data/table_lines.h"
 #include "ui/sqlwindow/results_view.h"
 
 namespace tabellon {

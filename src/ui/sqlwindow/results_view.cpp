@@ -12,7 +12,7 @@
 #include <climits>
 
 #include "access/memory_release.h"
-#include "services/table_lines.h"
+#include "services/data/table_lines.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/results_accessible.h"
 #include "ui/sqlwindow/sql_line_colours.h"

@@ -1,6 +1,6 @@
 #include "ui/sqlwindow/sql_line_colours.h"
 
-#include "services/sql_line_runs.h"
+#include "services/sql/sql_line_runs.h"
 #include "ui/qt_text.h"
 
 namespace tabellon {

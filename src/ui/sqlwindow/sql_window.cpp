@@ -14,15 +14,15 @@
 #include <ctime>
 
 #include "access/memory_release.h"
-#include "access/text_util.h"
-#include "services/convert_rules.h"
-#include "services/data_module.h"
-#include "services/kept_window.h"
-#include "services/object_commands.h"
-#include "services/result_layout.h"
-#include "services/settings.h"
-#include "services/statement_range.h"
-#include "services/table_lines.h"
+#include "text/text_util.h"
+#include "services/settings/app_context.h"
+#include "services/sql/convert_rules.h"
+#include "services/data/data_module.h"
+#include "services/keeping/kept_window.h"
+#include "services/catalogue/object_commands.h"
+#include "services/data/result_layout.h"
+#include "services/sql/statement_range.h"
+#include "services/data/table_lines.h"
 #include "ui/child_placement.h"
 #include "ui/qt_text.h"
 #include "ui/run/command_activity.h"
@@ -55,10 +55,10 @@ struct WaitCursor {
 
 SqlWindow::~SqlWindow() {
     // The widgets are taken down after this object: none may call back into it.
-    disconnect(cmd_, nullptr, this, nullptr);
+    disconnect(commandEditor_, nullptr, this, nullptr);
     disconnect(&CommandActivity::Instance(), nullptr, this, nullptr);
-    cmd_->viewport()->removeEventFilter(this);
-    res_->viewport()->removeEventFilter(this);
+    commandEditor_->viewport()->removeEventFilter(this);
+    resultsView_->viewport()->removeEventFilter(this);
     // The view paints no more; a big result's memory goes back to the system now.
     DropLines(*resultLines_);
 }
@@ -85,15 +85,15 @@ int SqlWindow::CommandPaneHeight() const {
 }
 
 void SqlWindow::ShowDefaultComment() {
-    cmd_->SetLines({kDefaultComment, " "});
-    cmd_->setCursorPosition(1, 0);
+    commandEditor_->SetLines({kDefaultComment, " "});
+    commandEditor_->setCursorPosition(1, 0);
 }
 
 void SqlWindow::SetResultText(const std::string& text) {
-    res_->ShowTable(nullptr);
+    resultsView_->ShowTable(nullptr);
     *resultLines_ = SplitLines(text);
     ForgetLayout();
-    res_->LinesChanged();
+    resultsView_->LinesChanged();
 }
 
 void SqlWindow::ForgetLayout() {
@@ -109,7 +109,7 @@ void SqlWindow::ShowRunSummary(const CommandRunner::Outcome& outcome) {
 }
 
 void SqlWindow::SetResultHighlighting(bool on) {
-    res_->SetSqlHighlighting(on);
+    resultsView_->SetSqlHighlighting(on);
 }
 
 void SqlWindow::resizeEvent(QResizeEvent* event) {
@@ -140,7 +140,7 @@ void SqlWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     emit SqlWindowEvents::Instance().closing(this);
-    Splitter3Size = std::max(CommandPaneHeight(), static_cast<int>(kReservedHeight));
+    context_.commandPaneHeight = std::max(CommandPaneHeight(), static_cast<int>(kReservedHeight));
     QMdiSubWindow::closeEvent(event);
 }
 
@@ -149,15 +149,15 @@ void SqlWindow::commandEdited() {
 }
 
 bool SqlWindow::ChangedSinceFile() const {
-    return !filePath_.empty() && ToStd(cmd_->text()) != fileText_;
+    return !filePath_.empty() && ToStd(commandEditor_->text()) != fileText_;
 }
 
 bool SqlWindow::MayClose() {
     if (!ChangedSinceFile()) return true;
     switch (SqlWindowDialogs().AskSaveChanges(this, filePath_)) {
         case CloseChoice::Save:
-            if (!WriteCommandFile(this, filePath_, cmd_->Lines())) return false;
-            fileText_ = ToStd(cmd_->text());
+            if (!WriteCommandFile(this, filePath_, commandEditor_->Lines())) return false;
+            fileText_ = ToStd(commandEditor_->text());
             return true;
         case CloseChoice::Discard:
             return true;
@@ -173,7 +173,7 @@ bool SqlWindow::Running() const {
 
 void SqlWindow::runCommand() {
     std::string text;
-    for (const std::string& line : cmd_->Lines()) text.append(line).append("\r\n");
+    for (const std::string& line : commandEditor_->Lines()) text.append(line).append("\r\n");
     RunText(text);
 }
 
@@ -196,21 +196,21 @@ void SqlWindow::RunText(const std::string& text) {
         if (!values) return;
         data_.CommandParams = std::move(*values);
     }
-    res_->SetSqlHighlighting(false);
+    resultsView_->SetSqlHighlighting(false);
     hintBar_->setText(QString::fromLatin1(kHints));
     resultsCommand_ = text;
-    res_->ShowTable(nullptr);
+    resultsView_->ShowTable(nullptr);
     // The lines go to the runner and come back: the text is held once, also while it grows.
     TextLines lines = std::move(*resultLines_);
     resultLines_->clear();
     ResultLayout layout = std::move(*resultLayout_);
     resultLayout_->Clear();
-    res_->LinesChanged();
+    resultsView_->LinesChanged();
     const auto started = std::chrono::steady_clock::now();
     run_->Start(text, std::move(lines), std::move(layout),
                 [this, text, started](CommandRunner::Outcome outcome) {
         RanCommand ran;
-        ran.Database = DatabaseKey(data_.db.Database());
+        ran.Database = DatabaseKey(data_.DatabasePath());
         ran.Command = text;
         ran.Time = static_cast<std::int64_t>(std::time(nullptr));
         ran.DurationMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -232,12 +232,12 @@ void SqlWindow::RunText(const std::string& text) {
         *resultLines_ = std::move(outcome.lines);
         *resultLayout_ = std::move(outcome.layout);
         ShowRunSummary(outcome);
-        res_->LinesChanged();
+        resultsView_->LinesChanged();
         emit SqlWindowEvents::Instance().ran(ran);
         // Asked once the run has ended completely, from the event loop.
         if (TellsOfDamage(*resultLines_) && mdiArea() != nullptr) {
             QTimer::singleShot(0, this, [this] {
-                if (mdiArea() != nullptr) OfferIntegrityCheck(this, *mdiArea(), data_);
+                if (mdiArea() != nullptr) OfferIntegrityCheck(this, *mdiArea(), data_, context_);
             });
         }
     });
@@ -246,76 +246,76 @@ void SqlWindow::RunText(const std::string& text) {
 void SqlWindow::cancelCommand() {
     run_->Cancel();
     // The rows shown stay; the scroll range stays the estimate it has reached.
-    if (TableLines* table = res_->Table()) table->Pages().CancelCount();
+    if (TableLines* table = resultsView_->Table()) table->Pages().CancelCount();
 }
 
 void SqlWindow::clearResults() {
     if (run_->Running()) return;
-    res_->Clear();
+    resultsView_->Clear();
     ForgetLayout();
-    res_->SetSqlHighlighting(false);
+    resultsView_->SetSqlHighlighting(false);
 }
 
 void SqlWindow::clearCommands() {
-    cmd_->ReplaceLines({});
+    commandEditor_->ReplaceLines({});
 }
 
 void SqlWindow::loadCommands() {
     std::string path;
-    const auto lines = LoadCommandFile(this, &path);
+    const auto lines = LoadCommandFile(this, context_.loadFolder, &path);
     if (!lines) return;
-    cmd_->ReplaceLines(*lines);
+    commandEditor_->ReplaceLines(*lines);
     filePath_ = path;
-    fileText_ = ToStd(cmd_->text());
+    fileText_ = ToStd(commandEditor_->text());
 }
 
 void SqlWindow::saveCommands() {
-    const std::string path = SaveCommandFile(this, cmd_->Lines());
+    const std::string path = SaveCommandFile(this, context_.saveFolder, commandEditor_->Lines());
     if (path.empty()) return;
     filePath_ = path;
-    fileText_ = ToStd(cmd_->text());
+    fileText_ = ToStd(commandEditor_->text());
 }
 
 void SqlWindow::convertResults() {
     if (!ConvertEnabled() || heldBack_ || run_->Running() || data_.Busy()) return;
     // A table's data converts from its caption, which names what to read again.
     const std::vector<std::string> block =
-        res_->Table() != nullptr
-            ? std::vector<std::string>{ToStd(res_->LineText(0))}
+        resultsView_->Table() != nullptr
+            ? std::vector<std::string>{ToStd(resultsView_->LineText(0))}
             : LinesToConvert(*resultLines_, *resultLayout_,
-                             static_cast<std::size_t>(res_->Caret().line));
+                             static_cast<std::size_t>(resultsView_->Caret().line));
     if (block.empty() || DecideConvert(block.front()).kind == ConvertDecision::Nothing) {
         // The command stays as the user left it; the hint bar says why nothing happened.
         hintBar_->setText(QString::fromLatin1(kNothingToConvertHint));
         return;
     }
     const WaitCursor wait;
-    cmd_->ReplaceLines(ConvertResults(data_, block));
+    commandEditor_->ReplaceLines(ConvertResults(data_, block));
 }
 
 void SqlWindow::applyTemplate(SqlTemplate which) {
     const auto lines = TemplateLines(which);
-    cmd_->ReplaceLines(std::vector<std::string>(lines.begin(), lines.end()));
+    commandEditor_->ReplaceLines(std::vector<std::string>(lines.begin(), lines.end()));
 }
 
 void SqlWindow::copySelection() {
-    if (menuTarget_ == res_) {
-        res_->Copy();
+    if (menuTarget_ == resultsView_) {
+        resultsView_->Copy();
     } else {
-        cmd_->copy();
+        commandEditor_->copy();
     }
 }
 
 void SqlWindow::pasteClipboard() {
     // The results are read-only.
-    if (menuTarget_ != res_) cmd_->paste();
+    if (menuTarget_ != resultsView_) commandEditor_->paste();
 }
 
 void SqlWindow::selectAll() {
-    if (menuTarget_ == res_) {
-        res_->SelectAll();
+    if (menuTarget_ == resultsView_) {
+        resultsView_->SelectAll();
     } else {
-        cmd_->selectAll(true);
+        commandEditor_->selectAll(true);
     }
 }
 
@@ -326,9 +326,11 @@ void SqlWindow::openPopupMenu(QWidget& editor, const QPoint& globalPosition) {
 
 void SqlWindow::openMenuForFocusedEditor() {
     QWidget* focused = QApplication::focusWidget();
-    const bool inResults = focused != nullptr && (focused == res_ || res_->isAncestorOf(focused));
-    openPopupMenu(inResults ? static_cast<QWidget&>(*res_) : static_cast<QWidget&>(*cmd_),
-                  mapToGlobal(QPoint(kMenuOffset, kMenuOffset)));
+    const bool inResults =
+        focused != nullptr && (focused == resultsView_ || resultsView_->isAncestorOf(focused));
+    openPopupMenu(
+        inResults ? static_cast<QWidget&>(*resultsView_) : static_cast<QWidget&>(*commandEditor_),
+        mapToGlobal(QPoint(kMenuOffset, kMenuOffset)));
 }
 
 void SqlWindow::openTemplateMenu() {
@@ -348,19 +350,20 @@ void SqlWindow::BindHotKeys() {
     hotKeys_->BindChord(Qt::Key_F3, Qt::ShiftModifier, [this] { showQueryPlan(); });
     // The keyboard's way between the panes; Tab stays a tab in the command editor.
     hotKeys_->BindChord(Qt::Key_Down, Qt::AltModifier,
-                        [this] { res_->setFocus(Qt::OtherFocusReason); });
+                        [this] { resultsView_->setFocus(Qt::OtherFocusReason); });
     hotKeys_->BindChord(Qt::Key_Up, Qt::AltModifier,
-                        [this] { cmd_->setFocus(Qt::OtherFocusReason); });
-    hotKeys_->Watch(*cmd_);
-    hotKeys_->Watch(*res_);
-    run_->Watch(*cmd_);
-    run_->Watch(*res_);
+                        [this] { commandEditor_->setFocus(Qt::OtherFocusReason); });
+    hotKeys_->Watch(*commandEditor_);
+    hotKeys_->Watch(*resultsView_);
+    run_->Watch(*commandEditor_);
+    run_->Watch(*resultsView_);
 }
 
 namespace {
 
-SqlWindow* NewCommandWindow(QMdiArea& area, DataModule& data, const std::string& text) {
-    auto* window = new SqlWindow(data);
+SqlWindow* NewCommandWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                            const std::string& text) {
+    auto* window = new SqlWindow(data, context);
     area.addSubWindow(window);
     PlaceNewChild(area, *window);
     // Convert works on the results shown, so it is open in every window from the start.
@@ -373,16 +376,17 @@ SqlWindow* NewCommandWindow(QMdiArea& area, DataModule& data, const std::string&
 
 }  // namespace
 
-SqlWindow* OpenTableWindow(QMdiArea& area, DataModule& data, const std::string& table) {
-    SqlWindow* window = NewCommandWindow(area, data, ShowDataCommand(table));
+SqlWindow* OpenTableWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                           const std::string& table) {
+    SqlWindow* window = NewCommandWindow(area, data, context, ShowDataCommand(table));
     if (!window->ShowTableData(table)) window->runCommand();
     return window;
 }
 
-SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
+SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, AppContext& context, bool convertEnabled,
                          const std::string& text) {
     (void)convertEnabled;
-    SqlWindow* window = NewCommandWindow(area, data, text);
+    SqlWindow* window = NewCommandWindow(area, data, context, text);
     std::string_view command = text;
     if (command.ends_with("\r\n")) {
         command.remove_suffix(2);
@@ -397,8 +401,9 @@ SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
     return window;
 }
 
-SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, const std::string& text) {
-    auto* window = new SqlWindow(data);
+SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                          const std::string& text) {
+    auto* window = new SqlWindow(data, context);
     area.addSubWindow(window);
     window->SetConvertEnabled(false);
     window->Command().SetLines(SplitLines(text));
@@ -407,9 +412,9 @@ SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, const std::string& t
     return window;
 }
 
-SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, const std::string& command,
-                            const std::string& result) {
-    auto* window = new SqlWindow(data);
+SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                            const std::string& command, const std::string& result) {
+    auto* window = new SqlWindow(data, context);
     area.addSubWindow(window);
     PlaceNewChild(area, *window);
     window->SetResultHighlighting(true);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "services/command_runner.h"
-#include "services/sql_templates.h"
+#include "services/data/command_runner.h"
+#include "services/sql/sql_templates.h"
 
 class QAction;
 class QLabel;
@@ -17,6 +17,7 @@ class QToolButton;
 
 namespace tabellon {
 
+struct AppContext;
 class CommandEditor;
 class CommandRun;
 class DataModule;
@@ -27,15 +28,15 @@ class ValuePane;
 
 // The SQL command window: a command editor above a results view, each with its button column,
 // a hint bar between them, the editors' pop-up menu and the template menus. Frees itself when
-// closed; the command pane's height is handed on to the next window through Splitter3Size.
+// closed; the command pane's height is handed on to the next window through the run's context.
 class SqlWindow : public QMdiSubWindow {
     Q_OBJECT
   public:
-    SqlWindow(DataModule& data, QWidget* parent = nullptr);
+    SqlWindow(DataModule& data, AppContext& context, QWidget* parent = nullptr);
     ~SqlWindow() override;
 
-    CommandEditor& Command() const { return *cmd_; }
-    ResultsView& Results() const { return *res_; }
+    CommandEditor& Command() const { return *commandEditor_; }
+    ResultsView& Results() const { return *resultsView_; }
     bool ConvertEnabled() const;
     int CommandPaneHeight() const;
 
@@ -142,6 +143,7 @@ class SqlWindow : public QMdiSubWindow {
     void FollowOtherRuns();
 
     DataModule& data_;
+    AppContext& context_;
     // The text whose results the view shows, for exporting them.
     std::string resultsCommand_;
     CommandRun* run_ = nullptr;
@@ -151,8 +153,8 @@ class SqlWindow : public QMdiSubWindow {
     ValuePane* valuePane_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QAction* fitColumnsAction_ = nullptr;
-    CommandEditor* cmd_ = nullptr;
-    ResultsView* res_ = nullptr;
+    CommandEditor* commandEditor_ = nullptr;
+    ResultsView* resultsView_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QWidget* commandPane_ = nullptr;
     QToolButton* runButton_ = nullptr;
@@ -177,17 +179,19 @@ class SqlWindow : public QMdiSubWindow {
 // A new SQL window in the area whose command editor holds the text; a text that is not empty is
 // run at once, an empty one gets the default comment. The user's edits disable the convert
 // command. Used by New window, Show data and the SELECT builder.
-SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, bool convertEnabled,
+SqlWindow* OpenSqlWindow(QMdiArea& area, DataModule& data, AppContext& context, bool convertEnabled,
                          const std::string& text);
 // A new SQL window showing the data of a table: its Show data command, and its rows read as
 // they come into sight where the table allows, else the command run.
-SqlWindow* OpenTableWindow(QMdiArea& area, DataModule& data, const std::string& table);
+SqlWindow* OpenTableWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                           const std::string& table);
 // A new SQL window holding a text the user wrote before (a window restored or reopened), not
 // run, convert disabled.
-SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, const std::string& text);
+SqlWindow* OpenTextWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                          const std::string& text);
 // A new SQL window showing a result text with SQL colouring below the command text. Used by
 // Show object definition and the code snippet.
-SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, const std::string& command,
-                            const std::string& result);
+SqlWindow* OpenResultWindow(QMdiArea& area, DataModule& data, AppContext& context,
+                            const std::string& command, const std::string& result);
 
 }  // namespace tabellon

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "services/command_history.h"
+#include "services/keeping/command_history.h"
 
 namespace tabellon {
 

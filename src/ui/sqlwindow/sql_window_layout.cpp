@@ -6,9 +6,9 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "services/data_module.h"
-#include "services/result_layout.h"
-#include "services/settings.h"
+#include "services/settings/app_context.h"
+#include "services/data/data_module.h"
+#include "services/data/result_layout.h"
 #include "ui/qt_text.h"
 #include "ui/resources/icons.h"
 #include "ui/run/command_activity.h"
@@ -72,29 +72,30 @@ QToolButton* SqlWindow::AddButton(QWidget& column, const char* name, const char*
 
 QWidget* SqlWindow::CreateCommandPane() {
     commandPane_ = new QWidget;
-    commandPane_->setObjectName(QStringLiteral("Panel2"));
+    commandPane_->setObjectName(QStringLiteral("commandPane"));
     commandPane_->setMinimumHeight(kMinimumPaneHeight);
-    cmd_ = new CommandEditor;
-    cmd_->setObjectName(QStringLiteral("cmd"));
-    QWidget* column = CreateButtonColumn("Panel3", 8);
-    runButton_ = AddButton(*column, "brun", "Run SQL command", QStyle::SP_MediaPlay, &SqlWindow::runCommand);
-    AddButton(*column, "bload", "Load from file", QStyle::SP_DialogOpenButton,
+    commandEditor_ = new CommandEditor;
+    commandEditor_->setObjectName(QStringLiteral("commandEditor"));
+    QWidget* column = CreateButtonColumn("commandButtons", 8);
+    runButton_ = AddButton(*column, "runButton", "Run SQL command", QStyle::SP_MediaPlay,
+                           &SqlWindow::runCommand);
+    AddButton(*column, "loadButton", "Load from file", QStyle::SP_DialogOpenButton,
               &SqlWindow::loadCommands);
-    AddButton(*column, "bsave", "Save to file", QStyle::SP_DialogSaveButton,
+    AddButton(*column, "saveButton", "Save to file", QStyle::SP_DialogSaveButton,
               &SqlWindow::saveCommands);
-    AddButton(*column, "cmdcreate", "Create SQL commands", QStyle::SP_FileDialogNewFolder,
+    AddButton(*column, "templateButton", "Create SQL commands", QStyle::SP_FileDialogNewFolder,
               &SqlWindow::openTemplateMenu);
-    auto* clear = AddButton(*column, "cmclear", "Clear commands", QStyle::SP_DialogResetButton,
-                            &SqlWindow::clearCommands);
+    auto* clear = AddButton(*column, "clearCommandsButton", "Clear commands",
+                            QStyle::SP_DialogResetButton, &SqlWindow::clearCommands);
     PushToBottom(*column, *clear);
-    PlaceBesideColumn(*commandPane_, *cmd_, *column);
+    PlaceBesideColumn(*commandPane_, *commandEditor_, *column);
     return commandPane_;
 }
 
 QWidget* SqlWindow::CreateHintBar() {
     auto* bar = new QLabel(QString::fromLatin1(kHints));
     hintBar_ = bar;
-    bar->setObjectName(QStringLiteral("Panel5"));
+    bar->setObjectName(QStringLiteral("hintBar"));
     bar->setFixedHeight(kHintBarHeight);
     bar->setAutoFillBackground(true);
     bar->setTextFormat(Qt::PlainText);
@@ -113,19 +114,19 @@ QWidget* SqlWindow::CreateHintBar() {
 QWidget* SqlWindow::CreateResultsPane() {
     auto* lower = new QWidget;
     auto* resultsPane = new QWidget;
-    resultsPane->setObjectName(QStringLiteral("Panel1"));
-    res_ = new ResultsView(resultLines_);
-    res_->setObjectName(QStringLiteral("res"));
-    QWidget* column = CreateButtonColumn("Panel4", 2);
-    convertButton_ = AddButton(*column, "bcopy", "Convert Results to SQL commands",
+    resultsPane->setObjectName(QStringLiteral("resultsPane"));
+    resultsView_ = new ResultsView(resultLines_);
+    resultsView_->setObjectName(QStringLiteral("resultsView"));
+    QWidget* column = CreateButtonColumn("resultsButtons", 2);
+    convertButton_ = AddButton(*column, "convertButton", "Convert Results to SQL commands",
                                QStyle::SP_ArrowUp, &SqlWindow::convertResults);
-    auto* clear = AddButton(*column, "bclear", "Clear results", QStyle::SP_TrashIcon,
+    auto* clear = AddButton(*column, "clearResultsButton", "Clear results", QStyle::SP_TrashIcon,
                             &SqlWindow::clearResults);
     PushToBottom(*column, *clear);
-    PlaceBesideColumn(*resultsPane, *res_, *column);
-    valuePane_ = new ValuePane(*res_, *resultLayout_);
-    connect(res_, &ResultsView::caretMoved, valuePane_, &ValuePane::Follow);
-    connect(res_, &ResultsView::copyRefused, this,
+    PlaceBesideColumn(*resultsPane, *resultsView_, *column);
+    valuePane_ = new ValuePane(*resultsView_, *resultLayout_);
+    connect(resultsView_, &ResultsView::caretMoved, valuePane_, &ValuePane::Follow);
+    connect(resultsView_, &ResultsView::copyRefused, this,
             [this](const QString& why) { hintBar_->setText(why); });
     statusLine_ = new QLabel;
     statusLine_->setObjectName(QStringLiteral("statusLine"));
@@ -147,9 +148,10 @@ QWidget* SqlWindow::CreateResultsPane() {
     return lower;
 }
 
-SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
+SqlWindow::SqlWindow(DataModule& data, AppContext& context, QWidget* parent)
     : QMdiSubWindow(parent),
       data_(data),
+      context_(context),
       resultLines_(std::make_shared<std::vector<std::string>>()),
       resultLayout_(std::make_shared<ResultLayout>()) {
     setObjectName(QStringLiteral("SqlWindow"));
@@ -161,7 +163,7 @@ SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     setMinimumSize(kMinimumSize, kMinimumSize);
     auto* content = new QWidget;
     splitter_ = new QSplitter(Qt::Vertical);
-    splitter_->setObjectName(QStringLiteral("Splitter1"));
+    splitter_->setObjectName(QStringLiteral("paneSplitter"));
     splitter_->setHandleWidth(kSplitterWidth);
     splitter_->setChildrenCollapsible(false);
     splitter_->addWidget(CreateCommandPane());
@@ -174,7 +176,7 @@ SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     setWidget(content);
     connect(splitter_, &QSplitter::splitterMoved, this,
             [this] { commandHeight_ = splitter_->sizes().value(0, commandHeight_); });
-    connect(cmd_, &CommandEditor::userEdited, this, &SqlWindow::commandEdited);
+    connect(commandEditor_, &CommandEditor::userEdited, this, &SqlWindow::commandEdited);
     connect(&CommandActivity::Instance(), &CommandActivity::runningChanged, this,
             &SqlWindow::FollowOtherRuns);
     CreatePopupMenu();
@@ -184,9 +186,9 @@ SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     static int made = 0;
     number_ = ++made;
     resize(kWidth, kHeight);
-    // FormCreate: the stored height, never below the least height.
-    Splitter3Size = std::max(Splitter3Size, kReservedHeight);
-    commandHeight_ = std::max(Splitter3Size, kMinimumPaneHeight);
+    // The height the last window left, never below the least height.
+    context_.commandPaneHeight = std::max(context_.commandPaneHeight, kReservedHeight);
+    commandHeight_ = std::max(context_.commandPaneHeight, kMinimumPaneHeight);
     AdjustPanes();
     emit SqlWindowEvents::Instance().opened(this);
 }

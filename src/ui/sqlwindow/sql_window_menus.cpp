@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "services/sql_templates.h"
+#include "services/sql/sql_templates.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/results_view.h"
@@ -52,39 +52,39 @@ QAction* AddEntry(QMenu& menu, const char* name, const char* caption, SqlWindow&
 
 void SqlWindow::CreatePopupMenu() {
     popupMenu_ = new QMenu(this);
-    popupMenu_->setObjectName(QStringLiteral("PopupMenu"));
+    popupMenu_->setObjectName(QStringLiteral("editorPopup"));
     QMenu& menu = *popupMenu_;
-    AddEntry(menu, "RunSQLcommand1", "Run SQL command", *this, &SqlWindow::runCommand);
-    AddEntry(menu, "OpenInBuilder1", "Open in builder", *this, &SqlWindow::openInBuilder);
-    AddEntry(menu, "QueryPlan1", "Query plan", *this, &SqlWindow::showQueryPlan);
+    AddEntry(menu, "runEntry", "Run SQL command", *this, &SqlWindow::runCommand);
+    AddEntry(menu, "openInBuilderEntry", "Open in builder", *this, &SqlWindow::openInBuilder);
+    AddEntry(menu, "queryPlanEntry", "Query plan", *this, &SqlWindow::showQueryPlan);
     menu.addSeparator();
-    AddEntry(menu, "Loadfromfile1", "Load SQL command from file", *this, &SqlWindow::loadCommands);
-    AddEntry(menu, "Savetofile1", "Save SQL command to file", *this, &SqlWindow::saveCommands);
+    AddEntry(menu, "loadEntry", "Load SQL command from file", *this, &SqlWindow::loadCommands);
+    AddEntry(menu, "saveEntry", "Save SQL command to file", *this, &SqlWindow::saveCommands);
     menu.addSeparator();
-    convertAction_ = AddEntry(menu, "CopytoEdit1", "Convert Results to SQL commands", *this,
+    convertAction_ = AddEntry(menu, "convertEntry", "Convert Results to SQL commands", *this,
                               &SqlWindow::convertResults);
-    AddEntry(menu, "ExportResultsCsv1", "Export results as CSV...", *this,
+    AddEntry(menu, "exportCsvEntry", "Export results as CSV...", *this,
              &SqlWindow::exportResultsCsv);
-    AddEntry(menu, "ExportResultsJson1", "Export results as JSON...", *this,
+    AddEntry(menu, "exportJsonEntry", "Export results as JSON...", *this,
              &SqlWindow::exportResultsJson);
     menu.addSeparator();
     AddTemplates(menu, TemplateMenu(), true, *this);
     menu.addSeparator();
-    AddEntry(menu, "Copy1", "Copy", *this, &SqlWindow::copySelection);
-    AddEntry(menu, "Paste1", "Paste", *this, &SqlWindow::pasteClipboard);
+    AddEntry(menu, "copyEntry", "Copy", *this, &SqlWindow::copySelection);
+    AddEntry(menu, "pasteEntry", "Paste", *this, &SqlWindow::pasteClipboard);
     menu.addSeparator();
-    AddEntry(menu, "SelectAll1", "Select All", *this, &SqlWindow::selectAll);
+    AddEntry(menu, "selectAllEntry", "Select All", *this, &SqlWindow::selectAll);
     menu.addSeparator();
     fitColumnsAction_ = AddFitColumnsEntry(menu, data_);
 
     templateMenu_ = new QMenu(this);
-    templateMenu_->setObjectName(QStringLiteral("menu1"));
+    templateMenu_->setObjectName(QStringLiteral("templateMenu"));
     AddTemplates(*templateMenu_, TemplateMenu(), false, *this);
 
     // The right button opens the menu as it goes down (see eventFilter); the editors' own
     // menus never show, and the menu key reaches the editor that has the focus.
-    for (QAbstractScrollArea* editor :
-         {static_cast<QAbstractScrollArea*>(cmd_), static_cast<QAbstractScrollArea*>(res_)}) {
+    for (QAbstractScrollArea* editor : {static_cast<QAbstractScrollArea*>(commandEditor_),
+                                        static_cast<QAbstractScrollArea*>(resultsView_)}) {
         editor->viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
         editor->viewport()->installEventFilter(this);
         editor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -99,8 +99,8 @@ bool SqlWindow::eventFilter(QObject* watched, QEvent* event) {
         return QMdiSubWindow::eventFilter(watched, event);
     const auto& press = static_cast<QMouseEvent&>(*event);
     if (press.button() != Qt::RightButton) return QMdiSubWindow::eventFilter(watched, event);
-    QWidget& editor =
-        watched == res_->viewport() ? static_cast<QWidget&>(*res_) : static_cast<QWidget&>(*cmd_);
+    QWidget& editor = watched == resultsView_->viewport() ? static_cast<QWidget&>(*resultsView_)
+                                                          : static_cast<QWidget&>(*commandEditor_);
     editor.setFocus(Qt::MouseFocusReason);
     openPopupMenu(editor, press.globalPosition().toPoint());
     return true;

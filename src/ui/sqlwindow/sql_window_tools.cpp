@@ -4,9 +4,10 @@
 
 #include "builder/select_reader.h"
 #include "builder/table_catalogue.h"
-#include "services/data_module.h"
-#include "services/query_plan.h"
-#include "services/statement_range.h"
+#include "services/settings/app_context.h"
+#include "services/data/data_module.h"
+#include "services/data/query_plan.h"
+#include "services/sql/statement_range.h"
 #include "ui/builder/builder_window.h"
 #include "ui/qt_text.h"
 #include "ui/run/command_run.h"
@@ -17,11 +18,11 @@
 namespace tabellon {
 
 std::string SqlWindow::StatementUnderCaret() const {
-    if (cmd_->hasSelectedText()) return ToStd(cmd_->selectedText());
-    const std::string text = ToStd(cmd_->text());
+    if (commandEditor_->hasSelectedText()) return ToStd(commandEditor_->selectedText());
+    const std::string text = ToStd(commandEditor_->text());
     // The editor counts its caret in bytes of its UTF-8 text, as the statement finder does.
-    const auto caret =
-        static_cast<std::size_t>(cmd_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    const auto caret = static_cast<std::size_t>(
+        commandEditor_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
     const TextRange range = StatementRangeAt(text, std::min(caret, text.size()));
     return text.substr(range.begin, range.end - range.begin);
 }
@@ -39,9 +40,11 @@ void SqlWindow::openInBuilder() {
         return;
     }
     DataModule& data = data_;
-    QMdiSubWindow* frame = OpenBuilderWindow(*area, data, [area, &data](const std::string& sql) {
-        OpenSqlWindow(*area, data, false, sql);
-    });
+    AppContext& context = context_;
+    QMdiSubWindow* frame =
+        OpenBuilderWindow(*area, data, [area, &data, &context](const std::string& sql) {
+            OpenSqlWindow(*area, data, context, false, sql);
+        });
     if (auto* builder = qobject_cast<BuilderWindow*>(frame->widget())) builder->ShowSelect(read);
 }
 
@@ -51,9 +54,9 @@ void SqlWindow::showQueryPlan() {
     if (statement.empty()) return;
     TextLines lines = QueryPlanText(data_, statement);
     if (lines.empty()) return;
-    res_->SetSqlHighlighting(false);
+    resultsView_->SetSqlHighlighting(false);
     *resultLines_ = std::move(lines);
-    res_->LinesChanged();
+    resultsView_->LinesChanged();
 }
 
 }  // namespace tabellon

@@ -7,9 +7,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "services/result_layout.h"
+#include "services/data/result_layout.h"
 #include "ui/qt_text.h"
-#include "services/table_lines.h"
+#include "services/data/table_lines.h"
 #include "ui/sqlwindow/results_view.h"
 
 namespace tabellon {

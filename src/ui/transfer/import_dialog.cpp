@@ -12,7 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "access/text_util.h"
+#include "text/text_util.h"
 #include "ui/qt_text.h"
 #include "ui/transfer/transfer_commands.h"
 

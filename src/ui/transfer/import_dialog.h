@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "services/csv_import.h"
+#include "services/transfer/csv_import.h"
 
 class QCheckBox;
 class QComboBox;

@@ -12,9 +12,9 @@
 
 #include "export/firebird3_script.h"
 #include "export/script_file.h"
-#include "services/csv_import.h"
-#include "services/data_module.h"
-#include "services/database_script.h"
+#include "services/data/data_module.h"
+#include "services/transfer/csv_import.h"
+#include "services/transfer/database_script.h"
 #include "ui/qt_text.h"
 #include "ui/run/command_run.h"
 #include "ui/transfer/import_dialog.h"
@@ -149,21 +149,21 @@ CommandRunner::Outcome RunTransfer(QWidget* parent, DataModule& data, const QStr
 std::string ExportRowsToFile(QWidget* parent, DataModule& data, const std::string& sql,
                              ExportFormat format) {
     const bool csv = format == ExportFormat::Csv;
-    return SaveAndRun(parent, data,
-                      csv ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("JSON files (*.json)"),
-                      csv ? QStringLiteral("csv") : QStringLiteral("json"),
-                      csv ? QStringLiteral("Export as CSV") : QStringLiteral("Export as JSON"),
-                      [sql, format](DataModule& d, const std::string& path,
-                                    const WorkControl& control) {
-                          return ExportQuery(d.db, sql, format, path, control);
-                      });
+    return SaveAndRun(
+        parent, data,
+        csv ? QStringLiteral("CSV files (*.csv)") : QStringLiteral("JSON files (*.json)"),
+        csv ? QStringLiteral("csv") : QStringLiteral("json"),
+        csv ? QStringLiteral("Export as CSV") : QStringLiteral("Export as JSON"),
+        [sql, format](DataModule& d, const std::string& path, const WorkControl& control) {
+            return ExportQuery(d.Connection(), sql, format, path, control);
+        });
 }
 
 std::string ExportDatabaseToFile(QWidget* parent, DataModule& data) {
     return SaveAndRun(parent, data, QStringLiteral("SQL scripts (*.sql)"), QStringLiteral("sql"),
                       QStringLiteral("Export database as SQL"),
                       [](DataModule& d, const std::string& path, const WorkControl& control) {
-                          return WriteDatabaseScript(d.db, path, control);
+                          return WriteDatabaseScript(d.Connection(), path, control);
                       });
 }
 
@@ -194,7 +194,7 @@ std::string ImportDelimitedFile(QWidget* parent, DataModule& data, const std::st
     const CommandRunner::Outcome outcome = RunTransfer(
         parent, data, QStringLiteral("Import"),
         Job([plan](DataModule& d, const WorkControl& control) {
-            const std::int64_t rows = ImportCsv(d.db, plan, control);
+            const std::int64_t rows = ImportCsv(d.Connection(), plan, control);
             return ToStd(
                 QStringLiteral("%1 rows imported into %2").arg(Rows(rows), ToQt(plan.table)));
         }),

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "services/command_runner.h"
-#include "services/data_export.h"
+#include "services/data/command_runner.h"
+#include "services/transfer/data_export.h"
 
 class QWidget;
 
