@@ -59,6 +59,11 @@ class DbBaseQuery {
     // When set, the number of rows fetched so far is stored here while fetching, for a watcher on
     // another thread.
     std::atomic<std::int64_t>* RowsFetched = nullptr;
+    // When set, told on the fetching thread after each row is in the store, and before a failed
+    // open drops the rows and fields, so that a reader of the rows while they arrive can follow
+    // them and let go of them in time.
+    enum class RowEvent { Added, Dropping };
+    std::function<void(const DbBaseQuery&, RowEvent)> RowWatcher;
 
     // Opening an open result set does nothing; a failure leaves it closed.
     void Open();

@@ -11,7 +11,7 @@
 #include <chrono>
 #include <climits>
 
-#include "access/memory_release.h"
+#include "services/result_lines.h"
 #include "services/table_lines.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/results_accessible.h"
@@ -27,7 +27,7 @@ const QColor kCaretLine(0x00, 0xFF, 0xFF);
 
 }  // namespace
 
-ResultsView::ResultsView(std::shared_ptr<TextLines> lines, QWidget* parent)
+ResultsView::ResultsView(std::shared_ptr<ResultLines> lines, QWidget* parent)
     : QAbstractScrollArea(parent), lines_(std::move(lines)) {
     InstallResultsAccessibility();
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -40,7 +40,54 @@ ResultsView::ResultsView(std::shared_ptr<TextLines> lines, QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     tableCount_.setInterval(200);
     connect(&tableCount_, &QTimer::timeout, this, &ResultsView::FollowTableCount);
+    running_.setInterval(kFollowMilliseconds);
+    connect(&running_, &QTimer::timeout, this, &ResultsView::FollowRun);
     LinesChanged();
+}
+
+TextLines ResultsView::Lines() const {
+    return lines_->AllLines();
+}
+
+void ResultsView::Follow(bool on) {
+    if (on) {
+        running_.start();
+    } else {
+        running_.stop();
+    }
+    FollowRun();
+}
+
+void ResultsView::FollowRun() {
+    const std::uint64_t layouts = lines_->Layouts();
+    const int count = LineCount();
+    if (layouts == seenLayouts_ && count == seenLines_) return;
+    ++generation_;
+    if (layouts != seenLayouts_) {
+        // Widths grew or lines were dropped: every line may read differently now.
+        widestLineBytes_ = lines_->WidestLine();
+        viewport()->update();
+    }
+    seenLayouts_ = layouts;
+    seenLines_ = count;
+    // New results begin at their start, as the old ones did.
+    if (const std::uint64_t replaced = lines_->Replacements(); replaced != seenReplacements_) {
+        seenReplacements_ = replaced;
+        caret_ = anchor_ = {};
+    }
+    widestLineBytes_ = std::max(widestLineBytes_, lines_->WidestLine());
+    // Lines are only added at the end while a command writes, or dropped all at once.
+    const int last = std::max(0, count - 1);
+    auto clamp = [&](TextPosition position) {
+        position.line = std::min(position.line, last);
+        position.column = std::min(position.column, LineLength(position.line));
+        return position;
+    };
+    caret_ = clamp(caret_);
+    anchor_ = clamp(anchor_);
+    UpdateScrollBars();
+    viewport()->update();
+    CaretMoved();
 }
 
 qreal ResultsView::CharWidth() const {
@@ -55,18 +102,18 @@ int ResultsView::LineCount() const {
     if (table_ != nullptr) {
         return static_cast<int>(std::min<std::int64_t>(table_->LineCount(), INT_MAX));
     }
-    return static_cast<int>(lines_->size());
+    return static_cast<int>(std::min<std::size_t>(lines_->LineCount(), INT_MAX));
 }
 
 QString ResultsView::LineText(int line) const {
     if (line < 0 || line >= LineCount()) return {};
     if (table_ != nullptr) return ToQt(table_->Line(line));
-    return ToQt((*lines_)[static_cast<std::size_t>(line)]);
+    return ToQt(lines_->Line(static_cast<std::size_t>(line)));
 }
 
 void ResultsView::ShowTable(std::shared_ptr<TableLines> table) {
     if (table == nullptr && table_ == nullptr) return;
-    if (table != nullptr) DropLines(*lines_);
+    if (table != nullptr) lines_->Clear();
     table_ = std::move(table);
     if (table_ != nullptr) {
         tableCount_.start();
@@ -108,8 +155,10 @@ void ResultsView::LinesChanged() {
         shownTableLines_ = table_->LineCount();
         widestLineBytes_ = std::max(table_->Line(0).size(), table_->Line(2).size());
     }
-    for (const std::string& line : *lines_)
-        widestLineBytes_ = std::max(widestLineBytes_, line.size());
+    widestLineBytes_ = std::max(widestLineBytes_, lines_->WidestLine());
+    seenLayouts_ = lines_->Layouts();
+    seenReplacements_ = lines_->Replacements();
+    seenLines_ = LineCount();
     const int last = std::max(0, LineCount() - 1);
     TextPosition caret = caret_;
     caret.line = std::min(caret.line, last);
@@ -133,7 +182,7 @@ void ResultsView::CaretMoved() {
 }
 
 void ResultsView::Clear() {
-    DropLines(*lines_);
+    lines_->Clear();
     table_.reset();
     tableCount_.stop();
     caret_ = anchor_ = {};
@@ -190,7 +239,9 @@ void ResultsView::paintEvent(QPaintEvent*) {
 }
 
 void ResultsView::PaintLine(QPainter& painter, int line, int top, int textLeft) const {
-    const QString text = LineText(line);
+    const std::string bytes = table_ != nullptr ? table_->Line(line)
+                                                : lines_->Line(static_cast<std::size_t>(line));
+    const QString text = ToQt(bytes);
     const int height = LineHeight();
     const qreal charWidth = CharWidth();
     const QRect row(kGutterWidth, top, viewport()->width() - kGutterWidth, height);
@@ -216,9 +267,6 @@ void ResultsView::PaintLine(QPainter& painter, int line, int top, int textLeft) 
     };
     int column = 0;
     if (highlight_) {
-        const std::string made = table_ != nullptr ? ToStd(text) : std::string();
-        const std::string& bytes =
-            table_ != nullptr ? made : (*lines_)[static_cast<std::size_t>(line)];
         for (const ColouredRun& run : ColourSqlLine(bytes)) {
             draw(column, run.start - column, plain);
             draw(run.start, run.length, run.colour);

@@ -15,6 +15,7 @@
 #include "ui/run/command_run.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/menu_keys.h"
+#include "services/result_lines.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui/sqlwindow/sql_window_events.h"
@@ -123,7 +124,7 @@ QWidget* SqlWindow::CreateResultsPane() {
                             &SqlWindow::clearResults);
     PushToBottom(*column, *clear);
     PlaceBesideColumn(*resultsPane, *res_, *column);
-    valuePane_ = new ValuePane(*res_, *resultLayout_);
+    valuePane_ = new ValuePane(*res_);
     connect(res_, &ResultsView::caretMoved, valuePane_, &ValuePane::Follow);
     connect(res_, &ResultsView::copyRefused, this,
             [this](const QString& why) { hintBar_->setText(why); });
@@ -150,8 +151,7 @@ QWidget* SqlWindow::CreateResultsPane() {
 SqlWindow::SqlWindow(DataModule& data, QWidget* parent)
     : QMdiSubWindow(parent),
       data_(data),
-      resultLines_(std::make_shared<std::vector<std::string>>()),
-      resultLayout_(std::make_shared<ResultLayout>()) {
+      resultLines_(std::make_shared<ResultLines>()) {
     setObjectName(QStringLiteral("SqlWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

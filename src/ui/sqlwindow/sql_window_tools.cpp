@@ -12,6 +12,7 @@
 #include "ui/run/command_run.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/results_view.h"
+#include "services/result_lines.h"
 #include "ui/sqlwindow/sql_window.h"
 
 namespace tabellon {
@@ -52,7 +53,7 @@ void SqlWindow::showQueryPlan() {
     TextLines lines = QueryPlanText(data_, statement);
     if (lines.empty()) return;
     res_->SetSqlHighlighting(false);
-    *resultLines_ = std::move(lines);
+    resultLines_->SetText(std::move(lines));
     res_->LinesChanged();
 }
 

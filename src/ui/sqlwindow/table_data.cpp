@@ -3,7 +3,6 @@
 #include "access/errors.h"
 #include "services/data_module.h"
 #include "services/object_commands.h"
-#include "services/result_layout.h"
 #include "services/table_lines.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -30,7 +29,6 @@ bool SqlWindow::ShowTableData(const std::string& table) {
     if (lines == nullptr) return false;
     resultsCommand_ = ShowDataCommand(table);
     res_->SetSqlHighlighting(false);
-    resultLayout_->Clear();
     res_->ShowTable(std::move(lines));
     valuePane_->Follow();
     return true;
