@@ -50,6 +50,11 @@ struct StatementFailure {
 }  // namespace
 
 int DataModule::RunCommand(std::string_view command, TextLines& results) {
+    // Refused before anything of the running command's (its Layout) is touched.
+    if (Busy()) {
+        results.push_back(std::string("ERROR: ") + kBusyMessage);
+        return 1;
+    }
     ResultLines lines(std::move(results));
     const int result = RunCommand(command, lines);
     results = lines.AllLines();

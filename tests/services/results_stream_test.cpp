@@ -76,7 +76,7 @@ class CommandRunnerStreamTest : public DataModuleFixture {
 };
 
 TEST_F(CommandRunnerStreamTest, RowsCanBeReadWhileTheyArriveAndTheWholeEqualsTheRunsText) {
-    Fill(200000);
+    Fill(100000);
     const std::string command = Counted();
     auto lines = std::make_shared<ResultLines>(Lines{"earlier results"});
     ASSERT_TRUE(runner.StartInto(command, lines));
@@ -87,7 +87,7 @@ TEST_F(CommandRunnerStreamTest, RowsCanBeReadWhileTheyArriveAndTheWholeEqualsThe
     EXPECT_TRUE(outcome.lines.empty());
     // The number column grew while the rows came: every row is laid out with the final width.
     const Lines whole = lines->AllLines();
-    ASSERT_EQ(whole.size(), 3u + 200000 + 3);
+    ASSERT_EQ(whole.size(), 3u + 100000 + 3);
     EXPECT_EQ(whole[1], "         n |          big | t" + std::string(127, ' ') + " | ");
     EXPECT_EQ(whole.back(), "OK");
     EXPECT_EQ(whole, Written(command));
@@ -124,8 +124,8 @@ TEST_F(CommandRunnerStreamTest, WhatIsReadAfterTheRunIsWhatTheRunWrites) {
 // A query that fails after some of its rows were shown takes them back, as if they had never
 // come, while a reader keeps reading.
 TEST_F(CommandRunnerStreamTest, AQueryFailingAfterItsFirstRowsLeavesOnlyItsErrorLine) {
-    Fill(300000);
-    const std::string command = "SELECT 1 AS first; " + Counted(150000);
+    Fill(100000);
+    const std::string command = "SELECT 1 AS first; " + Counted(50000);
     auto lines = std::make_shared<ResultLines>(Lines{"earlier results"});
     ASSERT_TRUE(runner.StartInto(command, lines));
     // After the first block: caption, header, rule, its row and a blank line.

@@ -58,6 +58,13 @@ void ResultsView::Follow(bool on) {
     FollowRun();
 }
 
+void ResultsView::CatchUp() {
+    // The lines painted are those the command has written by now; the caret must know of them
+    // before the user moves it, or a look after the move would take results dropped before it
+    // for new ones.
+    if (running_.isActive()) FollowRun();
+}
+
 void ResultsView::FollowRun() {
     const std::uint64_t layouts = lines_->Layouts();
     const int count = LineCount();
@@ -369,6 +376,7 @@ void ResultsView::Copy() const {
 }
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {
+    CatchUp();
     if (event->matches(QKeySequence::Copy)) {
         Copy();
         return;
@@ -431,6 +439,7 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
 }
 
 void ResultsView::mousePressEvent(QMouseEvent* event) {
+    CatchUp();
     if (event->button() == Qt::LeftButton) {
         SetCaret(PositionAt(event->position().toPoint()),
                  event->modifiers().testFlag(Qt::ShiftModifier));

@@ -105,6 +105,7 @@ class ResultsView : public QAbstractScrollArea {
     void FollowTableCount();
     // Takes in what a running command wrote since the last look.
     void FollowRun();
+    void CatchUp();
 
     std::shared_ptr<ResultLines> lines_;
     QTimer running_;
