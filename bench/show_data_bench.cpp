@@ -172,7 +172,7 @@ int ShowDataChild(int argc, char** argv, const std::string& database, long long 
     QEventLoop loop;
     QTimer poll;
     auto check = [&] {
-        if (firstScreen < 0 && results.Lines().size() > 3) {
+        if (firstScreen < 0 && results.LineCount() > 3) {
             results.viewport()->repaint();
             firstScreen = timer.elapsed();
         }
@@ -188,9 +188,8 @@ int ShowDataChild(int argc, char** argv, const std::string& database, long long 
     QApplication::sendEvent(&results, &end);
     results.viewport()->repaint();
     const qint64 elapsed = timer.elapsed();
-    if (static_cast<long long>(results.Lines().size()) != rows + 6 ||
-        results.Caret().line + 1 != static_cast<int>(results.Lines().size())) {
-        std::cerr << "unexpected result lines: " << results.Lines().size() << '\n';
+    if (results.LineCount() != rows + 6 || results.Caret().line + 1 != results.LineCount()) {
+        std::cerr << "unexpected result lines: " << results.LineCount() << '\n';
         return 1;
     }
     std::printf("%lld %lld\n", static_cast<long long>(firstScreen),

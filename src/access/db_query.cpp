@@ -199,7 +199,6 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
     }
     rows_ = RowStore(FieldCount());
     rows_.SetBudget(MemoryBudget);
-    if (RowAllowance) rows_.SetRowAllowance(RowAllowance(*this));
 }
 
 void DbBaseQuery::FetchRows(DbStatement& running, int answer) {

@@ -53,9 +53,6 @@ class DbBaseQuery {
     // Bytes the rows of one open may hold; 0 for no limit. A result that would pass it keeps the
     // rows fetched so far and reports Cut().
     std::size_t MemoryBudget = 0;
-    // Bytes each row will cost its reader beyond the store (its line of text), asked once the
-    // columns are known and counted against MemoryBudget with the row.
-    std::function<std::size_t(const DbBaseQuery&)> RowAllowance;
     // When set, the number of rows fetched so far is stored here while fetching, for a watcher on
     // another thread.
     std::atomic<std::int64_t>* RowsFetched = nullptr;

@@ -25,8 +25,7 @@ bool Within(const char* pointer, const char* begin, const char* end) {
 }  // namespace
 
 std::size_t RowStore::Counted() const {
-    return blockBytes_ + stored_.capacity() * sizeof(StoredRow) +
-           static_cast<std::size_t>(Count()) * allowance_;
+    return blockBytes_ + stored_.capacity() * sizeof(StoredRow);
 }
 
 std::size_t RowStore::Room() const {
@@ -35,11 +34,11 @@ std::size_t RowStore::Room() const {
 }
 
 std::size_t RowStore::RowsRoomFor(std::size_t perRow) const {
-    // Each further row also needs its bytes and its allowance, as the rows so far did.
+    // Each further row also needs its bytes, as the rows so far did.
     if (Count() == 0 || blocks_.empty()) return Room();
     const std::size_t used = blockBytes_ - (blocks_.back().size - blocks_.back().used);
     const std::size_t rowBytes = used / static_cast<std::size_t>(Count());
-    const std::size_t rows = Room() / (rowBytes + allowance_ + sizeof(StoredRow));
+    const std::size_t rows = Room() / (rowBytes + sizeof(StoredRow));
     return rows * perRow;
 }
 
@@ -74,7 +73,6 @@ void RowStore::Reserve(std::size_t bytes) {
 
 void RowStore::BeginRow() {
     if (budget_ != 0) {
-        if (allowance_ > Room()) throw MemoryBudgetExceeded();
         // The row table doubles when full, or near the budget grows by the rows that can still
         // come; that growth counts as well.
         if (stored_.size() == stored_.capacity()) {

@@ -78,9 +78,6 @@ class RowStore {
     // grows, which raises MemoryBudgetExceeded instead of growing past it.
     void SetBudget(std::size_t bytes) { budget_ = bytes; }
     std::size_t Budget() const { return budget_; }
-    // Bytes each row will cost elsewhere once it is in (its line of text), counted against the
-    // budget with the row, so that the store leaves room for them.
-    void SetRowAllowance(std::size_t bytes) { allowance_ = bytes; }
 
   private:
     // Where a stored row begins in its block, and its key.
@@ -119,7 +116,7 @@ class RowStore {
     // Raises MemoryBudgetExceeded, dropping the row being built, when `more` bytes of growth
     // would pass the budget.
     void CheckBudget(std::size_t more);
-    // What the budget counts now: blocks, row table and the allowance of the rows.
+    // What the budget counts now: blocks and row table.
     std::size_t Counted() const;
     // Bytes the budget still allows (0 when none, or no budget).
     std::size_t Room() const;
@@ -128,7 +125,6 @@ class RowStore {
 
     int columns_;
     std::size_t budget_ = 0;
-    std::size_t allowance_ = 0;
     std::size_t blockBytes_ = 0;  // sum of the blocks' sizes
     std::vector<Block> blocks_;
     std::size_t rowLength_ = 0;      // bytes of the row being built, its offset table included
