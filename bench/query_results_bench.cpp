@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMdiArea>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include "ui/main/qt_locale_services.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
+#include "window_run.h"
 
 namespace tabellon::bench {
 namespace {
@@ -56,21 +56,7 @@ int WindowChild(int argc, char** argv, const std::string& database, long long ro
     timer.start();
     SqlWindow* window = OpenSqlWindow(area, data, true, kQuery);
     ResultsView& view = window->Results();
-    qint64 firstScreen = -1;
-    QEventLoop loop;
-    QTimer look;
-    const auto check = [&] {
-        if (firstScreen < 0 && view.LineCount() > 3 + kScreenLines) {
-            view.viewport()->repaint();
-            firstScreen = timer.elapsed();
-        }
-        if (!window->Running()) loop.quit();
-    };
-    QObject::connect(&look, &QTimer::timeout, check);
-    look.start(5);
-    check();
-    if (window->Running()) loop.exec();
-    check();
+    const qint64 firstScreen = WaitForRun(*window, timer, 3 + kScreenLines);
     view.setFocus();
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(&view, &end);

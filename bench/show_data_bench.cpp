@@ -39,6 +39,7 @@
 #include "ui/main/qt_locale_services.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
+#include "window_run.h"
 
 namespace tabellon::bench {
 namespace {
@@ -166,23 +167,8 @@ int ShowDataChild(int argc, char** argv, const std::string& database, long long 
     timer.start();
     SqlWindow* window = OpenSqlWindow(area, data, true, ShowDataCommand("t"));
     ResultsView& results = window->Results();
-    // The event loop runs between the window's own polls, as in the program; the first screen
-    // is there once the view holds rows to paint.
-    qint64 firstScreen = -1;
-    QEventLoop loop;
-    QTimer poll;
-    auto check = [&] {
-        if (firstScreen < 0 && results.LineCount() > 3) {
-            results.viewport()->repaint();
-            firstScreen = timer.elapsed();
-        }
-        if (!window->Running()) loop.quit();
-    };
-    QObject::connect(&poll, &QTimer::timeout, check);
-    poll.start(5);
-    check();
-    if (window->Running()) loop.exec();
-    check();
+    // The first screen is there once the view holds rows to paint.
+    const qint64 firstScreen = WaitForRun(*window, timer, 3);
     results.setFocus();
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
     QApplication::sendEvent(&results, &end);
