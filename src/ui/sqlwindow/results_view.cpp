@@ -70,11 +70,9 @@ void ResultsView::FollowRun() {
     const int count = LineCount();
     if (layouts == seenLayouts_ && count == seenLines_) return;
     ++generation_;
-    if (layouts != seenLayouts_) {
-        // Widths grew or lines were dropped: every line may read differently now.
-        widestLineBytes_ = lines_->WidestLine();
-        viewport()->update();
-    }
+    // Widths grew or lines were dropped: every line may read differently now.
+    const bool relaid = layouts != seenLayouts_;
+    if (relaid) widestLineBytes_ = lines_->WidestLine();
     seenLayouts_ = layouts;
     seenLines_ = count;
     // New results begin at their start, as the old ones did.
@@ -90,11 +88,16 @@ void ResultsView::FollowRun() {
         position.column = std::min(position.column, LineLength(position.line));
         return position;
     };
-    caret_ = clamp(caret_);
-    anchor_ = clamp(anchor_);
+    const TextPosition caret = clamp(caret_);
+    const TextPosition anchor = clamp(anchor_);
+    const bool moved = caret != caret_ || anchor != anchor_ || relaid;
+    caret_ = caret;
+    anchor_ = anchor;
     UpdateScrollBars();
     viewport()->update();
-    CaretMoved();
+    // Rows added below leave the caret's cell as it was: its followers (the value pane,
+    // assistive technology, which would measure every line again) are told only of a change.
+    if (moved) CaretMoved();
 }
 
 qreal ResultsView::CharWidth() const {
