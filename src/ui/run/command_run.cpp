@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "services/result_lines.h"
-
 #include "ui/run/command_activity.h"
 
 namespace tabellon {
@@ -45,9 +44,12 @@ CommandRun::~CommandRun() {
 }
 
 bool CommandRun::Start(std::string text, std::shared_ptr<ResultLines> results, Done done) {
+    // Rows come only into results the run has begun anew; older lines are not its screen.
+    const std::uint64_t before = results->Replacements();
     if (running_ || !runner_.StartInto(std::move(text), results)) return false;
-    return Started(std::move(done),
-                   [results] { return results->LineCount() >= kFirstScreenLines; });
+    return Started(std::move(done), [results, before] {
+        return results->Replacements() != before && results->LineCount() >= kFirstScreenLines;
+    });
 }
 
 bool CommandRun::StartJob(CommandRunner::Job job, bool interruptEngine, Done done) {
