@@ -291,6 +291,11 @@ class ResultsRunTest : public QObject {
                                RowLine(row + 2) + u'\n';
         QCOMPARE(QApplication::clipboard()->text(), copied);
         QVERIFY2(window->Running(), "the fetch ended before the copy; the test proves nothing");
+        // Assistive technology reads the text so far, and later the rest of it.
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(&view)->textInterface();
+        QVERIFY(text);
+        const int early = text->characterCount();
 
         // The end: every row and the closing lines, the selection where the user left it.
         QTRY_VERIFY_WITH_TIMEOUT(!window->Running(), 120000);
@@ -300,6 +305,15 @@ class ResultsRunTest : public QObject {
         QCOMPARE(view.LineText(view.LineCount() - 2), QString());
         QCOMPARE(view.LineText(view.LineCount() - 1), QStringLiteral("OK"));
         QCOMPARE(view.SelectedText(), copied);
+        // Caption, header, rule and rows, the closing lines, a line feed between two lines.
+        const int rowWidth = static_cast<int>(RowLine(1).size());
+        const int whole = 8 + rowWidth * (2 + kRows) + 2 + (3 + kRows + 3 - 1);
+        QVERIFY(early <= whole);
+        QCOMPARE(text->characterCount(), whole);
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(whole - 1, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("OK"));
         QTest::keyClick(results, Qt::Key_End, Qt::ControlModifier);
         QCOMPARE(view.Caret().line, view.LineCount() - 1);
     }

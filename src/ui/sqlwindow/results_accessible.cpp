@@ -37,16 +37,25 @@ QString ResultsAccessible::text(QAccessible::Text kind) const {
 const std::vector<qint64>& ResultsAccessible::LineStarts() const {
     const ResultsView& view = View();
     if (generation_ == view.Generation() && !starts_.empty()) return starts_;
-    starts_.clear();
-    starts_.reserve(static_cast<std::size_t>(view.LineCount()) + 1);
     qint64 offset = 0;
-    for (int line = 0; line < view.LineCount(); ++line) {
+    int first = 0;
+    if (relayouts_ == view.Relayouts() && starts_.size() >= 2) {
+        // Only lines added at the end, as rows arrive: the ones measured before stay.
+        starts_.pop_back();
+        first = static_cast<int>(starts_.size());
+        offset = starts_.back() + view.LineText(first - 1).size() + 1;
+    } else {
+        starts_.clear();
+    }
+    starts_.reserve(static_cast<std::size_t>(view.LineCount()) + 1);
+    for (int line = first; line < view.LineCount(); ++line) {
         starts_.push_back(offset);
         offset += view.LineText(line).size() + 1;
     }
     // One past the end: the text has no line feed after its last line.
     starts_.push_back(std::max<qint64>(offset, 1));
     generation_ = view.Generation();
+    relayouts_ = view.Relayouts();
     return starts_;
 }
 

@@ -72,7 +72,10 @@ void ResultsView::FollowRun() {
     ++generation_;
     // Widths grew or lines were dropped: every line may read differently now.
     const bool relaid = layouts != seenLayouts_;
-    if (relaid) widestLineBytes_ = lines_->WidestLine();
+    if (relaid) {
+        widestLineBytes_ = lines_->WidestLine();
+        ++relayouts_;
+    }
     seenLayouts_ = layouts;
     seenLines_ = count;
     // New results begin at their start, as the old ones did.
@@ -158,6 +161,7 @@ int ResultsView::LineLength(int line) const {
 
 void ResultsView::LinesChanged() {
     ++generation_;
+    ++relayouts_;
     // Byte counts bound the widths from above and cost no decoding of a million lines.
     widestLineBytes_ = 0;
     if (table_ != nullptr) {

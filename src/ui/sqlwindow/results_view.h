@@ -64,6 +64,9 @@ class ResultsView : public QAbstractScrollArea {
     TextPosition Anchor() const { return anchor_; }
     // Counts every change of the lines, so that readers may cache what they derive from them.
     quint64 Generation() const { return generation_; }
+    // Counts the changes that may alter lines already there; lines added at the end, as a
+    // running command adds them, count only in Generation.
+    quint64 Relayouts() const { return relayouts_; }
     // The place under a point of the viewport, and the box of a character in the viewport.
     TextPosition PositionAt(const QPoint& point) const;
     QRect CharacterBox(TextPosition position) const;
@@ -121,6 +124,7 @@ class ResultsView : public QAbstractScrollArea {
     std::size_t widestLineBytes_ = 0;
     bool highlight_ = false;
     quint64 generation_ = 0;
+    quint64 relayouts_ = 0;
 };
 
 }  // namespace tabellon
