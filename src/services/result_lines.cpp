@@ -119,6 +119,7 @@ class ResultLines::Block {
     }
 
     const std::string& Caption() const { return caption_; }
+    std::size_t HeldBytes() const { return query_->Rows().HeldBytes(); }
     // Characters of every line of the block: its rows are as wide as its rule.
     std::size_t Width() const { return Utf8Length(header_); }
 
@@ -286,7 +287,7 @@ void ResultLines::Clear() {
     std::size_t bytes = 0;
     for (const auto& part : dropped) {
         bytes += part->text.size() * sizeof(std::string);
-        if (part->block) bytes += part->block->LineCount() * 64;
+        if (part->block) bytes += part->block->HeldBytes();
     }
     dropped.clear();
     ReleaseFreedMemory(bytes);
