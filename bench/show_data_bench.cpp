@@ -42,6 +42,7 @@
 #include "ui/main/qt_locale_services.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
+#include "window_run.h"
 
 namespace tabellon::bench {
 namespace {

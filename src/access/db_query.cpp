@@ -113,6 +113,7 @@ void DbBaseQuery::OpenWith(Fetch fetch) {
     try {
         if (Connection->Connected()) fetch();
     } catch (...) {
+        if (RowWatcher) RowWatcher(*this, RowEvent::Dropping);
         fields_.clear();
         feeds_.clear();
         rows_ = RowStore();
@@ -200,7 +201,6 @@ void DbBaseQuery::DescribeColumns(sqlite3_stmt* statement) {
     }
     rows_ = RowStore(FieldCount());
     rows_.SetBudget(MemoryBudget);
-    if (RowAllowance) rows_.SetRowAllowance(RowAllowance(*this));
 }
 
 void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
@@ -222,6 +222,7 @@ void DbBaseQuery::FetchRows(DbStatement& running, int answer) {
                 }
             }
             rows_.EndRow(key);
+            if (RowWatcher) RowWatcher(*this, RowEvent::Added);
             if (RowsFetched != nullptr)
                 RowsFetched->store(rows_.Count(), std::memory_order_relaxed);
         }

@@ -53,12 +53,14 @@ class DbBaseQuery {
     // Bytes the rows of one open may hold; 0 for no limit. A result that would pass it keeps the
     // rows fetched so far and reports Cut().
     std::size_t MemoryBudget = 0;
-    // Bytes each row will cost its reader beyond the store (its line of text), asked once the
-    // columns are known and counted against MemoryBudget with the row.
-    std::function<std::size_t(const DbBaseQuery&)> RowAllowance;
     // When set, the number of rows fetched so far is stored here while fetching, for a watcher on
     // another thread.
     std::atomic<std::int64_t>* RowsFetched = nullptr;
+    // When set, told on the fetching thread after each row is in the store, and before a failed
+    // open drops the rows and fields, so that a reader of the rows while they arrive can follow
+    // them and let go of them in time.
+    enum class RowEvent { Added, Dropping };
+    std::function<void(const DbBaseQuery&, RowEvent)> RowWatcher;
 
     // Opening an open result set does nothing; a failure leaves it closed.
     void Open();

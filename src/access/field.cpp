@@ -127,57 +127,83 @@ int Field::DisplayWidth() const {
     }
 }
 
+int Field::CurrentRow() const {
+    return owner_.CurrentRow();
+}
+
 bool Field::IsNull() const {
-    return owner_.Rows().IsNull(owner_.CurrentRow(), index_);
+    return IsNullAt(owner_.CurrentRow());
 }
 
 tabellon::StorageClass Field::StorageClass() const {
-    return owner_.Rows().Class(owner_.CurrentRow(), index_);
+    return StorageClassAt(owner_.CurrentRow());
 }
 
 std::string_view Field::Value() const {
-    return owner_.Rows().Cell(owner_.CurrentRow(), index_);
+    return ValueAt(owner_.CurrentRow());
 }
 
 std::string Field::AsString() const {
-    if (IsNull()) return {};
-    const std::string_view value = Value();
+    return AsStringAt(owner_.CurrentRow());
+}
+
+std::string Field::AsFullString() const {
+    return AsFullStringAt(owner_.CurrentRow());
+}
+
+bool Field::IsNullAt(int row) const {
+    return owner_.Rows().IsNull(row, index_);
+}
+
+tabellon::StorageClass Field::StorageClassAt(int row) const {
+    return owner_.Rows().Class(row, index_);
+}
+
+std::string_view Field::ValueAt(int row) const {
+    return owner_.Rows().Cell(row, index_);
+}
+
+std::string Field::AsStringAt(int row) const {
+    if (IsNullAt(row)) return {};
+    const std::string_view value = ValueAt(row);
     switch (type_) {
         case FieldType::ftString: {
             // A text counts up to its first zero character.
-            const std::string shown = ShownValue(value);
+            const std::string shown = ShownValue(value, row);
             const std::string_view text = std::string_view(shown).substr(0, shown.find('\0'));
             return std::string(Utf8Prefix(text, size_ < 0 ? 0 : static_cast<std::size_t>(size_)));
         }
         case FieldType::ftSmallint:
         case FieldType::ftInteger: {
             const auto number = ParseInteger(value);
-            return number ? std::to_string(*number) : ShownValue(value);
+            return number ? std::to_string(*number) : ShownValue(value, row);
         }
         case FieldType::ftBoolean:
             return RenderBoolean(value);
         case FieldType::ftFloat:
         case FieldType::ftCurrency:
         case FieldType::ftBCD:
-            return FormatGeneral(AsFloat());
+            return FormatGeneral(AsFloatAt(row));
         case FieldType::ftDate:
         case FieldType::ftTime:
         case FieldType::ftDateTime:
-            return RenderDateTime(value);
+            return RenderDateTime(value, row);
         default:
-            return ShownValue(value);
+            return ShownValue(value, row);
     }
 }
 
-std::string Field::AsFullString() const {
-    if (type_ != FieldType::ftString || IsNull()) return AsString();
-    std::string shown = ShownValue(Value());
+std::string Field::AsFullStringAt(int row) const {
+    if (type_ != FieldType::ftString || IsNullAt(row)) return AsStringAt(row);
+    std::string shown = ShownValue(ValueAt(row), row);
     shown.resize(std::min(shown.size(), shown.find('\0')));
     return shown;
 }
 
-std::string Field::ShownValue(std::string_view value) const {
-    if (StorageClass() == tabellon::StorageClass::Real) return EngineRealText(StoredReal(value));
+std::string Field::ShownValue(std::string_view value, int row) const {
+    if (StorageClassAt(row) == tabellon::StorageClass::Real) {
+        return EngineRealText(StoredReal(value));
+    }
     return std::string(value);
 }
 
@@ -190,10 +216,10 @@ std::string Field::RenderBoolean(std::string_view value) const {
     return *number != 0 ? "True" : "False";
 }
 
-std::string Field::RenderDateTime(std::string_view value) const {
+std::string Field::RenderDateTime(std::string_view value, int row) const {
     const bool sqliteFormat = type_ == FieldType::ftDateTime && owner_.SQLiteDateFormat;
     const auto parts = sqliteFormat ? ReadSQLiteDateTime(value) : ReadDateTime(value);
-    if (!parts || (type_ == FieldType::ftDate && !parts->hasDate)) return ShownValue(value);
+    if (!parts || (type_ == FieldType::ftDate && !parts->hasDate)) return ShownValue(value, row);
     const LocaleServices& locale =
         owner_.Connection != nullptr ? owner_.Connection->Locale() : CLocale();
     const std::string date = locale.FormatDate(parts->year, parts->month, parts->day);
@@ -218,9 +244,13 @@ std::int64_t Field::AsInteger() const {
 }
 
 double Field::AsFloat() const {
-    if (IsNull()) return 0;
-    const std::string_view value = Value();
-    if (StorageClass() == tabellon::StorageClass::Real) return StoredReal(value);
+    return AsFloatAt(owner_.CurrentRow());
+}
+
+double Field::AsFloatAt(int row) const {
+    if (IsNullAt(row)) return 0;
+    const std::string_view value = ValueAt(row);
+    if (StorageClassAt(row) == tabellon::StorageClass::Real) return StoredReal(value);
     return ParseNumber(value).value_or(TextToFloat(value));
 }
 

@@ -85,6 +85,14 @@ class Field {
     // As AsString, but a text is never cut to the field's size: what a reader who must see the
     // whole value is shown.
     std::string AsFullString() const;
+    // The readings above of the row at a position rather than the current row, for a reader
+    // that must not move the current row (another thread's, while the rows are fetched).
+    int CurrentRow() const;
+    bool IsNullAt(int row) const;
+    tabellon::StorageClass StorageClassAt(int row) const;
+    std::string_view ValueAt(int row) const;
+    std::string AsStringAt(int row) const;
+    std::string AsFullStringAt(int row) const;
     // 0 for NULL; a value that is no integer gives its number cut toward zero, or 0.
     std::int64_t AsInteger() const;
     // 0 for NULL; numbers keep their exponent, infinite reals stay infinite, other texts are
@@ -93,9 +101,10 @@ class Field {
 
   private:
     // The stored text as shown: a real in the engine's rendering, anything else unchanged.
-    std::string ShownValue(std::string_view value) const;
+    std::string ShownValue(std::string_view value, int row) const;
     std::string RenderBoolean(std::string_view value) const;
-    std::string RenderDateTime(std::string_view value) const;
+    std::string RenderDateTime(std::string_view value, int row) const;
+    double AsFloatAt(int row) const;
 
     DbBaseQuery& owner_;
     int index_;

@@ -25,8 +25,7 @@ bool Within(const char* pointer, const char* begin, const char* end) {
 }  // namespace
 
 std::size_t RowStore::Counted() const {
-    return blockBytes_ + stored_.capacity() * sizeof(StoredRow) +
-           static_cast<std::size_t>(count_) * allowance_;
+    return blockBytes_ + stored_.capacity() * sizeof(StoredRow);
 }
 
 std::size_t RowStore::Room() const {
@@ -35,11 +34,11 @@ std::size_t RowStore::Room() const {
 }
 
 std::size_t RowStore::RowsRoomFor(std::size_t perRow) const {
-    // Each further row also needs its bytes and its allowance, as the rows so far did.
-    if (count_ == 0 || blocks_.empty()) return Room();
+    // Each further row also needs its bytes, as the rows so far did.
+    if (Count() == 0 || blocks_.empty()) return Room();
     const std::size_t used = blockBytes_ - (blocks_.back().size - blocks_.back().used);
-    const std::size_t rowBytes = used / static_cast<std::size_t>(count_);
-    const std::size_t rows = Room() / (rowBytes + allowance_ + sizeof(StoredRow));
+    const std::size_t rowBytes = used / static_cast<std::size_t>(Count());
+    const std::size_t rows = Room() / (rowBytes + sizeof(StoredRow));
     return rows * perRow;
 }
 
@@ -56,10 +55,10 @@ void RowStore::Reserve(std::size_t bytes) {
     std::size_t size = std::max(std::min(grown, kMaxBlockSize), needed);
     // Near the budget a smaller block takes what the rows to come can fill, so the cut comes at
     // the budget itself and not at a block left half empty.
-    if (budget_ != 0 && count_ > 0) {
+    if (budget_ != 0 && Count() > 0) {
         const std::size_t used = blockBytes_ - (blocks_.back().size - blocks_.back().used);
         size =
-            std::max(needed, std::min(size, RowsRoomFor(used / static_cast<std::size_t>(count_))));
+            std::max(needed, std::min(size, RowsRoomFor(used / static_cast<std::size_t>(Count()))));
     }
     CheckBudget(size);
     blockBytes_ += size;
@@ -74,15 +73,17 @@ void RowStore::Reserve(std::size_t bytes) {
 
 void RowStore::BeginRow() {
     if (budget_ != 0) {
-        if (allowance_ > Room()) throw MemoryBudgetExceeded();
         // The row table doubles when full, or near the budget grows by the rows that can still
         // come; that growth counts as well.
         if (stored_.size() == stored_.capacity()) {
             std::size_t more = std::max<std::size_t>(stored_.capacity(), 16);
             more = std::min(more, RowsRoomFor(1));
             if (more == 0) throw MemoryBudgetExceeded();
-            stored_.reserve(stored_.capacity() + more);
+            GrowTable(stored_.capacity() + more);
         }
+    }
+    if (stored_.size() == stored_.capacity()) {
+        GrowTable(std::max<std::size_t>(stored_.capacity() * 2, 16));
     }
     const char* cursor =
         blocks_.empty() ? nullptr : blocks_.back().bytes.get() + blocks_.back().used;
@@ -134,7 +135,7 @@ void RowStore::AbandonRow() {
 
 std::uint32_t RowStore::FinishRow(std::optional<std::int64_t> key, int position) {
     stored_.back().key = key.value_or(position);
-    ++count_;
+    count_.value.store(Count() + 1, std::memory_order_release);
     return static_cast<std::uint32_t>(stored_.size() - 1);
 }
 
@@ -168,7 +169,7 @@ void RowStore::Add(const std::vector<std::optional<std::string_view>>& cells,
 
 void RowStore::Reorder() {
     if (reordered_) return;
-    order_.resize(static_cast<std::size_t>(count_));
+    order_.resize(static_cast<std::size_t>(Count()));
     std::iota(order_.begin(), order_.end(), 0u);
     reordered_ = true;
 }
@@ -185,14 +186,15 @@ void RowStore::Delete(int position) {
     if (!Contains(position)) return;
     Reorder();
     order_.erase(order_.begin() + position);
-    --count_;
+    count_.value.store(Count() - 1, std::memory_order_release);
 }
 
 const RowStore::StoredRow& RowStore::RowAt(int position, int column) const {
     if (!Contains(position) || column < 0 || column >= columns_) {
         throw std::out_of_range("row store cell out of range");
     }
-    return stored_[Stored(position)];
+    // Not through the vector's checked access, which reads its end while the writer moves it.
+    return stored_.data()[Stored(position)];
 }
 
 std::uint32_t RowStore::End(const char* base, int column) const {
@@ -279,7 +281,24 @@ std::size_t RowStore::HeldBytes() const {
            stored_.capacity() * sizeof(StoredRow) + order_.capacity() * sizeof(std::uint32_t);
 }
 
+void RowStore::ShareWithReaders() {
+    if (readers_ == nullptr) readers_ = std::make_unique<std::shared_mutex>();
+}
+
+std::shared_lock<std::shared_mutex> RowStore::ReadLock() const {
+    if (readers_ == nullptr) return {};
+    return std::shared_lock(*readers_);
+}
+
+void RowStore::GrowTable(std::size_t capacity) {
+    std::unique_lock<std::shared_mutex> moving;
+    if (readers_ != nullptr) moving = std::unique_lock(*readers_);
+    stored_.reserve(capacity);
+}
+
 void RowStore::Compact() {
+    std::unique_lock<std::shared_mutex> moving;
+    if (readers_ != nullptr) moving = std::unique_lock(*readers_);
     if (!blocks_.empty() && blocks_.back().used < blocks_.back().size) {
         // The last block is mostly empty when the rows end early in it.
         Block& last = blocks_.back();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -31,7 +34,13 @@ class RowStore {
     explicit RowStore(int columnCount = 0) : columns_(columnCount) {}
 
     int ColumnCount() const { return columns_; }
-    int Count() const { return count_; }
+    int Count() const { return count_.value.load(std::memory_order_acquire); }
+
+    // Lets other threads read the rows while one thread appends them: a reader holds ReadLock
+    // while it reads and reads only below Count. Rows stay where they are once counted; only the
+    // row table's growth and Compact move anything, and they wait for the readers.
+    void ShareWithReaders();
+    std::shared_lock<std::shared_mutex> ReadLock() const;
 
     // Appends a row of texts; cells are nullopt for NULL. key: the rowid, or nullopt to use the
     // position.
@@ -69,9 +78,6 @@ class RowStore {
     // grows, which raises MemoryBudgetExceeded instead of growing past it.
     void SetBudget(std::size_t bytes) { budget_ = bytes; }
     std::size_t Budget() const { return budget_; }
-    // Bytes each row will cost elsewhere once it is in (its line of text), counted against the
-    // budget with the row, so that the store leaves room for them.
-    void SetRowAllowance(std::size_t bytes) { allowance_ = bytes; }
 
   private:
     // Where a stored row begins in its block, and its key.
@@ -110,7 +116,7 @@ class RowStore {
     // Raises MemoryBudgetExceeded, dropping the row being built, when `more` bytes of growth
     // would pass the budget.
     void CheckBudget(std::size_t more);
-    // What the budget counts now: blocks, row table and the allowance of the rows.
+    // What the budget counts now: blocks and row table.
     std::size_t Counted() const;
     // Bytes the budget still allows (0 when none, or no budget).
     std::size_t Room() const;
@@ -119,13 +125,25 @@ class RowStore {
 
     int columns_;
     std::size_t budget_ = 0;
-    std::size_t allowance_ = 0;
     std::size_t blockBytes_ = 0;  // sum of the blocks' sizes
     std::vector<Block> blocks_;
     std::size_t rowLength_ = 0;      // bytes of the row being built, its offset table included
     int rowCells_ = 0;               // cells of the row being built
     std::vector<StoredRow> stored_;  // index = bookmark
-    int count_ = 0;
+    // Counted rows are whole: a reader on another thread that sees the count sees their bytes.
+    struct RowCount {
+        std::atomic<int> value{0};
+        RowCount() = default;
+        RowCount(const RowCount& other) : value(other.value.load()) {}
+        RowCount& operator=(const RowCount& other) {
+            value.store(other.value.load());
+            return *this;
+        }
+    };
+    RowCount count_;
+    std::unique_ptr<std::shared_mutex> readers_;  // set while readers on other threads may come
+    // Gives the row table room for `capacity` rows, waiting for the readers.
+    void GrowTable(std::size_t capacity);
     bool reordered_ = false;
     std::vector<std::uint32_t> order_;  // position -> stored row, once reordered
 };

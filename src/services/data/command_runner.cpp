@@ -26,6 +26,17 @@ bool CommandRunner::Start(std::string text, TextLines results, ResultLayout layo
         std::move(results), true, std::move(layout));
 }
 
+bool CommandRunner::StartInto(std::string text, std::shared_ptr<ResultLines> results) {
+    return Launch(
+        [this, text = std::move(text), results = std::move(results)](
+            DataModule& data, TextLines&, const WorkControl&) {
+            const int result = data.RunCommand(text, *results);
+            outcome_.summary = data.LastRun();
+            return result;
+        },
+        {}, true, {});
+}
+
 bool CommandRunner::StartJob(Job job, TextLines results, bool interruptEngine) {
     return Launch(std::move(job), std::move(results), interruptEngine, {});
 }

@@ -13,6 +13,7 @@
 
 #include "services/data/data_module.h"
 #include "services/data/work_control.h"
+#include "services/data/result_lines.h"
 
 namespace tabellon {
 
@@ -48,6 +49,9 @@ class CommandRunner {
     // Starts RunCommand(text, results) on the worker, the layout of the results beside them. False, with nothing started, while this
     // runner has a run not yet finished or another one holds the data module.
     bool Start(std::string text, TextLines results, ResultLayout layout = {});
+    // Starts RunCommand(text, results) on the worker, writing into results that another thread
+    // may read while they grow (a window showing the rows as they arrive).
+    bool StartInto(std::string text, std::shared_ptr<ResultLines> results);
     // Starts a job the same way. With `interruptEngine` false a cancel only sets the control's
     // flag, for work that must still run statements to undo what it did.
     bool StartJob(Job job, TextLines results, bool interruptEngine);

@@ -22,6 +22,7 @@ namespace tabellon {
 using TextLines = std::vector<std::string>;
 
 class CommandRunner;
+class ResultLines;
 
 // How an open transaction is to end before the connection closes for good.
 enum class TransactionChoice { Commit, RollBack, Cancel };
@@ -48,8 +49,9 @@ class DataModule {
     bool Trusted = false;
     bool ReadOnly = false;
 
-    // Bytes one command's result may hold, its rows and its text together; 0 for no limit. A
-    // larger result ends with the rows that fitted and a line saying it was cut.
+    // Bytes one command's result may hold in its row store; 0 for no limit. A larger result ends
+    // with the rows that fitted and a line saying it was cut. Its text is made when shown and is
+    // not held, so the store is all it holds.
     std::size_t MemoryBudget = DefaultMemoryBudget();
     // Result columns as wide as their longest value or heading, never cut, instead of the
     // declared widths (FITCOLUMNS in [RESULTS] of the settings file).
@@ -132,14 +134,11 @@ class DataModule {
     // error ends with an empty line and "OK", the first failure stops it with one "ERROR: " line
     // naming the statement's line when the text holds more than one. The lines are replaced
     // once a result begins, otherwise added to. 0 when it ran without error, 1 otherwise.
+    int RunCommand(std::string_view text, ResultLines& results);
+    // As above, into plain lines (and the Layout, when set): every line made at once.
     int RunCommand(std::string_view text, TextLines& results);
     // What the last RunCommand did: statements, rows, changes and time.
     const RunSummary& LastRun() const { return lastRun_; }
-    // Writes the open query as a fixed-width text table; answers the number of data rows. A
-    // result past MemoryBudget ends with a line saying where it was cut instead of the empty line.
-    int ResultsToText(TextLines& results);
-    // As ResultsToText, below the lines already there.
-    int AppendResults(TextLines& results);
     // One INSERT command per row of a re-run SELECT; answers the number of commands.
     int ResultsToInserts(std::string_view sql, std::string_view table, TextLines& lines);
     // An INSERT and UPDATE template in program source form for one table.
@@ -154,7 +153,7 @@ class DataModule {
 
     // Runs the statement that begins at `start` and records what it did; answers where it
     // ends. The results are cleared before the run's first result (`cleared` says whether).
-    std::size_t RunStatement(const std::string& text, std::size_t start, TextLines& results,
+    std::size_t RunStatement(const std::string& text, std::size_t start, ResultLines& results,
                              bool& cleared);
     void NotifySchemaChange(std::optional<std::int64_t> before, const std::string& kind);
     // The thread `user` alone is served until Release; its errors and notifications go to the
@@ -168,7 +167,7 @@ class DataModule {
 
     ErrorReporter* reporter_;
     MainNotifier* notifier_;
-    bool resultCut_ = false;  // the last ResultsToText stopped at MemoryBudget
+    bool resultCut_ = false;  // the last result block stopped at MemoryBudget
     bool databaseOpened_ = false;
     RunSummary lastRun_;
     // Set by the runner's Cancel: the run stops before its next statement.

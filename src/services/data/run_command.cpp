@@ -5,9 +5,10 @@
 #include "access/errors.h"
 #include "access/memory_release.h"
 #include "access/sql_params.h"
-#include "text/text_util.h"
 #include "services/data/data_module.h"
 #include "services/data/result_text.h"
+#include "services/data/result_lines.h"
+#include "text/text_util.h"
 
 namespace tabellon {
 namespace {
@@ -49,8 +50,24 @@ struct StatementFailure {
 }  // namespace
 
 int DataModule::RunCommand(std::string_view command, TextLines& results) {
+    // Refused before anything of the running command's (its Layout) is touched.
     if (Busy()) {
         results.push_back(std::string("ERROR: ") + kBusyMessage);
+        return 1;
+    }
+    ResultLines lines(std::move(results));
+    const int result = RunCommand(command, lines);
+    results = lines.AllLines();
+    if (Layout != nullptr) {
+        Layout->Clear();
+        lines.DescribeLayout(*Layout);
+    }
+    return result;
+}
+
+int DataModule::RunCommand(std::string_view command, ResultLines& results) {
+    if (Busy()) {
+        results.AddLine(std::string("ERROR: ") + kBusyMessage);
         return 1;
     }
     CloseQuery();
@@ -61,7 +78,7 @@ int DataModule::RunCommand(std::string_view command, TextLines& results) {
     try {
         RejectNulCharacter(text);
     } catch (const DbError& error) {
-        results.push_back(std::string("ERROR: ") + error.what());
+        results.AddLine(std::string("ERROR: ") + error.what());
         return 1;
     }
     const std::optional<std::int64_t> schemaBefore = SchemaVersion(db);
@@ -87,10 +104,9 @@ int DataModule::RunCommand(std::string_view command, TextLines& results) {
             // A failing query replaces the results as its rows would have, so that its error is
             // not left below an older text.
             if (!cleared && ReturnsRows(FirstKeyword(std::string_view(text).substr(start)))) {
-                DropLines(results);
-                if (Layout != nullptr) Layout->Clear();
+                results.Clear();
             }
-            results.push_back(std::move(line));
+            results.AddLine(std::move(line));
             lastRun_.failed = true;
             result = 1;
             break;
@@ -108,14 +124,14 @@ int DataModule::RunCommand(std::string_view command, TextLines& results) {
     NotifySchemaChange(schemaBefore, schemaKind);
     lastRun_.elapsed = std::chrono::steady_clock::now() - started;
     if (result == 0) {
-        results.emplace_back();
-        results.emplace_back("OK");
+        results.AddLine("");
+        results.AddLine("OK");
     }
     return result;
 }
 
 std::size_t DataModule::RunStatement(const std::string& text, std::size_t start,
-                                     TextLines& results, bool& cleared) {
+                                     ResultLines& results, bool& cleared) {
     resultCut_ = false;
     DbStatement statement(db);
     const char* tail = nullptr;
@@ -136,37 +152,56 @@ std::size_t DataModule::RunStatement(const std::string& text, std::size_t start,
         }
     } else {
         if (columns && !cleared) {
-            DropLines(results);
-            if (Layout != nullptr) Layout->Clear();
+            results.Clear();
             cleared = true;
         }
+        // The rows go into a query of the block's own, which the results keep: its lines are
+        // made from them when asked for, while they arrive and after.
+        auto rows = std::make_shared<DbQuery>();
+        rows->Connection = query.Connection;
+        rows->RowidIsKey = query.RowidIsKey;
+        rows->SQLiteDateFormat = query.SQLiteDateFormat;
+        rows->TableDateFormat = query.TableDateFormat;
+        rows->TypeLess = query.TypeLess;
+        rows->RowsFetched = query.RowsFetched;
+        rows->MemoryBudget = MemoryBudget;
         // The statement's own text names its block; the last one keeps what follows it, so that
         // a text of one statement is named as a whole.
         const bool last = NextStatementStart(text, end) >= text.size();
-        query.SetSQLText(TrimText(std::string_view(text).substr(
+        rows->SetSQLText(TrimText(std::string_view(text).substr(
             start, (last ? text.size() : end) - start)));
-        query.MemoryBudget = MemoryBudget;
-        // Only this reader makes a line of every row: each row is fetched leaving room for it.
-        struct Allowance {
-            DbQuery& query;
-            explicit Allowance(DbQuery& q) : query(q) { query.RowAllowance = EstimatedLineBytes; }
-            ~Allowance() { query.RowAllowance = nullptr; }
-        } allowance(query);
+        ResultLines::Block* block = nullptr;
+        auto begin = [&] {
+            if (block == nullptr) block = &results.AddBlock(rows, ResultsCaption(*rows), FitColumns);
+        };
+        rows->RowWatcher = [&](const DbBaseQuery& fetching, DbBaseQuery::RowEvent event) {
+            if (event == DbBaseQuery::RowEvent::Dropping) {
+                // Let go of the rows before they are freed.
+                if (block != nullptr) results.DropBlock(*block);
+                block = nullptr;
+                return;
+            }
+            begin();
+            results.FollowRow(*block, fetching.Rows().Count() - 1);
+        };
         if (params.names.empty()) {
-            query.OpenPrepared(statement);
+            rows->OpenPrepared(statement);
         } else {
             statement.Finalize();
-            for (DbParam& param : query.Params) {
+            for (DbParam& param : rows->Params) {
                 const auto value = CommandParams.find(param.Name);
                 if (value != CommandParams.end()) param.Value = value->second;
             }
-            query.Open();
+            rows->Open();
         }
-        if (query.FieldCount() > 0) {
+        rows->RowWatcher = nullptr;
+        if (rows->FieldCount() > 0) {
+            begin();
             outcome.result = true;
-            outcome.rows = AppendResults(results);
+            outcome.rows = rows->RecordCount();
+            resultCut_ = rows->Cut();
+            results.EndBlock(*block, resultCut_ ? CutLine(MemoryBudget, outcome.rows) : "");
         }
-        CloseQuery();
     }
     if (!outcome.result && ChangesRows(keyword)) outcome.changed = db.Api().changes(db.Handle());
     lastRun_.statements.push_back(outcome);

@@ -8,8 +8,10 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
+#include "services/data/result_lines.h"
 #include "ui/run/command_activity.h"
 
 namespace tabellon {
@@ -41,11 +43,13 @@ CommandRun::~CommandRun() {
     if (announced_) CommandActivity::Instance().Ended(*this);
 }
 
-bool CommandRun::Start(std::string text, TextLines results, ResultLayout layout, Done done) {
-    if (running_ || !runner_.Start(std::move(text), std::move(results), std::move(layout))) {
-        return false;
-    }
-    return Started(std::move(done));
+bool CommandRun::Start(std::string text, std::shared_ptr<ResultLines> results, Done done) {
+    // Rows come only into results the run has begun anew; older lines are not its screen.
+    const std::uint64_t before = results->Replacements();
+    if (running_ || !runner_.StartInto(std::move(text), results)) return false;
+    return Started(std::move(done), [results, before] {
+        return results->Replacements() != before && results->LineCount() >= kFirstScreenLines;
+    });
 }
 
 bool CommandRun::StartJob(CommandRunner::Job job, bool interruptEngine, Done done) {
@@ -53,12 +57,19 @@ bool CommandRun::StartJob(CommandRunner::Job job, bool interruptEngine, Done don
     return Started(std::move(done));
 }
 
-bool CommandRun::Started(Done done) {
+bool CommandRun::Started(Done done, const std::function<bool()>& shown) {
     running_ = true;
     done_ = std::move(done);
-    if (runner_.WaitFor(Grace)) {
-        End();
-        return true;
+    const auto deadline = std::chrono::steady_clock::now() + Grace;
+    const std::chrono::milliseconds slice{5};
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (runner_.WaitFor(std::clamp(left, std::chrono::milliseconds(0), slice))) {
+            End();
+            return true;
+        }
+        if (left <= slice || (shown && shown())) break;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cursorSet_ = true;

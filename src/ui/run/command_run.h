@@ -4,6 +4,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "services/data/command_runner.h"
@@ -29,10 +30,10 @@ class CommandRun : public QObject {
     ~CommandRun() override;
 
     bool Running() const { return running_; }
-    // Starts the command with the results it is to write into. `done` gets the outcome on this
-    // thread once it has ended. False, with nothing started, while another command holds the
-    // data module.
-    bool Start(std::string text, TextLines results, ResultLayout layout, Done done);
+    // Starts the command with the results it is to write into, which the window may read while
+    // they grow. `done` gets the outcome on this thread once it has ended. False, with nothing
+    // started, while another command holds the data module.
+    bool Start(std::string text, std::shared_ptr<ResultLines> results, Done done);
     // Runs a job of the core (an import, an export) the same way: grace time, bar and Cancel.
     bool StartJob(CommandRunner::Job job, bool interruptEngine, Done done);
     // The bar's text while running; %1 stands for the rows done so far.
@@ -43,15 +44,19 @@ class CommandRun : public QObject {
     // Escape in the widget (and its viewport) cancels the running command.
     void Watch(QWidget& editor);
 
-    // How long Start waits for a quick command before showing the run bar.
+    // How long Start waits for a quick command before showing the run bar. A command whose
+    // results already fill a first screen returns at once, so that it shows while the rest
+    // arrives.
     static std::chrono::milliseconds Grace;
+    static constexpr std::size_t kFirstScreenLines = 200;
     static constexpr int kPollMilliseconds = 40;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    bool Started(Done done);
+    // `shown`: whether what the command wrote so far is worth showing before it ends.
+    bool Started(Done done, const std::function<bool()>& shown = {});
     void Poll();
     void End();
 

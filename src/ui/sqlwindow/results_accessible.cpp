@@ -41,16 +41,25 @@ const std::vector<qint64>& ResultsAccessible::LineStarts() const {
     if (generation_ == view.Generation() && !starts_.empty()) return starts_;
     // The whole text of a table is its text once every row's width is in, as a copy's is.
     if (TableLines* table = view.Table()) table->WaitForWidths(std::chrono::seconds(2));
-    starts_.clear();
-    starts_.reserve(static_cast<std::size_t>(view.LineCount()) + 1);
     qint64 offset = 0;
-    for (int line = 0; line < view.LineCount(); ++line) {
+    int first = 0;
+    if (relayouts_ == view.Relayouts() && starts_.size() >= 2) {
+        // Only lines added at the end, as rows arrive: the ones measured before stay.
+        starts_.pop_back();
+        first = static_cast<int>(starts_.size());
+        offset = starts_.back() + view.LineText(first - 1).size() + 1;
+    } else {
+        starts_.clear();
+    }
+    starts_.reserve(static_cast<std::size_t>(view.LineCount()) + 1);
+    for (int line = first; line < view.LineCount(); ++line) {
         starts_.push_back(offset);
         offset += view.LineText(line).size() + 1;
     }
     // One past the end: the text has no line feed after its last line.
     starts_.push_back(std::max<qint64>(offset, 1));
     generation_ = view.Generation();
+    relayouts_ = view.Relayouts();
     return starts_;
 }
 

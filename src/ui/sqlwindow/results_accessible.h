@@ -43,6 +43,7 @@ class ResultsAccessible : public QAccessibleWidget, public QAccessibleTextInterf
 
     mutable std::vector<qint64> starts_;
     mutable quint64 generation_ = ~quint64{0};
+    mutable quint64 relayouts_ = ~quint64{0};
 };
 
 // Makes every results view answer through ResultsAccessible; installed once.

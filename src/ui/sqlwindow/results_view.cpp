@@ -13,6 +13,7 @@
 
 #include "access/memory_release.h"
 #include "services/data/table_lines.h"
+#include "services/data/result_lines.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/results_accessible.h"
 #include "ui/sqlwindow/sql_line_colours.h"
@@ -27,7 +28,7 @@ const QColor kCaretLine(0x00, 0xFF, 0xFF);
 
 }  // namespace
 
-ResultsView::ResultsView(std::shared_ptr<TextLines> lines, QWidget* parent)
+ResultsView::ResultsView(std::shared_ptr<ResultLines> lines, QWidget* parent)
     : QAbstractScrollArea(parent), lines_(std::move(lines)) {
     InstallResultsAccessibility();
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -40,7 +41,67 @@ ResultsView::ResultsView(std::shared_ptr<TextLines> lines, QWidget* parent)
     viewport()->setCursor(Qt::IBeamCursor);
     tableCount_.setInterval(200);
     connect(&tableCount_, &QTimer::timeout, this, &ResultsView::FollowTableCount);
+    running_.setInterval(kFollowMilliseconds);
+    connect(&running_, &QTimer::timeout, this, &ResultsView::FollowRun);
     LinesChanged();
+}
+
+TextLines ResultsView::Lines() const {
+    return lines_->AllLines();
+}
+
+void ResultsView::Follow(bool on) {
+    if (on) {
+        running_.start();
+    } else {
+        running_.stop();
+    }
+    FollowRun();
+}
+
+void ResultsView::CatchUp() {
+    // The lines painted are those the command has written by now; the caret must know of them
+    // before the user moves it, or a look after the move would take results dropped before it
+    // for new ones.
+    if (running_.isActive()) FollowRun();
+}
+
+void ResultsView::FollowRun() {
+    const std::uint64_t layouts = lines_->Layouts();
+    const int count = LineCount();
+    if (layouts == seenLayouts_ && count == seenLines_) return;
+    ++generation_;
+    // Widths grew or lines were dropped: every line may read differently now.
+    const bool relaid = layouts != seenLayouts_;
+    if (relaid) {
+        widestLineBytes_ = lines_->WidestLine();
+        ++relayouts_;
+    }
+    seenLayouts_ = layouts;
+    seenLines_ = count;
+    // New results begin at their start, as the old ones did.
+    if (const std::uint64_t replaced = lines_->Replacements(); replaced != seenReplacements_) {
+        seenReplacements_ = replaced;
+        caret_ = anchor_ = {};
+    }
+    widestLineBytes_ = std::max(widestLineBytes_, lines_->WidestLine());
+    // Lines are only added at the end while a command writes, or dropped all at once.
+    const int last = std::max(0, count - 1);
+    auto clamp = [&](TextPosition position) {
+        position.line = std::min(position.line, last);
+        position.column = std::min(position.column, LineLength(position.line));
+        return position;
+    };
+    const TextPosition caret = clamp(caret_);
+    const TextPosition anchor = clamp(anchor_);
+    const bool moved = caret != caret_ || anchor != anchor_ || relaid;
+    caret_ = caret;
+    anchor_ = anchor;
+    UpdateScrollBars();
+    viewport()->update();
+    // Rows added below leave the caret's cell as it was: its followers (the value pane,
+    // assistive technology, which would measure every line again) are told only of a change.
+    if (moved) CaretMoved();
 }
 
 qreal ResultsView::CharWidth() const {
@@ -55,18 +116,18 @@ int ResultsView::LineCount() const {
     if (table_ != nullptr) {
         return static_cast<int>(std::min<std::int64_t>(table_->LineCount(), INT_MAX));
     }
-    return static_cast<int>(lines_->size());
+    return static_cast<int>(std::min<std::size_t>(lines_->LineCount(), INT_MAX));
 }
 
 QString ResultsView::LineText(int line) const {
     if (line < 0 || line >= LineCount()) return {};
     if (table_ != nullptr) return ToQt(table_->Line(line));
-    return ToQt((*lines_)[static_cast<std::size_t>(line)]);
+    return ToQt(lines_->Line(static_cast<std::size_t>(line)));
 }
 
 void ResultsView::ShowTable(std::shared_ptr<TableLines> table) {
     if (table == nullptr && table_ == nullptr) return;
-    if (table != nullptr) DropLines(*lines_);
+    if (table != nullptr) lines_->Clear();
     table_ = std::move(table);
     if (table_ != nullptr) {
         tableCount_.start();
@@ -102,6 +163,7 @@ int ResultsView::LineLength(int line) const {
 
 void ResultsView::LinesChanged() {
     ++generation_;
+    ++relayouts_;
     // Byte counts bound the widths from above and cost no decoding of a million lines.
     widestLineBytes_ = 0;
     if (table_ != nullptr) {
@@ -110,8 +172,10 @@ void ResultsView::LinesChanged() {
         shownTableWidths_ = table_->WidthsVersion();
         widestLineBytes_ = std::max(table_->Line(0).size(), table_->Line(2).size());
     }
-    for (const std::string& line : *lines_)
-        widestLineBytes_ = std::max(widestLineBytes_, line.size());
+    widestLineBytes_ = std::max(widestLineBytes_, lines_->WidestLine());
+    seenLayouts_ = lines_->Layouts();
+    seenReplacements_ = lines_->Replacements();
+    seenLines_ = LineCount();
     const int last = std::max(0, LineCount() - 1);
     TextPosition caret = caret_;
     caret.line = std::min(caret.line, last);
@@ -135,7 +199,7 @@ void ResultsView::CaretMoved() {
 }
 
 void ResultsView::Clear() {
-    DropLines(*lines_);
+    lines_->Clear();
     table_.reset();
     tableCount_.stop();
     caret_ = anchor_ = {};
@@ -202,7 +266,9 @@ void ResultsView::paintEvent(QPaintEvent*) {
 }
 
 void ResultsView::PaintLine(QPainter& painter, int line, int top, int textLeft) const {
-    const QString text = LineText(line);
+    const std::string bytes = table_ != nullptr ? table_->Line(line)
+                                                : lines_->Line(static_cast<std::size_t>(line));
+    const QString text = ToQt(bytes);
     const int height = LineHeight();
     const qreal charWidth = CharWidth();
     const QRect row(kGutterWidth, top, viewport()->width() - kGutterWidth, height);
@@ -228,9 +294,6 @@ void ResultsView::PaintLine(QPainter& painter, int line, int top, int textLeft) 
     };
     int column = 0;
     if (highlight_) {
-        const std::string made = table_ != nullptr ? ToStd(text) : std::string();
-        const std::string& bytes =
-            table_ != nullptr ? made : (*lines_)[static_cast<std::size_t>(line)];
         for (const ColouredRun& run : ColourSqlLine(bytes)) {
             draw(column, run.start - column, plain);
             draw(run.start, run.length, run.colour);
@@ -341,6 +404,7 @@ void ResultsView::Copy() const {
 }
 
 void ResultsView::keyPressEvent(QKeyEvent* event) {
+    CatchUp();
     if (event->matches(QKeySequence::Copy)) {
         Copy();
         return;
@@ -403,6 +467,7 @@ void ResultsView::keyPressEvent(QKeyEvent* event) {
 }
 
 void ResultsView::mousePressEvent(QMouseEvent* event) {
+    CatchUp();
     if (event->button() == Qt::LeftButton) {
         SetCaret(PositionAt(event->position().toPoint()),
                  event->modifiers().testFlag(Qt::ShiftModifier));

@@ -14,15 +14,17 @@
 #include <ctime>
 
 #include "access/memory_release.h"
-#include "text/text_util.h"
-#include "services/settings/app_context.h"
-#include "services/sql/convert_rules.h"
-#include "services/data/data_module.h"
-#include "services/keeping/kept_window.h"
 #include "services/catalogue/object_commands.h"
+#include "services/data/data_module.h"
 #include "services/data/result_layout.h"
-#include "services/sql/statement_range.h"
 #include "services/data/table_lines.h"
+#include "services/keeping/kept_window.h"
+#include "services/data/result_lines.h"
+#include "services/settings/app_context.h"
+#include "services/settings/settings.h"
+#include "services/sql/convert_rules.h"
+#include "services/sql/statement_range.h"
+#include "text/text_util.h"
 #include "ui/child_placement.h"
 #include "ui/qt_text.h"
 #include "ui/run/command_activity.h"
@@ -60,7 +62,7 @@ SqlWindow::~SqlWindow() {
     commandEditor_->viewport()->removeEventFilter(this);
     resultsView_->viewport()->removeEventFilter(this);
     // The view paints no more; a big result's memory goes back to the system now.
-    DropLines(*resultLines_);
+    if (!run_->Running()) resultLines_->Clear();
 }
 
 bool SqlWindow::ConvertEnabled() const {
@@ -91,13 +93,8 @@ void SqlWindow::ShowDefaultComment() {
 
 void SqlWindow::SetResultText(const std::string& text) {
     resultsView_->ShowTable(nullptr);
-    *resultLines_ = SplitLines(text);
-    ForgetLayout();
+    resultLines_->SetText(SplitLines(text));
     resultsView_->LinesChanged();
-}
-
-void SqlWindow::ForgetLayout() {
-    resultLayout_->Clear();
     valuePane_->Follow();
 }
 
@@ -200,15 +197,11 @@ void SqlWindow::RunText(const std::string& text) {
     hintBar_->setText(QString::fromLatin1(kHints));
     resultsCommand_ = text;
     resultsView_->ShowTable(nullptr);
-    // The lines go to the runner and come back: the text is held once, also while it grows.
-    TextLines lines = std::move(*resultLines_);
-    resultLines_->clear();
-    ResultLayout layout = std::move(*resultLayout_);
-    resultLayout_->Clear();
-    resultsView_->LinesChanged();
+    // The runner writes the lines the view reads: rows show as they arrive, and the text is
+    // never held, also while it grows.
+    resultsView_->Follow(true);
     const auto started = std::chrono::steady_clock::now();
-    run_->Start(text, std::move(lines), std::move(layout),
-                [this, text, started](CommandRunner::Outcome outcome) {
+    run_->Start(text, resultLines_, [this, text, started](CommandRunner::Outcome outcome) {
         RanCommand ran;
         ran.Database = DatabaseKey(data_.DatabasePath());
         ran.Command = text;
@@ -216,12 +209,8 @@ void SqlWindow::RunText(const std::string& text) {
         ran.DurationMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::steady_clock::now() - started)
                              .count();
-        for (const std::string& line : outcome.lines) {
-            if (line.starts_with("ERROR: ")) {
-                ran.Error = line.substr(7);
-                break;
-            }
-        }
+        const std::optional<std::string> error = resultLines_->MessageStartingWith("ERROR: ");
+        if (error) ran.Error = error->substr(7);
         // Rows returned and rows changed, summed over the statements that ran.
         for (const StatementOutcome& statement : outcome.summary.statements) {
             if (statement.result) ran.Rows = ran.Rows.value_or(0) + statement.rows;
@@ -229,13 +218,13 @@ void SqlWindow::RunText(const std::string& text) {
                 ran.ChangedRows = ran.ChangedRows.value_or(0) + *statement.changed;
             }
         }
-        *resultLines_ = std::move(outcome.lines);
-        *resultLayout_ = std::move(outcome.layout);
         ShowRunSummary(outcome);
-        resultsView_->LinesChanged();
+        // The closing lines; caret and selection stay where the user put them meanwhile.
+        resultsView_->Follow(false);
+        valuePane_->Follow();
         emit SqlWindowEvents::Instance().ran(ran);
         // Asked once the run has ended completely, from the event loop.
-        if (TellsOfDamage(*resultLines_) && mdiArea() != nullptr) {
+        if (error && TellsOfDamage(*error) && mdiArea() != nullptr) {
             QTimer::singleShot(0, this, [this] {
                 if (mdiArea() != nullptr) OfferIntegrityCheck(this, *mdiArea(), data_, context_);
             });
@@ -252,7 +241,7 @@ void SqlWindow::cancelCommand() {
 void SqlWindow::clearResults() {
     if (run_->Running()) return;
     resultsView_->Clear();
-    ForgetLayout();
+    valuePane_->Follow();
     resultsView_->SetSqlHighlighting(false);
 }
 
@@ -282,8 +271,7 @@ void SqlWindow::convertResults() {
     const std::vector<std::string> block =
         resultsView_->Table() != nullptr
             ? std::vector<std::string>{ToStd(resultsView_->LineText(0))}
-            : LinesToConvert(*resultLines_, *resultLayout_,
-                             static_cast<std::size_t>(resultsView_->Caret().line));
+            : resultLines_->LinesToConvert(static_cast<std::size_t>(resultsView_->Caret().line));
     if (block.empty() || DecideConvert(block.front()).kind == ConvertDecision::Nothing) {
         // The command stays as the user left it; the hint bar says why nothing happened.
         hintBar_->setText(QString::fromLatin1(kNothingToConvertHint));

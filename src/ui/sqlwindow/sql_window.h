@@ -133,10 +133,8 @@ class SqlWindow : public QMdiSubWindow {
     void openTemplateMenu();
     // The selected text, or else the statement the caret stands in.
     std::string StatementUnderCaret() const;
-    // The results' layout out of step with the lines: forgotten with them.
-    void ForgetLayout();
     void ShowRunSummary(const CommandRunner::Outcome& outcome);
-    // Hands the text and the results to the runner; the view shows them again once it ends.
+    // Hands the text and the results to the runner; the view shows the rows as they arrive.
     void RunText(const std::string& text);
     // Disables Run and Convert, with the hint bar saying why, while a command of another window
     // runs; enables them again as they were once it has ended.
@@ -147,9 +145,8 @@ class SqlWindow : public QMdiSubWindow {
     // The text whose results the view shows, for exporting them.
     std::string resultsCommand_;
     CommandRun* run_ = nullptr;
-    std::shared_ptr<std::vector<std::string>> resultLines_;
-    // Where the result blocks are and the whole values the lines leave out; beside the lines.
-    std::shared_ptr<ResultLayout> resultLayout_;
+    // Written by the runner while a command runs, read by the view meanwhile.
+    std::shared_ptr<ResultLines> resultLines_;
     ValuePane* valuePane_ = nullptr;
     QLabel* statusLine_ = nullptr;
     QAction* fitColumnsAction_ = nullptr;

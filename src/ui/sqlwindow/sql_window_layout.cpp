@@ -15,6 +15,7 @@
 #include "ui/run/command_run.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/menu_keys.h"
+#include "services/data/result_lines.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
 #include "ui/sqlwindow/sql_window_events.h"
@@ -124,7 +125,7 @@ QWidget* SqlWindow::CreateResultsPane() {
                             &SqlWindow::clearResults);
     PushToBottom(*column, *clear);
     PlaceBesideColumn(*resultsPane, *resultsView_, *column);
-    valuePane_ = new ValuePane(*resultsView_, *resultLayout_);
+    valuePane_ = new ValuePane(*resultsView_);
     connect(resultsView_, &ResultsView::caretMoved, valuePane_, &ValuePane::Follow);
     connect(resultsView_, &ResultsView::copyRefused, this,
             [this](const QString& why) { hintBar_->setText(why); });
@@ -152,8 +153,7 @@ SqlWindow::SqlWindow(DataModule& data, AppContext& context, QWidget* parent)
     : QMdiSubWindow(parent),
       data_(data),
       context_(context),
-      resultLines_(std::make_shared<std::vector<std::string>>()),
-      resultLayout_(std::make_shared<ResultLayout>()) {
+      resultLines_(std::make_shared<ResultLines>()) {
     setObjectName(QStringLiteral("SqlWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

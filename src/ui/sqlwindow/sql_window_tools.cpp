@@ -13,6 +13,7 @@
 #include "ui/run/command_run.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/results_view.h"
+#include "services/data/result_lines.h"
 #include "ui/sqlwindow/sql_window.h"
 
 namespace tabellon {
@@ -55,7 +56,7 @@ void SqlWindow::showQueryPlan() {
     TextLines lines = QueryPlanText(data_, statement);
     if (lines.empty()) return;
     resultsView_->SetSqlHighlighting(false);
-    *resultLines_ = std::move(lines);
+    resultLines_->SetText(std::move(lines));
     resultsView_->LinesChanged();
 }
 

@@ -1,8 +1,8 @@
 #include <memory>
 
 #include "access/errors.h"
-#include "services/data/data_module.h"
 #include "services/catalogue/object_commands.h"
+#include "services/data/data_module.h"
 #include "services/data/result_layout.h"
 #include "services/data/table_lines.h"
 #include "ui/sqlwindow/results_view.h"
@@ -30,7 +30,6 @@ bool SqlWindow::ShowTableData(const std::string& table) {
     if (lines == nullptr) return false;
     resultsCommand_ = ShowDataCommand(table);
     resultsView_->SetSqlHighlighting(false);
-    resultLayout_->Clear();
     resultsView_->ShowTable(std::move(lines));
     valuePane_->Follow();
     return true;

@@ -8,8 +8,9 @@
 #include <QPushButton>
 
 #include "services/data/result_layout.h"
-#include "ui/qt_text.h"
 #include "services/data/table_lines.h"
+#include "services/data/result_lines.h"
+#include "ui/qt_text.h"
 #include "ui/sqlwindow/results_view.h"
 
 namespace tabellon {
@@ -19,38 +20,22 @@ constexpr int kPaneLines = 3;
 
 }  // namespace
 
-std::optional<QString> CellValueUnderCaret(const ResultsView& view, const ResultLayout& layout) {
+std::optional<QString> CellValueUnderCaret(const ResultsView& view) {
     const TextPosition caret = view.Caret();
-    const auto line = static_cast<std::size_t>(caret.line);
-    if (TableLines* table = view.Table()) {
-        const auto character = static_cast<int>(
-            QStringView(view.LineText(caret.line)).left(caret.column).toUcs4().size());
-        const auto value = table->ValueAt(caret.line, character);
+    // The rows count characters; the view counts UTF-16 units.
+    const auto character = static_cast<int>(
+        QStringView(view.LineText(caret.line)).left(caret.column).toUcs4().size());
+    auto shown = [](const auto& value) -> std::optional<QString> {
         if (!value) return std::nullopt;
-        // As for text lines: the cell without its padding unless the whole value is described.
+        // The cell without its padding unless the whole value is described.
         return value->described ? ToQt(value->text) : ToQt(value->text).trimmed();
-    }
-    const ResultLayout::Block* block = layout.BlockAt(line);
-    if (block == nullptr || line < block->firstRow) return std::nullopt;
-    // The layout counts characters; the view counts UTF-16 units.
-    const QList<uint> characters = view.LineText(caret.line).toUcs4();
-    const auto caretCharacter =
-        static_cast<int>(QStringView(view.LineText(caret.line)).left(caret.column).toUcs4().size());
-    const int column = ResultLayout::ColumnAt(*block, caretCharacter);
-    if (column < 0) return std::nullopt;
-    if (const ResultLayout::Cell* cell = layout.CellAt(line, column)) {
-        return ToQt(DescribeCellValue(*cell));
-    }
-    // The text shows the whole value: the cell without its padding.
-    const int start = block->starts[static_cast<std::size_t>(column)];
-    const int width = block->widths[static_cast<std::size_t>(column)];
-    const QList<uint> cell = characters.mid(start, width);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cell.constData()), cell.size())
-        .trimmed();
+    };
+    if (TableLines* table = view.Table()) return shown(table->ValueAt(caret.line, character));
+    return shown(view.Results().ValueAt(static_cast<std::size_t>(caret.line), character));
 }
 
-ValuePane::ValuePane(const ResultsView& view, const ResultLayout& layout, QWidget* parent)
-    : QWidget(parent), view_(view), layout_(layout) {
+ValuePane::ValuePane(const ResultsView& view, QWidget* parent)
+    : QWidget(parent), view_(view) {
     setObjectName(QStringLiteral("valuePane"));
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("valueText"));
@@ -70,7 +55,7 @@ ValuePane::ValuePane(const ResultsView& view, const ResultLayout& layout, QWidge
 }
 
 void ValuePane::Follow() {
-    const std::optional<QString> value = CellValueUnderCaret(view_, layout_);
+    const std::optional<QString> value = CellValueUnderCaret(view_);
     if (!value) {
         hide();
         return;

@@ -8,16 +8,15 @@ class QPushButton;
 
 namespace tabellon {
 
-class ResultLayout;
 class ResultsView;
 
 // The whole value of the result cell under the results view's caret: a text in full, a blob as
 // its size and its bytes in hex, with Copy. Shown while the caret stands in a cell of a result
-// block; reads the cell through the view's line access and the layout the run wrote beside it.
+// block; reads the cell from the rows the lines are made of.
 class ValuePane : public QWidget {
     Q_OBJECT
   public:
-    ValuePane(const ResultsView& view, const ResultLayout& layout, QWidget* parent = nullptr);
+    explicit ValuePane(const ResultsView& view, QWidget* parent = nullptr);
 
     // Reads the cell under the caret again; hides the pane outside every cell.
     void Follow();
@@ -26,12 +25,11 @@ class ValuePane : public QWidget {
 
   private:
     const ResultsView& view_;
-    const ResultLayout& layout_;
     QPlainTextEdit* text_ = nullptr;
     QPushButton* copy_ = nullptr;
 };
 
 // The value of the cell under the caret, as the pane shows it; nullopt outside every cell.
-std::optional<QString> CellValueUnderCaret(const ResultsView& view, const ResultLayout& layout);
+std::optional<QString> CellValueUnderCaret(const ResultsView& view);
 
 }  // namespace tabellon

@@ -191,11 +191,12 @@ TEST_F(RunCommandTest, AResultPastTheBudgetEndsWithTheRowsThatFitAndOneCutLine) 
         "create table t(i integer, s text);"
         "with recursive c(x) as (select 1 union all select x + 1 from c where x < 20000)"
         "insert into t select x, printf('%0100d', x) from c;");
-    // A budget the rows overflow while fetching, and one that only their text passes.
+    // Budgets the rows overflow while fetching, early and further in; the lines are made when
+    // shown and take nothing of it.
     const struct {
         std::size_t budget;
         const char* limit;
-    } cases[] = {{std::size_t{256} << 10, "256 KiB"}, {std::size_t{5} << 20, "5 MiB"}};
+    } cases[] = {{std::size_t{256} << 10, "256 KiB"}, {std::size_t{1} << 20, "1 MiB"}};
     for (const auto& [budget, limit] : cases) {
         data.MemoryBudget = budget;
         Lines results;
@@ -222,32 +223,25 @@ TEST_F(RunCommandTest, AResultPastTheBudgetEndsWithTheRowsThatFitAndOneCutLine) 
     EXPECT_EQ(whole.back(), "OK");
 }
 
-// The budget is the memory the result really holds: its rows in the store and its lines of
-// text. So the rows shown are what that memory allows, whatever the budget's size.
+// The budget is the memory the result really holds: its rows in the store, since their lines
+// are made only when shown. So the rows shown are what that memory allows, whatever the budget's
+// size, and the cut line names them.
 TEST_F(RunCommandTest, TheBudgetCutsWhereTheHeldMemoryReachesIt) {
     Exec(
         "create table t(i integer, s varchar(40), r real);"
         "with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000)"
         "insert into t select x, printf('%040d', x), x / 7.0 from c;");
     const char* const select = "select * from t";
-    // What one row costs, measured on the whole result: its share of the store ...
+    // What one row costs, measured on the whole result: its share of the store.
     data.MemoryBudget = 0;
-    double storePerRow = 0;
+    double perRow = 0;
     data.ForQuery(select, [&](DbQuery& query) {
         ASSERT_GT(query.RecordCount(), 1);
-        storePerRow = static_cast<double>(query.Rows().HeldBytes()) /
-                      static_cast<double>(query.RecordCount());
+        perRow = static_cast<double>(query.Rows().HeldBytes()) /
+                 static_cast<double>(query.RecordCount());
     });
-    ASSERT_GT(storePerRow, 0);
-    // ... and its line.
-    const Lines whole = Run(select);
-    ASSERT_EQ(whole.size(), 3u + 100000 + 3);
-    double lineBytes = 0;
-    for (std::size_t line = 3; line < 3 + 100000; ++line) {
-        lineBytes +=
-            sizeof(std::string) + (whole[line].capacity() > 15 ? whole[line].capacity() + 1 : 0);
-    }
-    const double perRow = storePerRow + lineBytes / 100000;
+    ASSERT_GT(perRow, 0);
+    ASSERT_EQ(Run(select).size(), 3u + 100000 + 3);
     for (const std::size_t mebibytes : {2, 8}) {
         data.MemoryBudget = mebibytes << 20;
         const Lines cut = Run(select);

@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "services/data/data_module.h"
+#include "services/data/result_text.h"
 #include "ui/qt_text.h"
 #include "ui/sqlwindow/command_editor.h"
 #include "ui/sqlwindow/results_view.h"
@@ -246,6 +248,74 @@ class ResultsRunTest : public QObject {
         QTest::keyClick(Focus(window->Results()), Qt::Key_F7);
         QCOMPARE(text->characterCount(), 0);
         QCOMPARE(text->textAtOffset(0, QAccessible::LineBoundary, &start, &end), QString());
+    }
+
+    // A long result read while its rows still arrive: scrolled, selected and copied by mouse
+    // and keys, its closing lines shown once the run has ended.
+    void scrollSelectAndCopyWhileTheRowsArriveThenSeeTheClosingLines() {
+        constexpr int kRows = 1500000;
+        // The line of row k: its one column, typeless and so a text, left-aligned.
+        auto RowLine = [](int k) {
+            return ToQt(PadCell(std::to_string(k), kMaxCellWidth, Alignment::Left));
+        };
+        fixture->data.MemoryBudget = std::size_t{512} << 20;
+        SqlWindow* window = Open("");
+        QVERIFY(window);
+        TypeAndRun(*window, QStringLiteral(
+                                "SELECT x FROM (WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+                                "SELECT x + 1 FROM c WHERE x < %1) SELECT x FROM c)")
+                                .arg(kRows));
+        // Back from F3 with the command still fetching; the first rows show meanwhile.
+        QVERIFY(window->Running());
+        ResultsView& view = window->Results();
+        QTRY_VERIFY(view.LineCount() > 1000);
+        QVERIFY(window->Running());
+        QCOMPARE(view.LineText(0), QStringLiteral("results:"));
+
+        // A click on the fourth line in sight, two pages down and three lines selected.
+        const int lineHeight = view.fontMetrics().height();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                          QPoint(ResultsView::kGutterWidth + 20, 3 * lineHeight + lineHeight / 2));
+        QCOMPARE(view.Caret().line, 3);
+        QWidget* results = Focus(view);
+        QTest::keyClick(results, Qt::Key_PageDown);
+        QTest::keyClick(results, Qt::Key_PageDown);
+        QVERIFY(view.verticalScrollBar()->value() > 0);
+        QTest::keyClick(results, Qt::Key_Home);
+        const int first = view.Caret().line;
+        QVERIFY(first > 3);
+        for (int i = 0; i < 3; ++i) QTest::keyClick(results, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(results, Qt::Key_C, Qt::ControlModifier);
+        const int row = first - 2;  // the rows begin below caption, header and rule
+        const QString copied = RowLine(row) + u'\n' + RowLine(row + 1) + u'\n' +
+                               RowLine(row + 2) + u'\n';
+        QCOMPARE(QApplication::clipboard()->text(), copied);
+        QVERIFY2(window->Running(), "the fetch ended before the copy; the test proves nothing");
+        // Assistive technology reads the text so far, and later the rest of it.
+        QAccessibleTextInterface* text =
+            QAccessible::queryAccessibleInterface(&view)->textInterface();
+        QVERIFY(text);
+        const int early = text->characterCount();
+
+        // The end: every row and the closing lines, the selection where the user left it.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->Running(), 120000);
+        QCOMPARE(view.LineCount(), 3 + kRows + 3);
+        QCOMPARE(view.LineText(view.LineCount() - 4), RowLine(kRows));
+        QCOMPARE(view.LineText(view.LineCount() - 3), QString());
+        QCOMPARE(view.LineText(view.LineCount() - 2), QString());
+        QCOMPARE(view.LineText(view.LineCount() - 1), QStringLiteral("OK"));
+        QCOMPARE(view.SelectedText(), copied);
+        // Caption, header, rule and rows, the closing lines, a line feed between two lines.
+        const int rowWidth = static_cast<int>(RowLine(1).size());
+        const int whole = 8 + rowWidth * (2 + kRows) + 2 + (3 + kRows + 3 - 1);
+        QVERIFY(early <= whole);
+        QCOMPARE(text->characterCount(), whole);
+        int start = 0;
+        int end = 0;
+        QCOMPARE(text->textAtOffset(whole - 1, QAccessible::LineBoundary, &start, &end),
+                 QStringLiteral("OK"));
+        QTest::keyClick(results, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(view.Caret().line, view.LineCount() - 1);
     }
 };
 
