@@ -19,6 +19,7 @@
 
 #include "bench_support.h"
 #include "services/data/data_module.h"
+#include "services/settings/app_context.h"
 #include "ui/main/qt_locale_services.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
@@ -45,7 +46,8 @@ int WindowChild(int argc, char** argv, const std::string& database, long long ro
     Silent reporter;
     const QtLocaleServices locale;
     DataModule data(reporter);
-    data.db.SetLocale(locale);
+    AppContext context;
+    data.SetLocale(locale);
     data.MemoryBudget = 0;
     data.DriverLibrary = "libsqlite3.so.0";
     data.DatabaseFile = database;
@@ -54,7 +56,7 @@ int WindowChild(int argc, char** argv, const std::string& database, long long ro
     area.show();
     QElapsedTimer timer;
     timer.start();
-    SqlWindow* window = OpenSqlWindow(area, data, true, kQuery);
+    SqlWindow* window = OpenSqlWindow(area, data, context, true, kQuery);
     ResultsView& view = window->Results();
     const qint64 firstScreen = WaitForRun(*window, timer, 3 + kScreenLines);
     view.setFocus();

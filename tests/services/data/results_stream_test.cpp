@@ -64,7 +64,9 @@ class CommandRunnerStreamTest : public DataModuleFixture {
                 EXPECT_EQ(text.size(), header.size()) << command << " line " << line;
                 EXPECT_EQ(number, static_cast<long long>(line - first) - 2) << text;
                 EXPECT_TRUE(value.has_value()) << line;
-                if (value) EXPECT_EQ(value->text, std::to_string(number));
+                if (value) {
+                    EXPECT_EQ(value->text, std::to_string(number));
+                }
                 rowsSeen = std::max(rowsSeen, static_cast<int>(count - first - 3));
             }
         }
