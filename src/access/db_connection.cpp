@@ -15,13 +15,11 @@
 #include "access/db_statement.h"
 #include "access/errors.h"
 #include "access/file_util.h"
-#include "access/float_to_str.h"
+#include "access/function_slots.h"
 #include "access/open_database_files.h"
 #include "text/text_util.h"
 
 namespace tabellon {
-
-std::atomic<DbConnection*> CurrentDB{nullptr};
 
 namespace {
 
@@ -70,11 +68,10 @@ DbConnection::~DbConnection() {
     connected_ = false;
     PragmaSettings = nullptr;
     InlineSQL = nullptr;
-    DbConnection* self = this;
-    CurrentDB.compare_exchange_strong(self, nullptr);
     RemoveOpenDatabase(this);
     // An owner that forgot to close would otherwise leave the file open and locked.
     if (handle_ != nullptr && library_.Loaded()) Api().close(handle_);
+    ReleaseOwnFunctions();
 }
 
 void DbConnection::SetDatabase(std::string_view value) {
@@ -171,6 +168,7 @@ void DbConnection::Disconnect() {
         const std::lock_guard lock(handleMutex_);
         Api().close(handle_);
         handle_ = nullptr;
+        ReleaseOwnFunctions();
         library_.Release();
         if (AfterDisconnect) AfterDisconnect(*this);
     }
@@ -184,8 +182,7 @@ void DbConnection::Open() {
         SetConnected(false);
         return;
     }
-    CurrentDB = this;
-    RegisterFunction("uf_float_to_str", 3, uf_float_to_str);
+    RegisterOwnFunctions();
     if (ExecuteInlineSQL && InlineSQL != nullptr) {
         BeginTransaction("");
         ExecStatements(InlineSQL->SQLText());
@@ -194,10 +191,21 @@ void DbConnection::Open() {
 }
 
 void DbConnection::Close() {
-    // Closing another connection leaves the current one serving.
-    DbConnection* self = this;
-    CurrentDB.compare_exchange_strong(self, nullptr);
     SetConnected(false);
+}
+
+// Each handle's functions read this connection, whichever thread steps the statement.
+void DbConnection::RegisterOwnFunctions() {
+    if (floatToStr_ == nullptr) floatToStr_ = ClaimFloatToStr(Api().user_data);
+    if (floatToStr_ == nullptr) return;
+    Api().create_function(handle_, "uf_float_to_str", 3, kSqliteUtf8, this, floatToStr_, nullptr,
+                          nullptr);
+}
+
+// Only once the handle is closed can nothing call the address any more.
+void DbConnection::ReleaseOwnFunctions() {
+    if (floatToStr_ != nullptr) ReleaseFloatToStr(floatToStr_);
+    floatToStr_ = nullptr;
 }
 
 // The engine opens any file and finds out only when it first reads the schema. A file that is

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -117,6 +116,8 @@ class DbConnection {
     void RejectForeignFile();
     int OpenHandle(const std::string& path);
     void RunTransactionStatement(const char* sql);
+    void RegisterOwnFunctions();
+    void ReleaseOwnFunctions();
 
     std::string database_;
     std::string defaultExt_;
@@ -129,12 +130,9 @@ class DbConnection {
     // never meets a handle being closed.
     mutable std::mutex handleMutex_;
     const LocaleServices* locale_ = &CLocale();
+    // The address uf_float_to_str is registered under on the open handle; null while it is not.
+    ScalarFunction floatToStr_ = nullptr;
 };
-
-// The connection last opened with Open(); serves uf_float_to_str. None when closed.
-// Atomic, as a connection of another thread (a table browsed in pages) may open or close while
-// a command runs.
-extern std::atomic<DbConnection*> CurrentDB;
 
 // Compares two texts with the user's locale (user data: the LocaleServices to use).
 int UserCollation(void* userData, int length1, const void* text1, int length2, const void* text2);

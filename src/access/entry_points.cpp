@@ -74,6 +74,7 @@ const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints] = {
     TABELLON_OPTIONAL(bind_int64),
     TABELLON_OPTIONAL(bind_double),
     TABELLON_OPTIONAL(bind_null),
+    TABELLON_OPTIONAL(user_data),
 };
 
 #undef TABELLON_REQUIRED

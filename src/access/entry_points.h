@@ -119,6 +119,9 @@ struct EntryPointTable {
     int (*bind_int64)(sqlite3_stmt*, int index, std::int64_t value);
     int (*bind_double)(sqlite3_stmt*, int index, double value);
     int (*bind_null)(sqlite3_stmt*, int index);
+    // What a function was registered with; the program's own functions find their connection
+    // there.
+    void* (*user_data)(sqlite3_context*);
 };
 
 // One entry point: its exported name, whether a library must have it, and how its address is
@@ -130,7 +133,7 @@ struct EntryPoint {
 };
 
 constexpr int kRequiredEntryPoints = 37;
-constexpr int kOptionalEntryPoints = 16;
+constexpr int kOptionalEntryPoints = 17;
 extern const EntryPoint kEntryPoints[kRequiredEntryPoints + kOptionalEntryPoints];
 
 }  // namespace tabellon

@@ -75,17 +75,15 @@ std::string FormatNumberWithDigits(double value, int digits, const LocaleService
     return text;
 }
 
-void uf_float_to_str(sqlite3_context* context, int /*argc*/, sqlite3_value** argv) {
-    // The function stays registered on connections that outlive a Close of the last opened one.
-    DbConnection* const current = CurrentDB;
-    if (current == nullptr || !current->Connected()) return;
-    const EntryPointTable& api = current->Api();
+void FloatToStr(const DbConnection& connection, sqlite3_context* context, int /*argc*/,
+                sqlite3_value** argv) {
+    const EntryPointTable& api = connection.Api();
     const double number = api.value_double(argv[0]);
     const int digits = api.value_int(argv[1]);
     const unsigned char* rawSuffix = api.value_text(argv[2]);
     const std::string_view suffix =
         rawSuffix != nullptr ? reinterpret_cast<const char*>(rawSuffix) : "";
-    const std::string text = FormatNumberWithDigits(number, digits, current->Locale()) + " " +
+    const std::string text = FormatNumberWithDigits(number, digits, connection.Locale()) + " " +
                              std::string(Utf8Prefix(suffix, kMaxChars));
     const std::string_view result = Utf8Prefix(text, kMaxChars);
     // The engine makes its own copy of the text.

@@ -7,6 +7,7 @@
 
 namespace tabellon {
 
+class DbConnection;
 class LocaleServices;
 
 // A number with `digits` decimals, the locale's thousands separators and "." as decimal
@@ -15,7 +16,9 @@ class LocaleServices;
 std::string FormatNumberWithDigits(double value, int digits, const LocaleServices& locale);
 
 // The SQL function uf_float_to_str(number, digits, suffix): the formatted number, a blank and
-// the suffix, at most 255 characters. Served by the connection last opened.
-void uf_float_to_str(sqlite3_context* context, int argc, sqlite3_value** argv);
+// the suffix, at most 255 characters, with the locale of the connection it runs on. The engine
+// reaches it through the addresses of function_slots.h.
+void FloatToStr(const DbConnection& connection, sqlite3_context* context, int argc,
+                sqlite3_value** argv);
 
 }  // namespace tabellon

@@ -398,22 +398,9 @@ TEST_F(ConnectionTest, OpenRunsTheInlineSqlInATransaction) {
     db.InlineSQL = &inlineSql;
     db.ExecuteInlineSQL = true;
     db.Open();
-    EXPECT_EQ(CurrentDB, &db);
     EXPECT_EQ(ValueOf(db, "select count(*) from t"), "2");
     db.Close();
-    EXPECT_EQ(CurrentDB, nullptr);
     EXPECT_FALSE(db.Connected());
-}
-
-TEST_F(ConnectionTest, DestroyingTheCurrentConnectionForgetsIt) {
-    {
-        DbConnection other;
-        other.SetDriverPath("libsqlite3.so.0");
-        other.SetDatabase(":memory:");
-        other.Open();
-        EXPECT_EQ(CurrentDB, &other);
-    }
-    EXPECT_EQ(CurrentDB, nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "access/float_to_str.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "access/db_query.h"
 #include "access/errors.h"
@@ -71,10 +74,44 @@ TEST_F(FloatToStrTest, ResultIsCutTo255CharactersWithoutSplittingOne) {
     EXPECT_EQ(text.substr(text.size() - 2), "\xC3\xA9");
 }
 
-TEST_F(FloatToStrTest, WithoutACurrentConnectionTheResultIsNull) {
+struct QuoteThousands : LocaleServices {
+    std::string ThousandsSeparator() const override { return "'"; }
+};
+
+// Every open connection answers with its own locale, also while another is closed and opened
+// again (which unloads its library): connections of one library, and of the system's engine
+// and a copy of it loaded beside it, as a second library would be.
+TEST_F(FloatToStrTest, EachConnectionAnswersWithItsOwnLocale) {
+    const QuoteThousands quote;
+    db.SetLocale(locale);
     db.Open();
-    CurrentDB = nullptr;
-    EXPECT_EQ(Select("select uf_float_to_str(1, 2, 'x')"), "NULL");
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(db.Api().libversion), &info), 0);
+    const std::string copy = folder.File("libsqlite3-copy.so");
+    std::filesystem::copy_file(info.dli_fname, copy);
+    db.Close();
+    const std::string sql = "select uf_float_to_str(-1234567.5, 1, 'kg')";
+    for (const bool secondLibrary : {false, true}) {
+        SCOPED_TRACE(secondLibrary ? "a second library" : "one library");
+        DbConnection other;
+        other.SetDriverPath(secondLibrary ? copy : "libsqlite3.so.0");
+        other.SetDatabase(folder.File("other.db3"));
+        other.SetLocale(quote);
+        db.Open();
+        other.Open();
+        EXPECT_EQ(secondLibrary, other.Api().user_data != db.Api().user_data);
+        EXPECT_EQ(testing::ValueOf(db, sql), "-1,234,567.5 kg");
+        EXPECT_EQ(testing::ValueOf(other, sql), "-1'234'567.5 kg");
+        db.Close();
+        EXPECT_EQ(testing::ValueOf(other, sql), "-1'234'567.5 kg");
+        db.Open();
+        other.Close();
+        EXPECT_EQ(testing::ValueOf(db, sql), "-1,234,567.5 kg");
+        other.Open();
+        EXPECT_EQ(testing::ValueOf(other, sql), "-1'234'567.5 kg");
+        other.Close();
+        db.Close();
+    }
 }
 
 }  // namespace

@@ -78,10 +78,7 @@ void TablePages::Connect(DbConnection& connection, const std::string& driver,
     connection.SetDatabase(database);
     connection.MustExist = true;
     connection.TextFieldSize = kWholeTextFieldSize;
-    // The data module's connection stays the one that serves the program's SQL functions.
-    DbConnection* const serving = CurrentDB;
     connection.Open();
-    CurrentDB = serving;
 }
 
 std::string TablePages::KeyList() const {

@@ -162,15 +162,34 @@ TEST_F(TablePagesTest, ChangesByAnotherConnectionShowWhenScrolledTo) {
     EXPECT_EQ(ReadOn(*pages), Expected("select a, b from t order by a"));
 }
 
-// A browse opens and closes connections of its own; the data module's stays the one that
-// serves the program's SQL functions, also once the browse is gone.
-TEST_F(TablePagesTest, TheDataModulesConnectionKeepsServingFunctions) {
+// A browse's connections are its own: the program's SQL functions answer on them with the
+// browse's locale, and the data module's connection keeps answering with its own, also once
+// the browse is gone.
+TEST_F(TablePagesTest, FunctionsAnswerOnEachConnectionWithItsOwnLocale) {
     Exec("create table t(a integer, b text); insert into t values(1, 'x');");
-    Browse("t").reset();
-    EXPECT_EQ(CurrentDB.load(), &data.Connection());
-    ASSERT_EQ(data.OpenQuery("select uf_float_to_str(1234.5, 1, 'kg') as f"), 1);
-    EXPECT_EQ(data.FieldText("f"), "1234.5 kg");
-    data.CloseQuery();
+    struct CommaThousands : LocaleServices {
+        std::string ThousandsSeparator() const override { return ","; }
+    } comma;
+    const std::string sql = "select uf_float_to_str(1234.5, 1, 'kg') as f";
+    auto pages = std::make_unique<TablePages>("libsqlite3.so.0", data.DatabaseFile, "t", comma,
+                                              kSmall);
+    std::vector<std::string> onPages;
+    pages->OnRead([&](DbQuery& rows) {
+        DbQuery query;
+        query.Connection = rows.Connection;
+        query.SetSQLText(sql);
+        query.Open();
+        onPages.push_back(query.Fields(0).AsString());
+    });
+    ASSERT_NE(pages->RowAt(0), nullptr);
+    EXPECT_EQ(onPages, std::vector<std::string>{"1,234.5 kg"});
+    for (const bool browsing : {true, false}) {
+        if (!browsing) pages.reset();
+        SCOPED_TRACE(browsing ? "while browsing" : "after the browse");
+        ASSERT_EQ(data.OpenQuery(sql), 1);
+        EXPECT_EQ(data.FieldText("f"), "1234.5 kg");
+        data.CloseQuery();
+    }
 }
 
 // Closing the browse while the count runs stops it.
