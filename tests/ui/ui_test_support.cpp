@@ -7,6 +7,7 @@
 
 #include "ui/main/main_window.h"
 #include "ui/main/object_tree.h"
+#include "ui/sqlwindow/sql_window.h"
 
 namespace tabellon {
 
@@ -170,6 +171,10 @@ QToolButton* ButtonOf(QWidget& root, const QString& actionName) {
 void ClickNode(QTreeWidget& tree, QTreeWidgetItem& node, Qt::MouseButton button) {
     tree.scrollToItem(&node);
     QTest::mouseClick(tree.viewport(), button, {}, tree.visualItemRect(&node).center());
+}
+
+bool WaitForRun(const SqlWindow& window, int timeoutMs) {
+    return QTest::qWaitFor([&window] { return !window.Running(); }, timeoutMs);
 }
 
 QWidget* Focus(QWidget& widget) {

@@ -19,6 +19,7 @@
 namespace tabellon {
 
 class MainWindow;
+class SqlWindow;
 
 using testing::RecordingReporter;
 
@@ -83,6 +84,10 @@ QToolButton* ButtonOf(QWidget& root, const QString& actionName);
 // Gives the keyboard focus to a widget, activating its window first, and answers the widget
 // that holds the focus then (null when the window does not become active), for key events.
 QWidget* Focus(QWidget& widget);
+// Waits (within timeoutMs) until the window's command has ended and its results are complete.
+// A command runs on a thread of its own and its end is taken up from the event loop, so a key
+// that starts one returns before it is done.
+bool WaitForRun(const SqlWindow& window, int timeoutMs = 10000);
 // Clicks a node of the tree with the mouse.
 void ClickNode(QTreeWidget& tree, QTreeWidgetItem& node, Qt::MouseButton button = Qt::LeftButton);
 

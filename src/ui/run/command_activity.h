@@ -9,9 +9,8 @@ class CommandRun;
 // Whether a command of some SQL window is running on the runner's thread. While one runs, the
 // data module serves that command alone, so the other windows hold back their own database
 // commands. They follow this signal rather than polling the data module: the commands are
-// disabled before the user can reach them and are enabled again the moment the run ends. A
-// command that ends within the grace time of CommandRun::Start is never announced: the
-// user-interface thread waits for it and takes no input meanwhile.
+// disabled before the user can reach them and are enabled again the moment the run ends. So
+// every run is announced from its start, also one that ends before its window shows a run bar.
 class CommandActivity : public QObject {
     Q_OBJECT
   public:

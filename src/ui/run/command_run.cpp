@@ -8,7 +8,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
-#include <algorithm>
 #include <utility>
 
 #include "services/data/result_lines.h"
@@ -34,6 +33,9 @@ CommandRun::CommandRun(DataModule& data, QWidget& bar, QObject* parent)
     timer_ = new QTimer(this);
     timer_->setInterval(kPollMilliseconds);
     connect(timer_, &QTimer::timeout, this, &CommandRun::Poll);
+    grace_ = new QTimer(this);
+    grace_->setSingleShot(true);
+    connect(grace_, &QTimer::timeout, this, &CommandRun::ShowProgress);
     connect(cancel_, &QPushButton::clicked, this, &CommandRun::Cancel);
 }
 
@@ -44,12 +46,8 @@ CommandRun::~CommandRun() {
 }
 
 bool CommandRun::Start(std::string text, std::shared_ptr<ResultLines> results, Done done) {
-    // Rows come only into results the run has begun anew; older lines are not its screen.
-    const std::uint64_t before = results->Replacements();
-    if (running_ || !runner_.StartInto(std::move(text), results)) return false;
-    return Started(std::move(done), [results, before] {
-        return results->Replacements() != before && results->LineCount() >= kFirstScreenLines;
-    });
+    if (running_ || !runner_.StartInto(std::move(text), std::move(results))) return false;
+    return Started(std::move(done));
 }
 
 bool CommandRun::StartJob(CommandRunner::Job job, bool interruptEngine, Done done) {
@@ -57,29 +55,31 @@ bool CommandRun::StartJob(CommandRunner::Job job, bool interruptEngine, Done don
     return Started(std::move(done));
 }
 
-bool CommandRun::Started(Done done, const std::function<bool()>& shown) {
+bool CommandRun::Started(Done done) {
     running_ = true;
     done_ = std::move(done);
-    const auto deadline = std::chrono::steady_clock::now() + Grace;
-    const std::chrono::milliseconds slice{5};
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (runner_.WaitFor(std::clamp(left, std::chrono::milliseconds(0), slice))) {
-            End();
-            return true;
-        }
-        if (left <= slice || (shown && shown())) break;
-    }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    cursorSet_ = true;
-    status_->setText(QStringLiteral("Running..."));
-    cancel_->setEnabled(true);
-    bar_.show();
-    timer_->start();
+    // Announced at once: the data module serves this command alone from now on, and the other
+    // windows must hold back before the user can reach their commands, however short the run.
     announced_ = true;
     CommandActivity::Instance().Began(*this);
+    timer_->start(kQuickPollMilliseconds);
+    grace_->start(Grace);
     return true;
+}
+
+void CommandRun::ShowProgress() {
+    if (!running_) return;
+    shown_ = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    cursorSet_ = true;
+    // A cancel asked for within the grace time keeps its word on the bar.
+    if (runner_.GetState() != CommandRunner::State::Cancelling) {
+        status_->setText(QStringLiteral("Running..."));
+        cancel_->setEnabled(true);
+    }
+    bar_.show();
+    timer_->setInterval(kPollMilliseconds);
+    emit progressShown();
 }
 
 void CommandRun::Cancel() {
@@ -101,6 +101,7 @@ void CommandRun::Poll() {
     runner_.Poll();
     switch (runner_.GetState()) {
         case CommandRunner::State::Running:
+            if (!shown_) break;
             status_->setText(progressText_.arg(QLocale::system().toString(
                                      static_cast<qlonglong>(runner_.RowsFetched()))));
             break;
@@ -114,16 +115,20 @@ void CommandRun::Poll() {
 
 void CommandRun::End() {
     timer_->stop();
+    grace_->stop();
+    shown_ = false;
     bar_.hide();
     if (cursorSet_) {
         QApplication::restoreOverrideCursor();
         cursorSet_ = false;
     }
     running_ = false;
+    const bool announced = std::exchange(announced_, false);
     CommandRunner::Outcome outcome = runner_.Finish();
     if (Done done = std::move(done_)) done(std::move(outcome));
-    // Told only now that the data module serves every caller again.
-    if (std::exchange(announced_, false)) CommandActivity::Instance().Ended(*this);
+    // Told only now that the data module serves every caller again, unless `done` has begun
+    // the next run already.
+    if (announced && !running_) CommandActivity::Instance().Ended(*this);
 }
 
 void CommandRun::Watch(QWidget& editor) {
@@ -135,7 +140,7 @@ void CommandRun::Watch(QWidget& editor) {
 
 bool CommandRun::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::KeyPress;
-    if (running_ && (press || event->type() == QEvent::ShortcutOverride) &&
+    if (shown_ && (press || event->type() == QEvent::ShortcutOverride) &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         if (press) Cancel();
         event->accept();

@@ -17,9 +17,10 @@ class QWidget;
 namespace tabellon {
 
 // Runs an SQL window's commands on the command runner's thread, so that the window keeps
-// painting. A command that ends within a short grace time finishes before Start returns, as if
-// it had run on the spot; a longer one shows the run bar with the rows fetched so far and a
-// Cancel button, and the wait pointer, until it ends. Escape in the watched editors cancels.
+// painting and taking input. Start returns at once; the end is picked up from the event loop.
+// A command still running after a short grace time shows the run bar with the rows fetched so
+// far and a Cancel button, and the wait pointer, until it ends, and Escape in the watched
+// editors cancels it; a quick one never flashes the bar.
 class CommandRun : public QObject {
     Q_OBJECT
   public:
@@ -31,8 +32,8 @@ class CommandRun : public QObject {
 
     bool Running() const { return running_; }
     // Starts the command with the results it is to write into, which the window may read while
-    // they grow. `done` gets the outcome on this thread once it has ended. False, with nothing
-    // started, while another command holds the data module.
+    // they grow. `done` gets the outcome from this thread's event loop once it has ended, never
+    // within Start. False, with nothing started, while another command holds the data module.
     bool Start(std::string text, std::shared_ptr<ResultLines> results, Done done);
     // Runs a job of the core (an import, an export) the same way: grace time, bar and Cancel.
     bool StartJob(CommandRunner::Job job, bool interruptEngine, Done done);
@@ -44,19 +45,24 @@ class CommandRun : public QObject {
     // Escape in the widget (and its viewport) cancels the running command.
     void Watch(QWidget& editor);
 
-    // How long Start waits for a quick command before showing the run bar. A command whose
-    // results already fill a first screen returns at once, so that it shows while the rest
-    // arrives.
+    // How long a command runs before the run bar, the wait pointer and Escape show that it is
+    // running.
     static std::chrono::milliseconds Grace;
-    static constexpr std::size_t kFirstScreenLines = 200;
     static constexpr int kPollMilliseconds = 40;
+    // Within the grace time the end is looked for more often, so that a quick command's result
+    // shows without a noticeable delay.
+    static constexpr int kQuickPollMilliseconds = 5;
+
+  signals:
+    // The command has outlived the grace time: the bar is shown.
+    void progressShown();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // `shown`: whether what the command wrote so far is worth showing before it ends.
-    bool Started(Done done, const std::function<bool()>& shown = {});
+    bool Started(Done done);
+    void ShowProgress();
     void Poll();
     void End();
 
@@ -65,11 +71,14 @@ class CommandRun : public QObject {
     QLabel* status_ = nullptr;
     QPushButton* cancel_ = nullptr;
     QTimer* timer_ = nullptr;
+    QTimer* grace_ = nullptr;
     Done done_;
     QString progressText_ = QStringLiteral("Running... %1 rows fetched");
     bool running_ = false;
     bool cursorSet_ = false;
-    // The run outlived the grace time and was announced to the other windows.
+    // The run bar is up: the command outlived the grace time.
+    bool shown_ = false;
+    // The run was announced to the other windows (from its start until it has ended).
     bool announced_ = false;
 };
 

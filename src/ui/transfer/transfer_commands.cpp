@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLocale>
@@ -138,6 +139,15 @@ CommandRunner::Outcome RunTransfer(QWidget* parent, DataModule& data, const QStr
         CommandRunner::Outcome refused;
         refused.lines.push_back(kBusyMessage);
         return refused;
+    }
+    // A quick job never shows the window. Until the run shows its progress the interface
+    // paints; the user's input waits for the window (or for the end), as the window would keep
+    // it from the rest of the program.
+    if (!result) {
+        QEventLoop grace;
+        QObject::connect(&run, &CommandRun::progressShown, &grace, &QEventLoop::quit);
+        QObject::connect(&window, &QDialog::accepted, &grace, &QEventLoop::quit);
+        grace.exec(QEventLoop::ExcludeUserInputEvents);
     }
     if (!result) {
         window.setMinimumWidth(320);

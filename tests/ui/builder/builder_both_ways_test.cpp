@@ -102,6 +102,7 @@ class BuilderBothWaysTest : public QObject {
         QTRY_COMPARE(area.subWindowList().size(), 3);
         auto* again = qobject_cast<SqlWindow*>(area.subWindowList()[2]);
         QVERIFY(again);
+        QVERIFY(WaitForRun(*again));
         const std::string written = JoinLines(again->Command().Lines());
         QVERIFY2(written.find("LEFT JOIN \"order\" ON (customers.id = \"order\".\"cust id\")") !=
                      std::string::npos,

@@ -418,6 +418,7 @@ class BuilderWindowTest : public QObject {
         QTRY_COMPARE(area.subWindowList().size(), 2);
         auto* sql = qobject_cast<SqlWindow*>(area.subWindowList()[1]);
         QVERIFY(sql);
+        QVERIFY(WaitForRun(*sql));
         QCOMPARE(sql->Command().Lines(), (std::vector<std::string>{
                                              "SELECT ",
                                              " customers.name customers_name,",

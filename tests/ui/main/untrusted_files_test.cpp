@@ -88,12 +88,12 @@ class UntrustedFilesTest : public QObject {
     // Opens an SQL window on a command, which runs it; answers the result lines.
     std::string Run(const std::string& command) {
         SqlWindow* window = OpenSqlWindow(*area, fixture->data, fixture->context, false, command);
-        if (!QTest::qWaitForWindowExposed(window)) return "<no window>";
+        if (!QTest::qWaitForWindowExposed(window) || !WaitForRun(*window)) return "<no window>";
         return Joined(window->Results().Lines());
     }
     SqlWindow* OpenWith(const std::string& text) {
         SqlWindow* window = OpenSqlWindow(*area, fixture->data, fixture->context, false, text);
-        return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+        return QTest::qWaitForWindowExposed(window) && WaitForRun(*window) ? window : nullptr;
     }
     static void Save(SqlWindow& window) {
         QTest::mouseClick(window.findChild<QToolButton*>("saveButton"), Qt::LeftButton);

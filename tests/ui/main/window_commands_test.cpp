@@ -120,6 +120,7 @@ class WindowCommandsTest : public QObject {
             QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(editor, text);
             QTest::keyClick(editor, Qt::Key_F3);
+            QVERIFY(WaitForRun(*sql));
             QCOMPARE(sql->Results().Lines().back(), std::string("OK"));
         };
         // A mark on a node survives only as long as the tree is not rebuilt.
@@ -161,6 +162,7 @@ class WindowCommandsTest : public QObject {
         Select("Views/v");
         QTest::mouseClick(ButtonOf(*window, "showDataAction"), Qt::LeftButton);
         QCOMPARE(NewestWindow(*window)->Command().Lines(), Lines{"SELECT * FROM v"});
+        QVERIFY(WaitForRun(*NewestWindow(*window)));
         Select("Tables/customer");
         ChooseFromMenuBar(*window, {"SQL", "showDataAction"});
         QCOMPARE(NewestWindow(*window)->Results().LineText(0),

@@ -171,10 +171,13 @@ class WindowKeeperTest : public QObject {
         OpenMainWindow();
         SqlWindow* sql = TypeIntoNewWindow(*window, "SELECT name FROM customer");
         QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QVERIFY(WaitForRun(*sql));
         QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QVERIFY(WaitForRun(*sql));
         QTest::keyClick(Focus(sql->Command()), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Focus(sql->Command()), "SELECT * FROM nothing_here");
         QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QVERIFY(WaitForRun(*sql));
         QTest::keyClick(Focus(sql->Command()), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(Focus(sql->Command()), "-- typed meanwhile");
 

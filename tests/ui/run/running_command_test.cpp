@@ -3,6 +3,7 @@
 #include "ui/run/command_run.h"
 
 #include "run/command_run_fixture.h"
+#include "ui/run/command_activity.h"
 
 using namespace tabellon;
 using namespace tabellon::testing;
@@ -30,7 +31,7 @@ class RunningCommandTest : public CommandRunFixture {
         QVERIFY(sql);
         QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
         QVERIFY(sql->Running());
-        QVERIFY(RunBar(*sql).isVisible());
+        QTRY_VERIFY(RunBar(*sql).isVisible());
         QVERIFY(WaitCursorShown());
         // The window paints and takes input meanwhile; the rows fetched so far are shown.
         QTest::qWait(3 * CommandRun::kPollMilliseconds);
@@ -64,6 +65,103 @@ class RunningCommandTest : public CommandRunFixture {
         QTRY_VERIFY(!sql->Running());
         QCOMPARE(sql->Results().Lines().back(), std::string("OK"));
         QVERIFY(ToQt(sql->Results().Lines()[3]).startsWith(QStringLiteral("42 ")));
+    }
+
+    // A command that writes no rows (an INSERT waiting for another connection's lock) leaves
+    // the window to the user from the key that starts it: keys typed right after F3 and a
+    // repaint are handled at once, the run bar comes only after the grace time, the result at
+    // the end.
+    void aCommandWithoutRowsNeverHoldsUpTheWindow() {
+        DataModule other(fixture->reporter);
+        other.DriverLibrary = fixture->data.DriverLibrary;
+        other.DatabaseFile = fixture->data.DatabaseFile;
+        TextLines otherLines;
+        QCOMPARE(other.RunCommand("BEGIN IMMEDIATE", otherLines), 0);
+        QVERIFY(other.TransactionOpen());
+        SqlWindow* sql = OpenWindow("INSERT INTO customer VALUES (2, 'Wien')");
+        QVERIFY(sql);
+        sql->Command().setCursorPosition(0, 39);
+        QWidget* editor = Focus(sql->Command());
+        QVERIFY(editor);
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Paint) ++paints;
+                return false;
+            }
+        } counter;
+        sql->Command().viewport()->installEventFilter(&counter);
+        const int paintsBefore = counter.paints;
+
+        // F3 and the next keys arrive together, as typed quickly: they must not wait for F3, and
+        // an Escape before the run bar shows is the editor's, not a cancel.
+        const auto key = [editor](QEvent::Type type, int code, const QString& text) {
+            QCoreApplication::postEvent(editor, new QKeyEvent(type, code, Qt::NoModifier, text));
+        };
+        const auto started = std::chrono::steady_clock::now();
+        key(QEvent::KeyPress, Qt::Key_F3, {});
+        key(QEvent::KeyRelease, Qt::Key_F3, {});
+        key(QEvent::KeyPress, Qt::Key_Semicolon, QStringLiteral(";"));
+        key(QEvent::KeyRelease, Qt::Key_Semicolon, QStringLiteral(";"));
+        key(QEvent::KeyPress, Qt::Key_Escape, {});
+        key(QEvent::KeyRelease, Qt::Key_Escape, {});
+        QVERIFY(QTest::qWaitFor(
+            [&] { return sql->Command().text().endsWith(u';') && counter.paints > paintsBefore; },
+            1000));
+        const auto sinceStart = [&started] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+        };
+        const auto handled = sinceStart();
+        QVERIFY2(handled < std::chrono::milliseconds(100),
+                 qPrintable(QString::number(handled.count())));
+        QVERIFY(sql->Running());
+        // Quiet until the grace time: no bar, no wait pointer.
+        QVERIFY(!RunBar(*sql).isVisible());
+        QVERIFY(!WaitCursorShown());
+
+        QTRY_VERIFY(RunBar(*sql).isVisible());
+        QVERIFY(sinceStart() >= CommandRun::Grace);
+        QVERIFY(WaitCursorShown());
+        QVERIFY(sql->Running());
+        // The other connection lets go: the command ends by itself and shows its result.
+        QTimer::singleShot(700, sql,
+                           [&other, &otherLines] { other.RunCommand("ROLLBACK", otherLines); });
+        QVERIFY(WaitForRun(*sql));
+        QVERIFY(sinceStart() >= std::chrono::milliseconds(700));
+        QVERIFY(!other.TransactionOpen());
+        QVERIFY(!RunBar(*sql).isVisible());
+        QVERIFY(!WaitCursorShown());
+        QCOMPARE(sql->Results().Lines().back(), std::string("OK"));
+        QCOMPARE(sql->Command().text(), QStringLiteral("INSERT INTO customer VALUES (2, 'Wien');"));
+        QVERIFY(fixture->reporter.messages.empty());
+        DataModule check(fixture->reporter);
+        check.DriverLibrary = fixture->data.DriverLibrary;
+        check.DatabaseFile = fixture->data.DatabaseFile;
+        QVERIFY(check.OpenQuery("SELECT city FROM customer WHERE id = 2") > 0);
+        QCOMPARE(check.FieldText("city"), std::string("Wien"));
+    }
+
+    // A quick command ends from the event loop without a bar, a wait pointer or a word to the
+    // other windows that outlasts it.
+    void aQuickCommandShowsNoRunBar() {
+        SqlWindow* sql = OpenWindow("SELECT 6 * 7 AS answer");
+        QVERIFY(sql);
+        struct BarWatch : QObject {
+            bool shown = false;
+            bool eventFilter(QObject*, QEvent* event) override {
+                if (event->type() == QEvent::Show) shown = true;
+                return false;
+            }
+        } watch;
+        RunBar(*sql).installEventFilter(&watch);
+        QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
+        QVERIFY(WaitForRun(*sql));
+        QVERIFY(ToQt(sql->Results().Lines()[3]).startsWith(QStringLiteral("42 ")));
+        QTest::qWait(CommandRun::Grace.count() + 2 * CommandRun::kPollMilliseconds);
+        QVERIFY(!watch.shown);
+        QVERIFY(!WaitCursorShown());
+        QVERIFY(!CommandActivity::Instance().Running());
     }
 
     void otherWindowsHoldBackRunAndConvertWhileACommandRuns() {
@@ -226,6 +324,9 @@ class RunningCommandTest : public CommandRunFixture {
         QVERIFY(sql);
         QTest::keyClick(Focus(sql->Command()), Qt::Key_F3);
         QVERIFY(sql->Running());
+        // Rows arrive: the statements before the endless one have run.
+        QTRY_VERIFY(RunBar(*sql).isVisible());
+        QTRY_VERIFY(RowsShown(RunStatus(*sql)) > 0);
         QString text;
         AnswerMessageBox(button, text);
         if (byExit) {

@@ -44,7 +44,7 @@ class ResultsRunTest : public QObject {
 
     SqlWindow* Open(const std::string& text) {
         SqlWindow* window = OpenSqlWindow(*area, fixture->data, fixture->context, false, text);
-        if (!QTest::qWaitForWindowExposed(window)) return nullptr;
+        if (!QTest::qWaitForWindowExposed(window) || !WaitForRun(*window)) return nullptr;
         return window;
     }
     // Replaces the command by typing and runs it with F3.
@@ -87,6 +87,7 @@ class ResultsRunTest : public QObject {
         QTest::keyClick(editor, Qt::Key_End);
         QTest::keyClicks(editor, "SELECT count(*) AS n FROM t;");
         QTest::keyClick(editor, Qt::Key_F3);
+        QVERIFY(WaitForRun(*window));
         const Lines& results = window->Results().Lines();
         QCOMPARE(results.size(), std::size_t{7});
         QCOMPARE(results[0], std::string("results:"));
@@ -102,6 +103,7 @@ class ResultsRunTest : public QObject {
         TypeAndRun(*window,
                    "SELECT 1 AS a; SELECT 2 AS b; CREATE TABLE tm(x); INSERT INTO tm VALUES(1),(2);"
                    " SELECT * FROM tm;");
+        QVERIFY(WaitForRun(*window));
         const Lines& results = window->Results().Lines();
         QCOMPARE(results.size(), std::size_t{5 + 5 + 6 + 2});
         QCOMPARE(results[0], std::string("results:"));
@@ -112,6 +114,7 @@ class ResultsRunTest : public QObject {
                      "5 statements run; results: 1 row, 1 row, 2 rows; 2 rows changed; ")),
                  qPrintable(Status(*window)));
         TypeAndRun(*window, "DELETE FROM t");
+        QVERIFY(WaitForRun(*window));
         QVERIFY2(Status(*window).startsWith(QStringLiteral("1 statement run; 2 rows changed; ")),
                  qPrintable(Status(*window)));
         QCOMPARE(window->Results().Lines().back(), std::string("OK"));
@@ -122,6 +125,7 @@ class ResultsRunTest : public QObject {
         SqlWindow* window = Open("");
         QVERIFY(window);
         TypeAndRun(*window, "SELECT * FROM t; SELECT * FROM u;");
+        QVERIFY(WaitForRun(*window));
         QTest::keyClicks(Focus(window->Command()), " -- edited");
         CaretTo(window->Results(), 3, 2);
         QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
@@ -154,6 +158,7 @@ class ResultsRunTest : public QObject {
         QVERIFY(!pane->isVisible());
         // A blob by its size and bytes.
         TypeAndRun(*window, "SELECT b FROM u");
+        QVERIFY(WaitForRun(*window));
         CaretTo(window->Results(), 3, 1);
         QTRY_VERIFY(pane->isVisible());
         QCOMPARE(value->toPlainText(), QStringLiteral("BLOB, 2 bytes:\n00 FF"));
@@ -170,6 +175,7 @@ class ResultsRunTest : public QObject {
         ChooseByKeys(*OpenMenu(), {"fitColumnsEntry"});
         QVERIFY(fixture->data.FitColumns);
         QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
+        QVERIFY(WaitForRun(*window));
         QCOMPARE(window->Results().Lines()[1], std::string("name       | "));
         QCOMPARE(window->Results().Lines()[4], std::string("abcdefghij | "));
         // Another window's entry shows the one setting.
@@ -199,6 +205,7 @@ class ResultsRunTest : public QObject {
         };
         answer("abc", true);
         TypeAndRun(*window, "SELECT id FROM t WHERE name = :n; SELECT 'x' || :n || 'x' AS v");
+        QVERIFY(WaitForRun(*window));
         QCOMPARE(asked, 1);
         const Lines& results = window->Results().Lines();
         QCOMPARE(results.size(), std::size_t{5 + 5 + 2});
@@ -208,6 +215,7 @@ class ResultsRunTest : public QObject {
         answer("zzz", false);
         QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
         QCOMPARE(asked, 2);
+        QVERIFY(!window->Running());
         QVERIFY(window->Results().Lines()[8].starts_with("xabcx "));
     }
 

@@ -76,7 +76,7 @@ class SqlWindowTest : public QObject {
 
     SqlWindow* Open(bool convert, const std::string& text) {
         SqlWindow* window = OpenSqlWindow(*area, fixture->data, fixture->context, convert, text);
-        if (!QTest::qWaitForWindowExposed(window)) return nullptr;
+        if (!QTest::qWaitForWindowExposed(window) || !WaitForRun(*window)) return nullptr;
         return window;
     }
     SqlWindow* OpenResult(const std::string& result) {
@@ -209,6 +209,7 @@ class SqlWindowTest : public QObject {
 
         // Running and clearing are the program's doing, not the user's.
         QTest::mouseClick(Button(*window, "runButton"), Qt::LeftButton);
+        QVERIFY(WaitForRun(*window));
         QTest::keyClick(Focus(window->Command()), Qt::Key_F7);
         QVERIFY(window->Results().Lines().empty());
         QTest::mouseClick(Button(*window, "clearCommandsButton"), Qt::LeftButton);
@@ -220,9 +221,11 @@ class SqlWindowTest : public QObject {
         QVERIFY(window->findChild<QAction*>("convertEntry")->isEnabled());
         // F8 after the edit converts the result shown, whatever the command holds now.
         QTest::keyClick(Focus(window->Command()), Qt::Key_F3);  // runs "x": an error
+        QVERIFY(WaitForRun(*window));
         QTest::keyClick(Focus(window->Command()), Qt::Key_Backspace);
         QTest::keyClicks(Focus(window->Command()), "SELECT * FROM \"order items\"");
         QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
+        QVERIFY(WaitForRun(*window));
         QTest::keyClicks(Focus(window->Command()), " WHERE 0");
         QTest::keyClick(Focus(window->Results()), Qt::Key_F8);
         QVERIFY2(window->Command().Lines().front().starts_with("INSERT INTO \"order items\""),
@@ -248,6 +251,7 @@ class SqlWindowTest : public QObject {
         QCOMPARE(inserts[2], std::string("VALUES(7, 'it''s');"));
         // The commands run: the copy of the row goes back into the table.
         QTest::keyClick(Focus(quoted->Command()), Qt::Key_F3);
+        QVERIFY(WaitForRun(*quoted));
         QCOMPARE(quoted->Results().Lines().back(), std::string("OK"));
         fixture->data.OpenQuery("select count(*) as n from \"order items\"");
         QCOMPARE(fixture->data.FieldText("n"), std::string("2"));
@@ -296,6 +300,7 @@ class SqlWindowTest : public QObject {
             // The next run puts the keys back into the hint bar.
             QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
             QCOMPARE(window->findChild<QLabel*>("hintBar")->text(), QString(SqlWindow::kHints));
+            QVERIFY(WaitForRun(*window));
         }
     }
 
@@ -362,11 +367,13 @@ class SqlWindowTest : public QObject {
         // (Shift+F3 is the query plan's chord.)
         for (auto modifier : {Qt::ControlModifier, Qt::AltModifier}) {
             QTest::keyClick(Focus(window->Command()), Qt::Key_F3, modifier);
-            QVERIFY2(window->Results().Lines().empty(), "a modified F3 ran the command");
+            QVERIFY2(!window->Running() && window->Results().Lines().empty(),
+                     "a modified F3 ran the command");
         }
         // The modified keys went on to the editor, which left them to its parent.
         QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 2);
         QTest::keyClick(Focus(window->Command()), Qt::Key_F3);
+        QVERIFY(WaitForRun(*window));
         QCOMPARE(window->Results().Lines().front(), std::string("SELECT * FROM t"));
         QCOMPARE(commandSpy.keys.count(Qt::Key_F3), 2);
 

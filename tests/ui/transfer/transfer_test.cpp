@@ -246,6 +246,31 @@ class TransferTest : public QObject {
         QVERIFY(errors.empty());
     }
 
+    // A job that ends within the grace time shows no progress window, not even for a moment
+    // (the long jobs above show it).
+    void aQuickJobShowsNoProgressWindow() {
+        ShowDatabase("CREATE TABLE t (id INTEGER, name TEXT); INSERT INTO t VALUES (1, 'one')");
+        SelectTable("t");
+        struct ShowWatch : QObject {
+            int progressShown = 0;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (event->type() == QEvent::Show &&
+                    watched->objectName() == QStringLiteral("transferProgress")) {
+                    ++progressShown;
+                }
+                return false;
+            }
+        } watch;
+        qApp->installEventFilter(&watch);
+        saveAnswer = fixture->Path("quick.csv");
+        ChooseFromTreePopup("exportCsvPopupEntry");
+        QTRY_COMPARE(ReadBytes(saveAnswer), std::string("id,name\r\n1,one\r\n"));
+        QTest::qWait(CommandRun::Grace.count() + 2 * CommandRun::kPollMilliseconds);
+        qApp->removeEventFilter(&watch);
+        QCOMPARE(watch.progressShown, 0);
+        QVERIFY(errors.empty());
+    }
+
     void resultsPopupExportsWhatTheWindowRan() {
         ShowDatabase("CREATE TABLE t (id INTEGER, name TEXT);"
                      "INSERT INTO t VALUES (1, 'one'), (2, 'two'), (3, 'three')");
