@@ -274,6 +274,11 @@ std::int64_t TablePages::RowCount() const {
     return std::max(estimate_, counted_rows_);
 }
 
+bool TablePages::CountCancelled() const {
+    const std::lock_guard lock(mutex_);
+    return cancelled_;
+}
+
 bool TablePages::CountSettled() const {
     const std::lock_guard lock(mutex_);
     return settled_;

@@ -59,6 +59,9 @@ class TablePages {
     bool WaitForCount(std::chrono::milliseconds timeout);
     // Stops the counting thread; the count stays an estimate, and the measure unfinished.
     void CancelCount();
+    // Whether the user stopped the count (or the measure after it), until a change starts it
+    // again.
+    bool CountCancelled() const;
     // A new one each time the count starts again, as after a change by another connection.
     std::uint64_t Round() const;
 

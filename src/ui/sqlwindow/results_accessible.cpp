@@ -40,7 +40,9 @@ const std::vector<qint64>& ResultsAccessible::LineStarts() const {
     const ResultsView& view = View();
     if (generation_ == view.Generation() && !starts_.empty()) return starts_;
     // The whole text of a table is its text once every row's width is in, as a copy's is.
-    if (TableLines* table = view.Table()) table->WaitForWidths(std::chrono::seconds(2));
+    if (TableLines* table = view.Table(); table != nullptr && !table->Pages().CountCancelled()) {
+        table->WaitForWidths(std::chrono::seconds(2));
+    }
     qint64 offset = 0;
     int first = 0;
     if (relayouts_ == view.Relayouts() && starts_.size() >= 2) {

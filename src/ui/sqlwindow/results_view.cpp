@@ -386,12 +386,26 @@ void ResultsView::Copy() const {
             }
             return true;
         };
-        if (!placed() && !(table_->Pages().WaitForCount(std::chrono::seconds(2)) && placed())) {
+        const bool cancelled = table_->Pages().CountCancelled();
+        if (!placed() && (cancelled || !(table_->Pages().WaitForCount(std::chrono::seconds(2)) &&
+                                         placed()))) {
+            if (cancelled) {
+                emit copyRefused(QStringLiteral(
+                    "Not copied: counting the table was cancelled; show its data again to copy "
+                    "these rows"));
+                return;
+            }
             emit copyRefused(QStringLiteral(
                 "Not copied: the table is still being counted; copy again when it is"));
             return;
         }
         // With the header the copy is the table's text, whose widths every row decides.
+        if (from < TableLines::kHeadLines && cancelled && !table_->WidthsSettled()) {
+            emit copyRefused(QStringLiteral(
+                "Not copied: measuring the table's columns was cancelled; show its data again "
+                "to copy its header"));
+            return;
+        }
         if (from < TableLines::kHeadLines &&
             !table_->WaitForWidths(std::chrono::seconds(2))) {
             emit copyRefused(QStringLiteral(

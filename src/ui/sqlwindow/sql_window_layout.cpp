@@ -18,6 +18,7 @@
 #include "services/data/result_lines.h"
 #include "ui/sqlwindow/results_view.h"
 #include "ui/sqlwindow/sql_window.h"
+#include "ui/sqlwindow/table_count_bar.h"
 #include "ui/sqlwindow/sql_window_events.h"
 #include "ui/sqlwindow/value_pane.h"
 
@@ -143,6 +144,7 @@ QWidget* SqlWindow::CreateResultsPane() {
     layout->setSpacing(0);
     layout->addWidget(CreateHintBar());
     layout->addWidget(runBar);
+    layout->addWidget(new TableCountBar(*resultsView_));
     layout->addWidget(resultsPane, 1);
     layout->addWidget(valuePane_);
     layout->addWidget(statusLine_);

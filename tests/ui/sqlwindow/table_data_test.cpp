@@ -3,8 +3,10 @@
 // connection.
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -182,6 +184,37 @@ class TableDataTest : public QObject {
         const QStringList shown{res.LineText(1), res.LineText(5)};
         const QStringList run = RunText(window);
         QCOMPARE(shown, (QStringList{run[1], run[5]}));
+    }
+
+    // A count that takes a while shows a bar with Cancel while the rows stay browsable; Cancel
+    // stops count and measure, the bar goes and stays gone, and a copy of the header says why
+    // it is not made instead of waiting for widths that will not come.
+    void aLongCountShowsItsBarAndCancelStopsIt() {
+        UiFixture::Execute(fixture->data.DatabaseFile,
+                           "CREATE TABLE huge (id INTEGER PRIMARY KEY, n integer);"
+                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c"
+                           " WHERE x < 3000000) INSERT INTO huge SELECT x, x * 3 FROM c;");
+        SqlWindow& window = ShowData("huge");
+        ResultsView& res = Results(window);
+        QVERIFY(res.Table() != nullptr);
+        auto* bar = window.findChild<QWidget*>(QStringLiteral("tableCountBar"));
+        QVERIFY(bar != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 5000);
+        QTest::mouseClick(bar->findChild<QPushButton*>(QStringLiteral("cancelCountButton")),
+                          Qt::LeftButton);
+        QVERIFY(!bar->isVisible());
+        QVERIFY(!res.Table()->Pages().CountSettled() || !res.Table()->WidthsSettled());
+        QVERIFY2(res.LineText(3).trimmed().startsWith(QStringLiteral("1 |")),
+                 qPrintable(res.LineText(3)));
+        res.setFocus();
+        QTest::keyClick(&res, Qt::Key_Home, Qt::ControlModifier);
+        for (int line = 0; line < 5; ++line) QTest::keyClick(&res, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&res, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY2(window.findChild<QLabel*>(QStringLiteral("hintBar"))->text().contains(
+                     QStringLiteral("cancelled")),
+                 qPrintable(window.findChild<QLabel*>(QStringLiteral("hintBar"))->text()));
+        QTest::qWait(600);
+        QVERIFY(!bar->isVisible());
     }
 
   private:
