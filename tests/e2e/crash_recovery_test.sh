@@ -39,7 +39,9 @@ recovery=$XDG_STATE_HOME/tabellon/recovery
 
 # A display of our own; Xvfb writes its number once it is ready.
 exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: when the killed program, its only client, goes, the server would start over, and the
+# next start could find no display while it does.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 read -r -t 20 number <&3 || fail "Xvfb did not start"
 export DISPLAY=:$number
