@@ -34,29 +34,13 @@ constexpr const char* kQuery = "SELECT i, s, r, v, d, b FROM t WHERE i > 0";
 constexpr int kScreenLines = 40;
 constexpr int kRounds = 3;
 
-struct Silent : ErrorReporter {
-    void ShowDbError(const std::string& message) override { std::cerr << message << '\n'; }
-};
-
 // The window's side, in the child process: milliseconds until the first screen of rows is
 // painted, and until the run has ended and its last line is painted, written to stdout.
 int WindowChild(int argc, char** argv, const std::string& database, long long rows) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Silent reporter;
-    const QtLocaleServices locale;
-    DataModule data(reporter);
-    AppContext context;
-    data.SetLocale(locale);
-    data.MemoryBudget = 0;
-    data.DriverLibrary = "libsqlite3.so.0";
-    data.DatabaseFile = database;
-    QMdiArea area;
-    area.resize(1000, 800);
-    area.show();
+    WindowHost host(argc, argv, database);
     QElapsedTimer timer;
     timer.start();
-    SqlWindow* window = OpenSqlWindow(area, data, context, true, kQuery);
+    SqlWindow* window = OpenSqlWindow(host.area, host.data, host.context, true, kQuery);
     ResultsView& view = window->Results();
     const qint64 firstScreen = WaitForRun(*window, timer, 3 + kScreenLines);
     view.setFocus();

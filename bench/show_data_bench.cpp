@@ -102,60 +102,43 @@ int PagesChild(const std::string& database, long long rows) {
     return 0;
 }
 
-struct PrintingReporter : ErrorReporter {
-    void ShowDbError(const std::string& message) override { std::cerr << message << '\n'; }
-};
-
-// What an SQL window needs of the program, on the offscreen platform, in a child process; dates
-// and times shown in the user's formats, as the program shows them; no memory budget.
-struct WindowHost {
-    WindowHost(int& argc, char** argv, const std::string& database)
-        : app(Offscreen(argc), argv), data(reporter) {
-        data.SetLocale(locale);
-        data.MemoryBudget = 0;
-        data.DriverLibrary = "libsqlite3.so.0";
-        data.DatabaseFile = database;
-        area.resize(1000, 800);
-        area.show();
+// Show data of a table in the SQL window of the child process, timed on `timer`: `firstScreen`
+// when the first screen of rows is painted, `end` when the last line is after Ctrl+End (without
+// waiting for the count). nullptr, with the reason on stderr, when the table was run instead of
+// shown from its pages or the last line is not its last row.
+ResultsView* ShowAndGoToEnd(WindowHost& host, const char* table, long long rows,
+                            const QElapsedTimer& timer, qint64& firstScreen, qint64& end) {
+    SqlWindow* window = OpenTableWindow(host.area, host.data, host.context, table);
+    ResultsView& results = window->Results();
+    if (results.Table() == nullptr) {
+        std::cerr << "the table was run, not shown from its pages\n";
+        return nullptr;
     }
-    static int& Offscreen(int& argc) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return argc;
+    results.viewport()->repaint();
+    firstScreen = timer.elapsed();
+    results.setFocus();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(&results, &key);
+    results.viewport()->repaint();
+    end = timer.elapsed();
+    // Left-aligned in the text table, right-aligned in the bench table: the number, then blanks.
+    const QString last = results.LineText(results.LineCount() - 4).trimmed();
+    if (!last.startsWith(QString::number(rows) + " ") ||
+        results.Caret().line + 1 != results.LineCount()) {
+        std::cerr << "unexpected last row: " << last.toStdString() << '\n';
+        return nullptr;
     }
+    return &results;
+}
 
-    QApplication app;
-    PrintingReporter reporter;
-    const QtLocaleServices locale;
-    DataModule data;
-    AppContext context;
-    QMdiArea area;
-};
-
-// Show data of a table made from its pages in the SQL window, in the child process: milliseconds
-// until the first screen of rows is painted and until the last row is after Ctrl+End. The text
-// table holds the bench table's rows as text: a table with right-aligned columns is run instead.
+// Show data of the text table, whose widths the column types tell before any row is read, in
+// the child process: milliseconds to the first screen and to the last line, written to stdout.
 int WindowPagesChild(int argc, char** argv, const std::string& database, long long rows) {
     WindowHost host(argc, argv, database);
     QElapsedTimer timer;
     timer.start();
-    SqlWindow* window = OpenTableWindow(host.area, host.data, host.context, kTextTable);
-    ResultsView& results = window->Results();
-    if (results.Table() == nullptr) {
-        std::cerr << "the table was run, not shown from its pages\n";
-        return 1;
-    }
-    results.viewport()->repaint();
-    const qint64 firstScreen = timer.elapsed();
-    results.setFocus();
-    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-    QApplication::sendEvent(&results, &end);
-    results.viewport()->repaint();
-    const qint64 elapsed = timer.elapsed();
-    const QString last = results.LineText(results.LineCount() - 4);
-    if (!last.startsWith(QString::number(rows) + " ")) {
-        std::cerr << "unexpected last row: " << last.toStdString() << '\n';
-        return 1;
-    }
+    qint64 firstScreen = 0, elapsed = 0;
+    if (ShowAndGoToEnd(host, kTextTable, rows, timer, firstScreen, elapsed) == nullptr) return 1;
     std::printf("%lld %lld\n", static_cast<long long>(firstScreen),
                 static_cast<long long>(elapsed));
     return 0;
@@ -169,25 +152,10 @@ int ShowDataChild(int argc, char** argv, const std::string& database, long long 
     WindowHost host(argc, argv, database);
     QElapsedTimer timer;
     timer.start();
-    SqlWindow* window = OpenTableWindow(host.area, host.data, host.context, "t");
-    ResultsView& results = window->Results();
-    if (results.Table() == nullptr) {
-        std::cerr << "the table was run, not shown from its pages\n";
-        return 1;
-    }
-    results.viewport()->repaint();
-    const qint64 firstScreen = timer.elapsed();
-    results.setFocus();
-    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-    QApplication::sendEvent(&results, &end);
-    results.viewport()->repaint();
-    const qint64 elapsed = timer.elapsed();
-    const QString last = results.LineText(results.LineCount() - 4).trimmed();
-    if (!last.startsWith(QString::number(rows) + " |") ||
-        results.Caret().line + 1 != results.LineCount()) {
-        std::cerr << "unexpected last row: " << last.toStdString() << '\n';
-        return 1;
-    }
+    qint64 firstScreen = 0, elapsed = 0;
+    ResultsView* shown = ShowAndGoToEnd(host, "t", rows, timer, firstScreen, elapsed);
+    if (shown == nullptr) return 1;
+    ResultsView& results = *shown;
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

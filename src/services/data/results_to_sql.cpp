@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "access/db_statement.h"
-#include "access/errors.h"
 #include "services/catalogue/catalogue_queries.h"
 #include "services/data/data_module.h"
 #include "services/data/real_literals.h"

@@ -232,12 +232,6 @@ void SqlWindow::RunText(const std::string& text) {
     });
 }
 
-void SqlWindow::cancelCommand() {
-    run_->Cancel();
-    // The rows shown stay; the scroll range stays the estimate it has reached.
-    if (TableLines* table = resultsView_->Table()) table->Pages().CancelCount();
-}
-
 void SqlWindow::clearResults() {
     if (run_->Running()) return;
     resultsView_->Clear();

@@ -73,8 +73,6 @@ class SqlWindow : public QMdiSubWindow {
     // Shows the engine's plan for the statement under the caret (or the selection) as a tree
     // in the results.
     void showQueryPlan();
-    // Stops the running command.
-    void cancelCommand();
     void clearResults();
     void clearCommands();
     void loadCommands();

@@ -29,7 +29,10 @@ TableCountBar::TableCountBar(ResultsView& view, QWidget* parent) : QWidget(paren
     connect(cancel_, &QPushButton::clicked, this, &TableCountBar::Cancel);
     timer_.setInterval(kFollowMilliseconds);
     connect(&timer_, &QTimer::timeout, this, &TableCountBar::Follow);
-    timer_.start();
+    // Followed only while a table is shown: the view tells of new lines through its caret.
+    connect(&view_, &ResultsView::caretMoved, this, [this] {
+        if (view_.Table() != nullptr && !timer_.isActive()) timer_.start();
+    });
     hide();
 }
 
@@ -40,6 +43,7 @@ void TableCountBar::Cancel() {
 
 void TableCountBar::Follow() {
     TableLines* table = view_.Table();
+    if (table == nullptr) timer_.stop();
     const bool counting = table != nullptr && !table->Pages().CountCancelled() &&
                           !(table->Pages().CountSettled() && table->WidthsSettled());
     if (!counting) {
